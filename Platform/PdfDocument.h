@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Platform/PdfPage.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace tamberlode {
+
+// A PDF document opened read-only from a file or from bytes.
+class PdfDocument {
+public:
+    // nullptr when the data is not a PDF the library can open.
+    static std::unique_ptr<PdfDocument> fromData(const QByteArray &data);
+    // nullptr when the file cannot be read or is not a PDF.
+    static std::unique_ptr<PdfDocument> open(const QString &path);
+
+    ~PdfDocument();
+
+    // An encrypted document that cannot be opened without a password.
+    bool isLocked() const;
+    // 0 for a locked document.
+    int pageCount() const;
+    // Absent when the index is out of range or the page cannot be had.
+    std::optional<PdfPage> page(int index) const;
+    // The bytes the document was opened from.
+    QByteArray data() const;
+
+private:
+    explicit PdfDocument(std::shared_ptr<PdfDocumentData> data);
+    std::shared_ptr<PdfDocumentData> m_data;
+};
+
+} // namespace tamberlode

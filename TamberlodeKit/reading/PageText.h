@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QList>
+#include <QSizeF>
+#include <QString>
+
+namespace tamberlode {
+
+class PdfPage;
+
+// One word of a line, in points from the page's top-left corner.
+struct Word {
+    QString text;
+    double minX = 0;
+    double maxX = 0;
+    double top = 0;
+    double bottom = 0;
+
+    friend bool operator==(const Word &, const Word &) = default;
+    double height() const { return bottom - top; }
+};
+
+// One text line of a page.
+struct Line {
+    int page = 0; // 0-based, as PageText::index
+    QList<Word> words; // left to right
+    double top = 0;
+    double bottom = 0;
+
+    friend bool operator==(const Line &, const Line &) = default;
+    // The words joined by one space.
+    QString text() const;
+    double midY() const { return (top + bottom) / 2; }
+    double height() const { return bottom - top; }
+};
+
+// The text layer of one page, measured in PDF points from the top-left corner
+// of the page's media box; rotation and crop box are not applied.
+struct PageText {
+    int index = 0; // 0-based page index
+    QList<Line> lines; // by top, smallest first
+    int glyphCount = 0;
+    QSizeF size;
+
+    friend bool operator==(const PageText &, const PageText &) = default;
+    // Pages with fewer than 20 kept glyphs count as scanned.
+    bool hasText() const { return glyphCount >= 20; }
+};
+
+} // namespace tamberlode

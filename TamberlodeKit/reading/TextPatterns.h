@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QList>
+#include <QRegularExpression>
+#include <QString>
+
+#include <optional>
+
+namespace tamberlode {
+
+using MatchGroups = QList<std::optional<QString>>;
+
+// Compiled once on first use; safe to share between threads.
+const QRegularExpression &amountPattern();
+const QRegularExpression &slashDatePattern();
+const QRegularExpression &isoDatePattern();
+const QRegularExpression &dayMonthNameDatePattern();
+
+// The capture groups 1...last of the first match, a group that did not take
+// part being absent. No match, or a captured group holding a digit that is not
+// ASCII 0-9, gives no result.
+std::optional<MatchGroups> firstMatchGroups(const QRegularExpression &pattern,
+                                            const QString &text);
+
+// Keyword text: lower case, every character outside letters, marks and digits
+// a space, single spaces, trimmed.
+QString normalized(const QString &text);
+
+// The year of a printed date; two-digit years fall in the 2000s.
+std::optional<int> yearNumber(const std::optional<QString> &text);
+
+// "Mar.", "SEPT", "September," ... -> 1 to 12.
+std::optional<int> monthNumber(const QString &word);
+
+} // namespace tamberlode

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+namespace tamberlode::Unicode {
+
+// Unicode scalars of a text (surrogate pairs joined; a lone surrogate is U+FFFD).
+QList<char32_t> scalars(QStringView text);
+
+// Letters, marks and numbers by general category (what the keyword matching
+// treats as part of a word).
+bool isAlphanumeric(char32_t c);
+bool isLetter(char32_t c);
+bool isMark(char32_t c);
+// A decimal digit of any script.
+bool isDigit(char32_t c);
+// Any character with a numeric value that is not an ASCII digit 0-9.
+bool isNonAsciiNumeric(char32_t c);
+// True when some scalar of the text is a non-ASCII numeric character.
+bool hasNonAsciiNumeric(QStringView text);
+
+// Space separators, tabs and line breaks (U+0009-U+000D, U+0085, category Z).
+bool isWhitespaceOrNewline(char32_t c);
+// Space separators and tab only (no line breaks).
+bool isWhitespace(char32_t c);
+// Empty, or every scalar is white space or a line break.
+bool isBlank(QStringView text);
+// The text without white space (spaces and tabs, not line breaks) at both ends.
+QString trimmedWhitespace(QStringView text);
+
+// A non-negative integer written with the ASCII digits 0-9 only; no sign, no
+// spaces. Absent for anything else and for values above qint64's range.
+std::optional<qint64> asciiInteger(QStringView text);
+// True when the text is non-empty and holds only ASCII digits.
+bool isAsciiDigits(QStringView text);
+
+// Grapheme clusters (user-perceived characters).
+qsizetype graphemeCount(const QString &text);
+// The first `count` grapheme clusters of the text.
+QString graphemePrefix(const QString &text, qsizetype count);
+// The longest grapheme-whole prefix whose UTF-8 form has at most `bytes` bytes.
+QString utf8Prefix(const QString &text, qsizetype bytes);
+
+// Canonical composition, for comparing typed text.
+QString nfc(const QString &text);
+
+} // namespace tamberlode::Unicode

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Debug with AddressSanitizer and
+# UndefinedBehaviorSanitizer in build/test and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+./scripts/install-deps
+
+cmake -S . -B build/test -G Ninja \
+    -DCMAKE_BUILD_TYPE=Debug \
+    -DTAMBERLODE_SANITIZE=ON \
+    -DBUILD_TESTING=ON
+cmake --build build/test
+cd build/test
+ctest --output-on-failure -j "$(nproc)"
