@@ -19,8 +19,7 @@ const QRegularExpression &dayMonthNameDatePattern();
 // The capture groups 1...last of the first match, a group that did not take
 // part being absent. No match, or a captured group holding a digit that is not
 // ASCII 0-9, gives no result.
-std::optional<MatchGroups> firstMatchGroups(const QRegularExpression &pattern,
-                                            const QString &text);
+std::optional<MatchGroups> firstMatchGroups(const QRegularExpression &pattern, const QString &text);
 
 // Keyword text: lower case, every character outside letters, marks and digits
 // a space, single spaces, trimmed.
