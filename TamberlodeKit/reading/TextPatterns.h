@@ -10,6 +10,11 @@ namespace tamberlode {
 
 using MatchGroups = QList<std::optional<QString>>;
 
+// A pattern compiled at once, with \d and \s taking every script's digits and
+// spaces. Meant for function-local statics: a pattern that does not compile is
+// a programming error and stops the process.
+QRegularExpression regex(const QString &pattern, QRegularExpression::PatternOptions options = {});
+
 // Compiled once on first use; safe to share between threads.
 const QRegularExpression &amountPattern();
 const QRegularExpression &slashDatePattern();
