@@ -161,10 +161,11 @@ std::optional<QString> accountNumber(const QString &lineText) {
         QStringLiteral("account\\s*(?:number|no\\.?|#|num)\\s*:?\\s*([x\\*\\d][x\\*\\d\\- ]*\\d)"),
         patternOptions);
     const auto groups = firstMatchGroups(pattern, lineText);
-    if (!groups || !groups->value(0))
+    const std::optional<QString> number = groups ? groups->value(0) : std::nullopt;
+    if (!number)
         return std::nullopt;
     QString digits;
-    for (const QChar c : *groups->value(0))
+    for (const QChar c : *number)
         if (c >= u'0' && c <= u'9')
             digits += c;
     if (digits.size() <= 2)

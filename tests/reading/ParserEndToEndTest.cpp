@@ -1,6 +1,7 @@
 #include "PdfSketch.h"
 #include "TamberlodeKit/reading/StatementParser.h"
 #include "tests/TestRegistry.h"
+#include "tests/support/RawPdf.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -107,28 +108,6 @@ void writeForm(const QString &path) {
 
 void writeEmpty(const QString &path) {
     PdfSketch pdf(path, {612, 792});
-}
-
-// A PDF whose standard security handler wants a user password no one knows.
-QByteArray lockedPdf() {
-    QByteArray pdf = "%PDF-1.4\n";
-    QList<qsizetype> offsets;
-    const QList<QByteArray> objects{
-        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>",
-        "<< /Filter /Standard /V 1 /R 2 /P -4 /O <" + QByteArray(64, '7') + "> /U <" +
-            QByteArray(64, 'a') + "> >>"};
-    for (int i = 0; i < objects.size(); ++i) {
-        offsets << pdf.size();
-        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 5\n0000000000 65535 f \n";
-    for (qsizetype offset : offsets)
-        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size 5 /Root 1 0 R /Encrypt 4 0 R /ID [<" + QByteArray(32, '1') + "> <" +
-           QByteArray(32, '1') + ">] >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-    return pdf;
 }
 
 QStringList rowTexts(const AccountResult &account) {
@@ -277,7 +256,7 @@ private slots:
             c = char(seeded.bounded(256));
         QTest::newRow("random bytes") << noise << false;
         QTest::newRow("empty file") << QByteArray() << false;
-        QTest::newRow("locked") << lockedPdf() << false;
+        QTest::newRow("locked") << testing::rawPdf({testing::RawPage{}}, true) << false;
         // Whatever the library makes of these, the parse ends cleanly.
         QTest::newRow("truncated") << whole.left(whole.size() / 2) << true;
         QTest::newRow("header only") << whole.left(200) << true;

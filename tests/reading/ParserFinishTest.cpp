@@ -278,7 +278,7 @@ private slots:
     }
 
     void anchors() {
-        Run run;
+        Run run = march({});
         run.account().summaryOpening = 40000;
         RawTx noAmount = raw(0);
         noAmount.amount.reset();

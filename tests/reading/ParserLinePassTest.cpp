@@ -37,9 +37,16 @@ QStringList texts(const Line &line) {
     return out;
 }
 
+// The page pass over the sheets, one page each.
+void readAll(Run &run, const QList<Sheet> &sheets) {
+    QList<PageText> pages;
+    for (const Sheet &sheet : sheets)
+        pages << sheet.pageText();
+    readPages(pages, run);
+}
+
 void readAll(Run &run, const Sheet &sheet) {
-    for (const Line &line : sheet.lines)
-        readLine(line, run);
+    readAll(run, QList<Sheet>{sheet});
 }
 
 Sheet ledgerSheet() {
@@ -220,8 +227,7 @@ private slots:
         second.add({{"01/07", 50}, {"Fee", 100}, {"2.00", 300}});
         second.add({{"Date", 50}, {"Balance", 300}}); // a table of daily balances
         second.add({{"01/08", 50}, {"5.00", 300}});
-        readAll(run, first);
-        readAll(run, second);
+        readAll(run, {first, second});
         QCOMPARE(run.table->kind, Table::Kind::skip);
         QCOMPARE(run.unread, (std::map<int, int>{{0, 1}, {3, 1}}));
         QCOMPARE(finish(run).flags,

@@ -165,7 +165,7 @@ private slots:
         QTest::newRow("negative balance") << "01/05@50;Fee@100;2.00@355r;(3.00)@495r"
                                           << "2.00" << int(Role::debit) << "-3.00" << QStringList{};
         QTest::newRow("between two columns")
-            << "01/05@50;Odd@100;5.00@388r"
+            << "01/05@50;Odd@100;5.00@380r"
             << "5.00" << int(Role::debit) << "?" << QStringList{"amount sits between two columns"};
         QTest::newRow("amount under no column")
             << "01/05@50;Order 12.00@100;5.00@420r"
