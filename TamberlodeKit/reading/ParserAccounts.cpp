@@ -51,7 +51,7 @@ bool startsWithBalancePhrase(const QString &text) {
 std::optional<qint64> amountAfter(const QList<Word> &words, const QStringList &norms,
                                   qsizetype from) {
     for (qsizetype i = from; i < words.size(); ++i) {
-        if (const auto amount = Amount::parse(words[i].text))
+        if (const auto amount = amountOf(words[i].text))
             return amount->signedCents();
         QStringList rest;
         for (qsizetype j = i; j < norms.size(); ++j)
@@ -144,12 +144,13 @@ std::optional<qint64> balancePhrase(const QStringList &phrases, const QList<Word
 }
 
 void readBalanceLine(const QList<Word> &words, Run &run) {
+    readBalanceLine(words, normalizedWords(words), run);
+}
+
+void readBalanceLine(const QList<Word> &words, const QStringList &norms, Run &run) {
     Acct &account = run.account();
     if (account.summaryOpening && account.summaryClosing)
         return;
-    QStringList norms;
-    for (const Word &w : words)
-        norms << normalized(w.text);
     if (!account.summaryOpening)
         account.summaryOpening = balancePhrase(openingPhrases(), words, norms);
     if (!account.summaryClosing)

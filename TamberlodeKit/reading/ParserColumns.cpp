@@ -5,6 +5,7 @@
 #include "TamberlodeKit/reading/TextPatterns.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -63,6 +64,43 @@ const QHash<QString, Role> &headerWords() {
     return words;
 }
 
+// The first word of every header phrase: a cell word that is none of them
+// starts no phrase.
+const QSet<QString> &phraseStarts() {
+    static const QSet<QString> starts = [] {
+        QSet<QString> words;
+        for (auto it = headerPhrases().cbegin(); it != headerPhrases().cend(); ++it)
+            words.insert(it.key().section(' ', 0, 0));
+        return words;
+    }();
+    return starts;
+}
+
+// Every word of the header phrases and header words.
+const QSet<QString> &headerVocabulary() {
+    static const QSet<QString> vocabulary = [] {
+        QSet<QString> words;
+        for (auto it = headerPhrases().cbegin(); it != headerPhrases().cend(); ++it)
+            for (const QString &w : it.key().split(' '))
+                words.insert(w);
+        for (auto it = headerWords().cbegin(); it != headerWords().cend(); ++it)
+            words.insert(it.key());
+        return words;
+    }();
+    return vocabulary;
+}
+
+bool mentionsHeaderWords(const QStringList &norms) {
+    for (const QString &norm : norms)
+        for (const QStringView part : qTokenize(norm, u' '))
+            // No header word holds a digit: amounts and dates are passed over
+            // without a lookup.
+            if (!part.isEmpty() && !part.front().isDigit() &&
+                headerVocabulary().contains(part.toString()))
+                return true;
+    return false;
+}
+
 // The words of a line grouped into cells by the gaps between them.
 QList<QList<qsizetype>> cells(const QList<Word> &words) {
     QList<QList<qsizetype>> groups;
@@ -91,7 +129,8 @@ void phraseLabels(const QList<Word> &words, const QStringList &norms, const QLis
             continue;
         }
         bool found = false;
-        for (qsizetype len = std::min<qsizetype>(6, cell.size() - i); len >= 1; --len) {
+        const bool mayStart = phraseStarts().contains(norms[cell[i]].section(' ', 0, 0));
+        for (qsizetype len = std::min<qsizetype>(6, cell.size() - i); mayStart && len >= 1; --len) {
             QStringList parts;
             for (qsizetype j = i; j < i + len; ++j)
                 if (!norms[cell[j]].isEmpty())
@@ -196,14 +235,14 @@ void refineLabel(Label &label, int &matched) {
 }
 
 std::optional<Table> tableHeader(const QList<Word> &words) {
-    QStringList norms;
-    int total = 0;
-    for (const Word &w : words) {
-        norms << normalized(w.text);
-        if (!norms.last().isEmpty())
-            ++total;
-    }
-    if (total == 0)
+    return tableHeader(words, normalizedWords(words));
+}
+
+std::optional<Table> tableHeader(const QList<Word> &words, const QStringList &norms) {
+    const int total = int(
+        std::count_if(norms.begin(), norms.end(), [](const QString &n) { return !n.isEmpty(); }));
+    // Without a single header word no phrase matches and no label is refined.
+    if (total == 0 || !mentionsHeaderWords(norms))
         return std::nullopt;
 
     QList<Label> labels;

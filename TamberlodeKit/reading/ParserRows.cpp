@@ -58,7 +58,8 @@ PartialDate firstDayOf(const Period &period) {
 
 // Splits a ledger line into its date, reference, amount, balance and
 // description words.
-LedgerLine splitLedgerLine(const QList<Word> &words, const QList<Label> &labels, bool dayFirst) {
+LedgerLine splitLedgerLine(const LedgerWords &input, const QList<Label> &labels, bool dayFirst) {
+    const QList<Word> &words = input.words;
     LedgerLine line;
     const double dx = descLabel(labels).minX;
     const auto leftOfDesc = [&](qsizetype i) { return words[i].minX < dx - 2; };
@@ -69,7 +70,7 @@ LedgerLine splitLedgerLine(const QList<Word> &words, const QList<Label> &labels,
     };
 
     if (leftOfDesc(0)) {
-        if (const auto found = leadingDate(words, 0, dayFirst)) {
+        if (const auto &found = input.leadingDate) {
             bool allLeft = true;
             for (qsizetype k = 0; k < found->wordsUsed; ++k)
                 allLeft = allLeft && leftOfDesc(k);
@@ -110,7 +111,7 @@ LedgerLine splitLedgerLine(const QList<Word> &words, const QList<Label> &labels,
     for (qsizetype i = 0; i < words.size(); ++i) {
         if (used[i])
             continue;
-        const auto amount = Amount::parse(words[i].text);
+        const auto amount = amountOf(words[i].text);
         if (!amount)
             continue;
         const auto column = amountColumn(labels, words[i].minX, words[i].maxX);
@@ -124,10 +125,14 @@ LedgerLine splitLedgerLine(const QList<Word> &words, const QList<Label> &labels,
             line.balance = amount->signedCents();
     }
 
-    for (qsizetype i = 0; i < words.size(); ++i)
-        if (!used[i])
+    QStringList descNorms;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        if (!used[i]) {
             line.desc << words[i].text;
-    line.normDesc = normalized(line.desc.join(' '));
+            descNorms << input.norms[i];
+        }
+    }
+    line.normDesc = joinedNorms(descNorms);
     return line;
 }
 
@@ -284,7 +289,7 @@ bool readGridCell(int page, const QList<Word> &words, const QList<qsizetype> &ce
             }
         }
         if (!amount) {
-            if ((amount = Amount::parse(text)))
+            if ((amount = amountOf(text)))
                 continue;
         }
         if (!check)
@@ -354,9 +359,14 @@ std::optional<PartialDate::Parsed> leadingDate(const QList<Word> &words, qsizety
     return PartialDate::parse(texts, dayFirst);
 }
 
-bool readLedgerRow(int page, const QList<Word> &words, const QList<Label> &labels, double top,
+LedgerWords LedgerWords::of(const QList<Word> &words, bool dayFirst) {
+    return {words, normalizedWords(words), StatementParser::leadingDate(words, 0, dayFirst)};
+}
+
+bool readLedgerRow(int page, const LedgerWords &input, const QList<Label> &labels, double top,
                    double bottom, Run &run) {
-    const LedgerLine line = splitLedgerLine(words, labels, run.dayFirst);
+    const QList<Word> &words = input.words;
+    const LedgerLine line = splitLedgerLine(input, labels, run.dayFirst);
     if (!line.date && !line.balance && line.money.isEmpty()) {
         // Continuation text of the open row.
         const double dx = descLabel(labels).minX;

@@ -139,6 +139,13 @@ void readPages(const QList<PageText> &pages, Run &run);
 void readLine(const Line &line, Run &run);
 StatementResult finish(const Run &run);
 
+// The keyword text of each word, in order; joined by single spaces (empty
+// ones left out) they give the keyword text of the line.
+QStringList normalizedWords(const QList<Word> &words);
+QString joinedNorms(const QStringList &norms);
+// Amount::parse, skipping words that cannot be amounts at a glance.
+std::optional<Amount> amountOf(const QString &word);
+
 Line joinSignMarkers(const Line &line);
 // True for a line that holds nothing but a page number ("Page 2 of 5", "Page 2").
 bool isPageNumberLine(const QString &normalizedText);
@@ -150,6 +157,7 @@ const QStringList &minimumPaymentPhrases();
 
 // --- Table header and columns ---------------------------------------------
 
+std::optional<Table> tableHeader(const QList<Word> &words, const QStringList &normalizedWords);
 std::optional<Table> tableHeader(const QList<Word> &words);
 void refineLabel(Label &label, int &matched);
 
@@ -173,6 +181,7 @@ const QStringList &openingPhrases();
 const QStringList &closingPhrases();
 const QStringList &cardPhrases();
 
+void readBalanceLine(const QList<Word> &words, const QStringList &normalizedWords, Run &run);
 void readBalanceLine(const QList<Word> &words, Run &run);
 std::optional<qint64> balancePhrase(const QStringList &phrases, const QList<Word> &words,
                                     const QStringList &normalizedWords);
@@ -186,7 +195,15 @@ std::optional<Period> findPeriod(const QString &lineText, bool dayFirst);
 
 std::optional<PartialDate::Parsed> leadingDate(const QList<Word> &words, qsizetype index,
                                                bool dayFirst);
-bool readLedgerRow(int page, const QList<Word> &words, const QList<Label> &labels, double top,
+// A line's words as the ledger reader takes them: with their keyword texts and
+// the date the line starts with, worked out once by the line pass.
+struct LedgerWords {
+    QList<Word> words;
+    QStringList norms;
+    std::optional<PartialDate::Parsed> leadingDate;
+    static LedgerWords of(const QList<Word> &words, bool dayFirst);
+};
+bool readLedgerRow(int page, const LedgerWords &line, const QList<Label> &labels, double top,
                    double bottom, Run &run);
 bool readGridRow(int page, const QList<Word> &words, const QList<ColumnRange> &ranges,
                  double bottom, Run &run);

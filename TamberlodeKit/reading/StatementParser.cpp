@@ -79,7 +79,11 @@ bool isNumber(const QString &token) {
 
 bool hasAmountWord(const QList<Word> &words) {
     return std::any_of(words.begin(), words.end(),
-                       [](const Word &w) { return Amount::parse(w.text).has_value(); });
+                       [](const Word &w) { return amountOf(w.text).has_value(); });
+}
+
+bool isAsciiAlphanumeric(QChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
 }
 
 bool hasDateWord(const QList<Word> &words, bool dayFirst) {
@@ -125,7 +129,7 @@ void countUnreadInTable(const Line &line, const QList<Word> &words, bool dated, 
         return;
     const auto &labels = run.table->columns.labels;
     for (const Word &w : words) {
-        if (Amount::parse(w.text) && amountColumn(labels, w.minX, w.maxX)) {
+        if (amountOf(w.text) && amountColumn(labels, w.minX, w.maxX)) {
             ++run.unreadInTable[line.page];
             return;
         }
@@ -133,6 +137,55 @@ void countUnreadInTable(const Line &line, const QList<Word> &words, bool dated, 
 }
 
 } // namespace
+
+QStringList normalizedWords(const QList<Word> &words) {
+    QStringList norms;
+    norms.reserve(words.size());
+    for (const Word &w : words) {
+        const bool ascii =
+            std::all_of(w.text.begin(), w.text.end(), [](QChar c) { return c.unicode() < 128; });
+        if (!ascii) {
+            norms << normalized(w.text);
+            continue;
+        }
+        // Most words are ASCII, whose letters and digits are the only ones
+        // there are: lower-case them and let the rest part the pieces.
+        QString norm;
+        norm.reserve(w.text.size());
+        bool gap = false;
+        for (const QChar c : w.text) {
+            if (!isAsciiAlphanumeric(c)) {
+                gap = !norm.isEmpty();
+                continue;
+            }
+            if (gap)
+                norm += u' ';
+            gap = false;
+            norm += c.toLower();
+        }
+        norms << norm;
+    }
+    return norms;
+}
+
+QString joinedNorms(const QStringList &norms) {
+    QString text;
+    for (const QString &norm : norms) {
+        if (norm.isEmpty())
+            continue;
+        if (!text.isEmpty())
+            text += u' ';
+        text += norm;
+    }
+    return text;
+}
+
+std::optional<Amount> amountOf(const QString &word) {
+    // Every amount has a point before its cents.
+    if (!word.contains(u'.'))
+        return std::nullopt;
+    return Amount::parse(word);
+}
 
 const QStringList &stopPhrases() {
     static const QStringList phrases{"daily balance",
@@ -156,6 +209,11 @@ const QStringList &minimumPaymentPhrases() {
 }
 
 Line joinSignMarkers(const Line &line) {
+    const bool hasMarker = std::any_of(line.words.begin(), line.words.end(), [](const Word &w) {
+        return suffixMarkers().contains(w.text) || prefixMarkers().contains(w.text);
+    });
+    if (!hasMarker)
+        return line;
     Line joined = line;
     joined.words.clear();
     for (const Word &w : line.words) {
@@ -168,7 +226,7 @@ Line joinSignMarkers(const Line &line) {
             // amount; "12.34CR" followed by "-" keeps its amount.
             const bool suffix = suffixMarkers().contains(w.text) && gap < 1.2 * h;
             const bool prefix = prefixMarkers().contains(p.text) && gap < h;
-            if ((suffix || prefix) && Amount::parse(text)) {
+            if ((suffix || prefix) && amountOf(text)) {
                 p.text = text;
                 p.maxX = w.maxX;
                 continue;
@@ -229,34 +287,36 @@ void readLine(const Line &input, Run &run) {
     if (input.words.isEmpty())
         return;
     Line line = joinSignMarkers(input);
-    QString text = line.text();
-    QString norm = normalized(text);
+    QStringList norms = normalizedWords(line.words);
+    QString norm = joinedNorms(norms);
     if (isPageNumberLine(norm))
         return;
     if (norm.contains(QStringLiteral("page "))) {
         line = withoutPageNumbers(line);
         if (line.words.isEmpty())
             return;
-        text = line.text();
-        norm = normalized(text);
+        norms = normalizedWords(line.words);
+        norm = joinedNorms(norms);
     }
     const QList<Word> &words = line.words;
 
     if (!run.period)
-        run.period = findPeriod(text, run.dayFirst);
+        run.period = findPeriod(line.text(), run.dayFirst);
 
-    const bool dated = leadingDate(words, 0, run.dayFirst).has_value();
+    const auto leading = leadingDate(words, 0, run.dayFirst);
+    const bool dated = leading.has_value();
     const bool ledger = run.table && run.table->kind == Table::Kind::ledger;
     const double descX = ledger ? descLabel(run.table->columns.labels).minX : 0;
     const bool inDescColumn = ledger && words.first().minX >= descX - 6;
 
-    if (!dated && !inDescColumn) {
-        const auto number = accountNumber(text);
+    // Every account number follows the word "account".
+    if (!dated && !inDescColumn && norm.contains(QStringLiteral("account"))) {
+        const auto number = accountNumber(line.text());
         if (number && *number != run.account().key)
             switchAccount(*number, norm, run);
     }
 
-    if (auto header = tableHeader(words)) {
+    if (auto header = tableHeader(words, norms)) {
         run.table = std::move(header);
         run.open.reset();
         run.lastBottom = line.bottom;
@@ -267,8 +327,8 @@ void readLine(const Line &input, Run &run) {
     if (run.table) {
         switch (run.table->kind) {
         case Table::Kind::ledger:
-            if (readLedgerRow(line.page, words, run.table->columns.labels, line.top, line.bottom,
-                              run))
+            if (readLedgerRow(line.page, {words, norms, leading}, run.table->columns.labels,
+                              line.top, line.bottom, run))
                 return;
             countUnreadInTable(line, words, dated, run);
             break;
@@ -305,7 +365,7 @@ void readLine(const Line &input, Run &run) {
 
     if (run.table && run.table->kind != Table::Kind::skip)
         return;
-    readBalanceLine(words, run);
+    readBalanceLine(words, norms, run);
     if (!run.table && dated && hasAmount)
         ++run.unread[line.page];
     if (hasAmount || hasDateWord(words, run.dayFirst))

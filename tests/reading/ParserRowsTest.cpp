@@ -37,7 +37,8 @@ bool offer(Run &run, const QString &spec, double top, int page = 0) {
     const auto words = cells(spec, top);
     if (run.table->kind == Table::Kind::grid)
         return readGridRow(page, words, run.table->ranges, top + 10, run);
-    return readLedgerRow(page, words, run.table->columns.labels, top, top + 10, run);
+    return readLedgerRow(page, LedgerWords::of(words, run.dayFirst), run.table->columns.labels, top,
+                         top + 10, run);
 }
 
 QString dateText(const PartialDate &d) {
