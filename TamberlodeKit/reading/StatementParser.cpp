@@ -122,6 +122,38 @@ void switchAccount(const QString &key, const QString &norm, Run &run) {
     run.pendingKind.reset();
 }
 
+// The left edge of the description column while the line pass is in a ledger.
+std::optional<double> descColumn(const Run &run) {
+    if (!run.table || run.table->kind != Table::Kind::ledger)
+        return std::nullopt;
+    return descLabel(run.table->columns.labels).minX;
+}
+
+// A short line without amount or date, left of a ledger's description column:
+// it may name an account kind, end the table or open a money-in or money-out
+// section. True when the line is done with.
+bool readHeading(const QList<Word> &words, const QString &norm, Run &run) {
+    const auto descX = descColumn(run);
+    if (words.size() > 8 || (descX && words.first().minX >= *descX - 5))
+        return false;
+    if (words.size() <= 6) {
+        if (const auto kind = accountKind(norm))
+            run.pendingKind = kind;
+    }
+    if (containsAnyPhrase(stopPhrases(), norm)) {
+        run.table.reset();
+        run.section.reset();
+        run.open.reset();
+        return true;
+    }
+    if (const auto sign = sectionSign(norm)) {
+        run.section = sign;
+        run.open.reset();
+        return true;
+    }
+    return false;
+}
+
 // Counts a dated ledger line whose amount under a money column the ledger
 // reader did not take.
 void countUnreadInTable(const Line &line, const QList<Word> &words, bool dated, Run &run) {
@@ -292,11 +324,14 @@ void readLine(const Line &input, Run &run) {
     if (isPageNumberLine(norm))
         return;
     if (norm.contains(QStringLiteral("page "))) {
+        const qsizetype count = line.words.size();
         line = withoutPageNumbers(line);
         if (line.words.isEmpty())
             return;
-        norms = normalizedWords(line.words);
-        norm = joinedNorms(norms);
+        if (line.words.size() != count) {
+            norms = normalizedWords(line.words);
+            norm = joinedNorms(norms);
+        }
     }
     const QList<Word> &words = line.words;
 
@@ -305,9 +340,8 @@ void readLine(const Line &input, Run &run) {
 
     const auto leading = leadingDate(words, 0, run.dayFirst);
     const bool dated = leading.has_value();
-    const bool ledger = run.table && run.table->kind == Table::Kind::ledger;
-    const double descX = ledger ? descLabel(run.table->columns.labels).minX : 0;
-    const bool inDescColumn = ledger && words.first().minX >= descX - 6;
+    const auto descX = descColumn(run);
+    const bool inDescColumn = descX && words.first().minX >= *descX - 6;
 
     // Every account number follows the word "account".
     if (!dated && !inDescColumn && norm.contains(QStringLiteral("account"))) {
@@ -342,26 +376,8 @@ void readLine(const Line &input, Run &run) {
     }
 
     const bool hasAmount = hasAmountWord(words);
-    const bool inLedger = run.table && run.table->kind == Table::Kind::ledger;
-    const bool leftOfDesc =
-        !inLedger || words.first().minX < descLabel(run.table->columns.labels).minX - 5;
-    if (!hasAmount && !dated && words.size() <= 8 && leftOfDesc) {
-        if (words.size() <= 6) {
-            if (const auto kind = accountKind(norm))
-                run.pendingKind = kind;
-        }
-        if (containsAnyPhrase(stopPhrases(), norm)) {
-            run.table.reset();
-            run.section.reset();
-            run.open.reset();
-            return;
-        }
-        if (const auto sign = sectionSign(norm)) {
-            run.section = sign;
-            run.open.reset();
-            return;
-        }
-    }
+    if (!hasAmount && !dated && readHeading(words, norm, run))
+        return;
 
     if (run.table && run.table->kind != Table::Kind::skip)
         return;
