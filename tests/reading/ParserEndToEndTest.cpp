@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <thread>
+
 using namespace tamberlode;
 using namespace tamberlode::fixtures;
 
@@ -276,6 +278,25 @@ private slots:
         const auto result = StatementParser::parse(file, {});
         if (!opens)
             QVERIFY(!result);
+    }
+
+    // Parses share nothing: files read at once on several threads give what
+    // they give one at a time.
+    void severalFilesAtOnce() {
+        const QStringList files{"checking.pdf", "card.pdf", "dayfirst.pdf", "letter.pdf"};
+        QList<std::optional<StatementResult>> alone;
+        for (const QString &file : files)
+            alone << parseFile(file);
+        std::vector<std::optional<StatementResult>> together(files.size() * 2);
+        std::vector<std::thread> threads;
+        for (size_t i = 0; i < together.size(); ++i)
+            threads.emplace_back([&, i] {
+                together[i] = StatementParser::parse(path(files[i % files.size()]), {});
+            });
+        for (std::thread &t : threads)
+            t.join();
+        for (size_t i = 0; i < together.size(); ++i)
+            QCOMPARE(together[i], alone[i % files.size()]);
     }
 
     void missingFile() { QVERIFY(!StatementParser::parse(path("nowhere.pdf"), {})); }
