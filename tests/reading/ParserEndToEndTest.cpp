@@ -146,72 +146,73 @@ private slots:
         writeEmpty(path("empty.pdf"));
     }
 
-    void checkingStatement() {
-        const auto result = parseFile("checking.pdf");
+    void statements_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("dayFirst");
+        QTest::addColumn<QString>("period");
+        QTest::addColumn<QString>("account"); // number kind opening closing
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("checking") << "checking.pdf" << false << "2026-03-01 2026-03-31"
+                                  << "6789 checking 1000.00 2434.50"
+                                  << QStringList{
+                                         "2026-03-02|Payroll Deposit ACME Corp|1500.00|2500.00|",
+                                         "2026-03-05|Coffee Shop|-4.50|2495.50|",
+                                         "2026-03-09|Electric Company|-120.00|2375.50|",
+                                         "2026-03-15|ATM Withdrawal|-100.00|2275.50|",
+                                         "2026-03-20|Transfer from Savings|200.00|2475.50|",
+                                         "2026-03-28|Grocery Market|-41.00|2434.50|",
+                                     };
+        QTest::newRow("card") << "card.pdf" << false << "2026-02-01 2026-02-28"
+                              << "4321 card 500.00 450.00"
+                              << QStringList{
+                                     "2026-02-03|Online Bookstore|-45.00|?|",
+                                     "2026-02-10|Payment Thank You|200.00|?|",
+                                     "2026-02-14|Restaurant|-65.00|?|",
+                                     "2026-02-21|Gas Station|-40.00|?|",
+                                 };
+        QTest::newRow("day first") << "dayfirst.pdf" << true << "2026-02-01 2026-02-28"
+                                   << "5678 checking 1000.00 1379.50"
+                                   << QStringList{
+                                          "2026-02-03|Card Payment Tesco|-20.50|979.50|",
+                                          "2026-02-14|Salary|500.00|1479.50|",
+                                          "2026-02-20|Direct Debit Council Tax|-100.00|1379.50|",
+                                      };
+    }
+    void statements() {
+        QFETCH(QString, file);
+        QFETCH(bool, dayFirst);
+        QFETCH(QString, period);
+        QFETCH(QString, account);
+        QFETCH(QStringList, rows);
+        const auto result = parseFile(file, dayFirst ? DateOrder::dayFirst : DateOrder::monthFirst);
         QVERIFY(result);
         QCOMPARE(result->flags, QStringList{});
-        QCOMPARE(result->periodStart, (Day{2026, 3, 1}));
-        QCOMPARE(result->periodEnd, (Day{2026, 3, 31}));
+        QCOMPARE(result->periodStart->isoText() + ' ' + result->periodEnd->isoText(), period);
         QCOMPARE(result->accounts.size(), 1);
         const AccountResult &a = result->accounts.first();
-        QCOMPARE(a.number, QString("6789"));
-        QCOMPARE(a.kind, AccountKind::checking);
-        QVERIFY(!a.isCard);
-        QCOMPARE(a.opening, 100000);
-        QCOMPARE(a.closing, 243450);
+        QCOMPARE(
+            QStringList({a.number, rawValue(a.kind), centsText(a.opening), centsText(a.closing)})
+                .join(' '),
+            account);
+        QCOMPARE(a.isCard, a.kind == AccountKind::card);
         QCOMPARE(a.reconciled, true);
         QVERIFY(!a.endsFromRunningBalance);
         QCOMPARE(a.flags, QStringList{});
-        QCOMPARE(rowTexts(a), (QStringList{
-                                  "2026-03-02|Payroll Deposit ACME Corp|1500.00|2500.00|",
-                                  "2026-03-05|Coffee Shop|-4.50|2495.50|",
-                                  "2026-03-09|Electric Company|-120.00|2375.50|",
-                                  "2026-03-15|ATM Withdrawal|-100.00|2275.50|",
-                                  "2026-03-20|Transfer from Savings|200.00|2475.50|",
-                                  "2026-03-28|Grocery Market|-41.00|2434.50|",
-                              }));
-        QCOMPARE(a.transactions.first().page, 1);
-        QCOMPARE(a.transactions.last().page, 2);
-        const QRectF box = *a.transactions.first().box;
+        QCOMPARE(rowTexts(a), rows);
+    }
+
+    void rowsKnowTheirPlace() {
+        const auto result = parseFile("checking.pdf");
+        const QList<Transaction> rows = result->allTransactions();
+        QCOMPARE(rows.first().page, 1);
+        QCOMPARE(rows.last().page, 2);
+        const QRectF box = *rows.first().box;
         QVERIFY(box.left() > 50 && box.left() < 58);
         QVERIFY(box.top() > 235 && box.bottom() < 258);
     }
 
-    void cardStatement() {
-        const auto result = parseFile("card.pdf");
-        QVERIFY(result);
-        QCOMPARE(result->accounts.size(), 1);
-        const AccountResult &a = result->accounts.first();
-        QCOMPARE(a.number, QString("4321"));
-        QVERIFY(a.isCard);
-        QCOMPARE(a.kind, AccountKind::card);
-        QCOMPARE(a.opening, 50000);
-        QCOMPARE(a.closing, 45000);
-        QCOMPARE(a.reconciled, true);
-        QCOMPARE(rowTexts(a), (QStringList{
-                                  "2026-02-03|Online Bookstore|-45.00|?|",
-                                  "2026-02-10|Payment Thank You|200.00|?|",
-                                  "2026-02-14|Restaurant|-65.00|?|",
-                                  "2026-02-21|Gas Station|-40.00|?|",
-                              }));
-    }
-
-    void dayFirstStatement() {
+    void dayFirstHints() {
         const auto result = parseFile("dayfirst.pdf", DateOrder::dayFirst);
-        QVERIFY(result);
-        QCOMPARE(result->periodStart, (Day{2026, 2, 1}));
-        QCOMPARE(result->periodEnd, (Day{2026, 2, 28}));
-        QCOMPARE(result->accounts.size(), 1);
-        const AccountResult &a = result->accounts.first();
-        QCOMPARE(a.number, QString("5678"));
-        QCOMPARE(a.opening, 100000);
-        QCOMPARE(a.closing, 137950);
-        QCOMPARE(a.reconciled, true);
-        QCOMPARE(rowTexts(a), (QStringList{
-                                  "2026-02-03|Card Payment Tesco|-20.50|979.50|",
-                                  "2026-02-14|Salary|500.00|1479.50|",
-                                  "2026-02-20|Direct Debit Council Tax|-100.00|1379.50|",
-                              }));
         QVERIFY(result->hints.dayFirstDates > 0);
         QVERIFY(result->hints.ukWording);
         QCOMPARE(result->hints.a4Pages, 1);
