@@ -463,7 +463,19 @@ QString title(SampleStatement sample) {
 
 SampleExpectation expectedRows(SampleStatement sample) {
     const Spec spec = specOf(sample);
-    return {spec.opening, spec.rows};
+    return {spec.opening, spec.rows, sample != SampleStatement::scannedPage};
+}
+
+QList<TruthRow> sampleTruth(SampleStatement sample) {
+    const Spec spec = specOf(sample);
+    QList<TruthRow> truth;
+    qint64 balance = spec.opening;
+    for (const SampleRow &row : spec.rows) {
+        balance += row.cents;
+        truth.append({row.day.isoText(), row.desc, row.cents,
+                      spec.style == Spec::Style::bank ? std::optional(balance) : std::nullopt});
+    }
+    return truth;
 }
 
 std::variant<QString, FileError> write(SampleStatement sample, const QString &folder) {

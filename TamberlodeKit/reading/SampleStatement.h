@@ -2,6 +2,7 @@
 
 #include "TamberlodeKit/reading/Day.h"
 #include "TamberlodeKit/reading/FileError.h"
+#include "TamberlodeKit/reading/Scoring.h"
 
 #include <QList>
 #include <QString>
@@ -28,10 +29,12 @@ struct SampleRow {
     friend bool operator==(const SampleRow &, const SampleRow &) = default;
 };
 
-// What a sample's parse should give: its opening balance and rows.
+// What a sample's parse should give: its opening balance and rows, and whether
+// its balances add up from what can be read (a scanned page hides rows).
 struct SampleExpectation {
     qint64 opening = 0;
     QList<SampleRow> rows;
+    bool reconciles = true;
 
     friend bool operator==(const SampleExpectation &, const SampleExpectation &) = default;
 };
@@ -44,5 +47,8 @@ QString title(SampleStatement sample);
 std::variant<QString, FileError> write(SampleStatement sample, const QString &folder);
 
 SampleExpectation expectedRows(SampleStatement sample);
+// The expected rows for scoring a parse, each with the running balance the
+// sample prints beside it (none on the card).
+QList<TruthRow> sampleTruth(SampleStatement sample);
 
 } // namespace tamberlode
