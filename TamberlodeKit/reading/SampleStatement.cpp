@@ -1,6 +1,7 @@
 #include "TamberlodeKit/reading/SampleStatement.h"
 
 #include "TamberlodeKit/review/MoneyText.h"
+#include "TamberlodeKit/text/RawValue.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -436,10 +437,7 @@ QString rawValue(SampleStatement sample) {
 }
 
 std::optional<SampleStatement> sampleStatementFromRaw(const QString &raw) {
-    for (const SampleStatement sample : allSampleStatements())
-        if (rawValue(sample) == raw)
-            return sample;
-    return std::nullopt;
+    return caseFromRaw(allSampleStatements(), raw);
 }
 
 QList<SampleStatement> allSampleStatements() {
