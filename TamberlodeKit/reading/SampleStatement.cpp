@@ -21,10 +21,12 @@ namespace tamberlode {
 
 namespace {
 
-// Drawing happens in points: 72 device units per inch, on the PDF and on the
-// scanned page's picture alike, so font sizes and positions are PDF points.
+// Qt rounds a font's size to whole device pixels, so the PDF is drawn with ten
+// device units to the point: every size of the samples, in tenths of a point,
+// then stays exact. The scanned page's picture has two pixels to the point.
 constexpr int pointsPerInch = 72;
-constexpr double scannedScale = 2;
+constexpr int pdfUnitsPerPoint = 10;
+constexpr int scannedPixelsPerPoint = 2;
 
 using Pairs = QList<std::pair<QString, QString>>;
 
@@ -289,7 +291,11 @@ QColor grey(double level) {
 // Draws the pages of a sample, in points from the top-left corner of the page.
 class Pen {
 public:
-    Pen(QPainter &painter, QSizeF size) : m_painter(painter), m_size(size) {}
+    // Positions are given in points; the device's resolution says how many of
+    // its units make a point.
+    Pen(QPainter &painter, QSizeF size)
+        : m_painter(painter), m_size(size),
+          m_unit(painter.device()->logicalDpiY() / double(pointsPerInch)) {}
 
     void drawPage(int index, int count, const QList<SampleRow> &rows, const Spec &spec);
 
@@ -298,19 +304,21 @@ private:
               bool rightAligned = false) {
         m_painter.setFont(font);
         m_painter.setPen(grey(level));
+        double left = x * m_unit;
         if (rightAligned)
-            x -= QFontMetricsF(font, m_painter.device()).horizontalAdvance(text);
-        m_painter.drawText(QPointF(x, baseline), text);
+            left -= QFontMetricsF(font, m_painter.device()).horizontalAdvance(text);
+        m_painter.drawText(QPointF(left, baseline * m_unit), text);
     }
     void rule(double level, double y) {
-        m_painter.setPen(QPen(grey(level), 0.6));
-        m_painter.drawLine(QPointF(54, y), QPointF(m_size.width() - 54, y));
+        m_painter.setPen(QPen(grey(level), 0.6 * m_unit));
+        m_painter.drawLine(QPointF(54, y) * m_unit, QPointF(m_size.width() - 54, y) * m_unit);
     }
     double drawFirstPageHead(const Spec &spec);
     void drawTable(double headerY, const QList<SampleRow> &rows, qint64 balance, const Spec &spec);
 
     QPainter &m_painter;
     QSizeF m_size;
+    double m_unit;
 };
 
 // Draws the heading, details, holder and summary; gives the table's header line.
@@ -329,9 +337,9 @@ double Pen::drawFirstPageHead(const Spec &spec) {
     const Pairs summary = spec.summary(spec);
     const double top = 146 + 11 * double(spec.holder.size());
     const double height = 13 * double(summary.size()) + 24;
-    const QRectF box(54, top, w - 108, height);
+    const QRectF box(54 * m_unit, top * m_unit, (w - 108) * m_unit, height * m_unit);
     m_painter.fillRect(box, grey(0.95));
-    m_painter.setPen(QPen(grey(0.45), 0.6));
+    m_painter.setPen(QPen(grey(0.45), 0.6 * m_unit));
     m_painter.setBrush(Qt::NoBrush);
     m_painter.drawRect(box);
     text(spec.summaryTitle, font(true, 9.5), 0, 62, top + 14);
@@ -400,18 +408,17 @@ void Pen::drawPage(int index, int count, const QList<SampleRow> &rows, const Spe
 
 // The page as a picture without a text layer, at twice the page's size.
 QImage scannedPicture(int index, int count, const QList<SampleRow> &rows, const Spec &spec) {
-    QImage image(qCeil(spec.size.width() * scannedScale), qCeil(spec.size.height() * scannedScale),
-                 QImage::Format_RGB32);
+    QImage image(qCeil(spec.size.width() * scannedPixelsPerPoint),
+                 qCeil(spec.size.height() * scannedPixelsPerPoint), QImage::Format_RGB32);
     if (image.isNull())
         return image;
-    // So that font sizes in points mean the same as on the PDF.
-    const int dotsPerMeter = qRound(pointsPerInch / 0.0254);
+    // The resolution tells the pen and the fonts how many pixels make a point.
+    const int dotsPerMeter = qRound(pointsPerInch * scannedPixelsPerPoint / 0.0254);
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(scannedScale, scannedScale);
     Pen(painter, spec.size).drawPage(index, count, rows, spec);
     return image;
 }
@@ -495,7 +502,7 @@ std::variant<QString, FileError> write(SampleStatement sample, const QString &fo
     pdf.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&pdf);
-        writer.setResolution(pointsPerInch);
+        writer.setResolution(pointsPerInch * pdfUnitsPerPoint);
         writer.setPageSize(
             QPageSize(spec.size, QPageSize::Point, QString(), QPageSize::ExactMatch));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -507,7 +514,7 @@ std::variant<QString, FileError> write(SampleStatement sample, const QString &fo
             if (i > 0 && !writer.newPage())
                 return cannotWrite(path, QStringLiteral("no PDF page could be added"));
             if (i == 1 && !scanned.isNull())
-                painter.drawImage(QRectF(QPointF(0, 0), spec.size), scanned);
+                painter.drawImage(QRectF(QPointF(0, 0), spec.size * pdfUnitsPerPoint), scanned);
             else
                 pen.drawPage(i, count, pages[i], spec);
         }

@@ -1,5 +1,6 @@
 #include "TamberlodeKit/reading/SampleStatement.h"
 #include "Platform/PdfDocument.h"
+#include "TamberlodeKit/reading/TextLayer.h"
 #include "tests/TestRegistry.h"
 
 #include <QTemporaryDir>
@@ -23,6 +24,29 @@ QString pageText(const PdfPage &page) {
     for (const PdfCharacter &c : page.characters())
         text += c.text;
     return text;
+}
+
+QList<PageText> drawnPages(SampleStatement sample, const QTemporaryDir &dir) {
+    const auto written = write(sample, dir.path());
+    if (!std::holds_alternative<QString>(written))
+        return {};
+    const auto document = PdfDocument::open(std::get<QString>(written));
+    return document ? TextLayer::pages(*document) : QList<PageText>{};
+}
+
+QStringList lineTexts(const PageText &page) {
+    QStringList texts;
+    for (const Line &line : page.lines)
+        texts.append(line.text());
+    return texts;
+}
+
+const Word *findWord(const PageText &page, const QString &text) {
+    for (const Line &line : page.lines)
+        for (const Word &word : line.words)
+            if (word.text == text)
+                return &word;
+    return nullptr;
 }
 
 } // namespace
@@ -125,6 +149,73 @@ private slots:
             for (int x = 0; x < picture.width(); ++x)
                 dark += qGray(picture.pixel(x, y)) < 128;
         QVERIFY(dark > 100);
+    }
+
+    // Texts sharing a baseline read back as one line.
+    void readsBackWhatItPrints_data() {
+        QTest::addColumn<SampleStatement>("sample");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("checking heading")
+            << SampleStatement::checking << 0
+            << QStringList{
+                   "Riverbend Community Bank Statement period March 1, 2026 through March "
+                   "31, 2026",
+                   "Sample statement for trying Tamberlode Account number XXXXXX2048",
+                   "Ending balance on March 31, 2026 5,220.05",
+                   "Date Description Withdrawals Deposits Balance",
+                   "03/02 MAPLE STREET MARKET 84.23 3,130.32",
+                   "Sample statement drawn by Tamberlode. Invented bank, names and numbers; "
+                   "not a real account. Page 1 of 2"};
+        QTest::newRow("checking continued")
+            << SampleStatement::checking << 1
+            << QStringList{"MORGAN EXAMPLE Riverbend Community Bank (continued)",
+                           "03/24 CHECK 1042 225.00 5,304.10", "03/31 INTEREST PAID 0.37 5,232.05"};
+        QTest::newRow("card") << SampleStatement::card << 0
+                              << QStringList{"Payment Due Date 04/08/26",
+                                             "Minimum Payment Due 35.00", "Credit Limit 6,000.00",
+                                             "02/16 COPPER KETTLE BISTRO 56.12",
+                                             "02/17 PAYMENT THANK YOU -842.17"};
+        QTest::newRow("day first")
+            << SampleStatement::dayFirst << 0
+            << QStringList{"Sample statement for trying Tamberlode Sort code 00-00-00",
+                           "Opening balance £1,520.40", "Closing balance £2,625.42",
+                           "27/02/2026 INTEREST 0.42 2,625.42"};
+    }
+    void readsBackWhatItPrints() {
+        QFETCH(SampleStatement, sample);
+        QFETCH(int, page);
+        QFETCH(QStringList, lines);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QList<PageText> pages = drawnPages(sample, dir);
+        QVERIFY(page < pages.size());
+        const QStringList texts = lineTexts(pages[page]);
+        for (const QString &line : lines)
+            QVERIFY2(texts.contains(line), qPrintable(line));
+    }
+
+    // Right-aligned texts end exactly at their column, and fonts keep their
+    // fractional sizes.
+    void placesTextInPoints() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QList<PageText> pages = drawnPages(SampleStatement::checking, dir);
+        QCOMPARE(pages.size(), 2);
+        const PageText &first = pages[0];
+        for (const auto &[text, right] : {std::pair{"Balance", 558.0},
+                                          {"84.23", 398.0},
+                                          {"2,412.38", 474.0},
+                                          {"XXXXXX2048", 558.0},
+                                          {"+5,394.12", 550.0}})
+            QCOMPARE(qRound(findWord(first, QString::fromUtf8(text))->maxX * 100),
+                     qRound(right * 100));
+        QCOMPARE(findWord(first, QStringLiteral("Description"))->minX, 104.0);
+
+        const double row = findWord(first, QStringLiteral("MAPLE"))->height();
+        QCOMPARE(qRound(findWord(first, QStringLiteral("Tamberlode"))->height() / row * 900), 750);
+        QCOMPARE(qRound(findWord(first, QStringLiteral("XXXXXX2048"))->height() / row * 900), 850);
+        QCOMPARE(qRound(findWord(first, QStringLiteral("history"))->height() / row * 900), 1050);
     }
 
     void refusesAFolderItCannotWriteTo() {
