@@ -1,5 +1,6 @@
 #include "TamberlodeKit/reading/SampleStatement.h"
 #include "Platform/PdfDocument.h"
+#include "TamberlodeKit/reading/StatementParser.h"
 #include "TamberlodeKit/reading/TextLayer.h"
 #include "tests/TestRegistry.h"
 
@@ -9,6 +10,7 @@
 using namespace tamberlode;
 
 Q_DECLARE_METATYPE(tamberlode::SampleStatement)
+Q_DECLARE_METATYPE(tamberlode::DateOrder)
 
 namespace {
 
@@ -216,6 +218,42 @@ private slots:
         QCOMPARE(qRound(findWord(first, QStringLiteral("Tamberlode"))->height() / row * 900), 750);
         QCOMPARE(qRound(findWord(first, QStringLiteral("XXXXXX2048"))->height() / row * 900), 850);
         QCOMPARE(qRound(findWord(first, QStringLiteral("history"))->height() / row * 900), 1050);
+    }
+
+    // Each sample, read back and parsed, gives the rows it was drawn from.
+    void parsesToItsOwnRows_data() {
+        QTest::addColumn<SampleStatement>("sample");
+        QTest::addColumn<DateOrder>("order");
+        QTest::newRow("checking") << SampleStatement::checking << DateOrder::monthFirst;
+        QTest::newRow("card") << SampleStatement::card << DateOrder::monthFirst;
+        QTest::newRow("scannedPage") << SampleStatement::scannedPage << DateOrder::monthFirst;
+        QTest::newRow("dayFirst") << SampleStatement::dayFirst << DateOrder::dayFirst;
+    }
+    void parsesToItsOwnRows() {
+        QFETCH(SampleStatement, sample);
+        QFETCH(DateOrder, order);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const StatementResult result = StatementParser::parse(drawnPages(sample, dir), {order});
+        const SampleExpectation expectation = expectedRows(sample);
+        const StatementScore score =
+            Scoring::score(rawValue(sample), sampleTruth(sample), result, expectation.reconciles);
+        QCOMPARE(result.accounts.size(), 1);
+        QCOMPARE(result.accounts[0].opening, expectation.opening);
+        if (sample != SampleStatement::scannedPage) {
+            QVERIFY2(score.perfect(), qPrintable(score.details.join(QLatin1Char('\n'))));
+            QVERIFY(result.scannedPages.isEmpty());
+            return;
+        }
+        // The second page is a picture: its nine rows are missed and the
+        // balances cannot add up, and the parse says so.
+        QCOMPARE(result.scannedPages, QList<int>{2});
+        QCOMPARE(score.correct, 24);
+        QCOMPARE(score.missed, 9);
+        QCOMPARE(score.matched() + score.extra + score.balanceWrong, 24);
+        QVERIFY(!score.reconciled);
+        QCOMPARE(score.reconciled, score.expectReconciles);
+        QVERIFY(score.warned);
     }
 
     void refusesAFolderItCannotWriteTo() {
