@@ -4,7 +4,7 @@
 #include "Platform/PdfDocument.h"
 #include "TamberlodeKit/reading/StatementParser.h"
 #include "TamberlodeKit/reading/TextLayer.h"
-#include "tests/reading/PdfSketch.h"
+#include "tests/support/PdfSketch.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>

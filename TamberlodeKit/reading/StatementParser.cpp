@@ -82,10 +82,6 @@ bool hasAmountWord(const QList<Word> &words) {
                        [](const Word &w) { return amountOf(w.text).has_value(); });
 }
 
-bool isAsciiAlphanumeric(QChar c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
-}
-
 bool hasDateWord(const QList<Word> &words, bool dayFirst) {
     return std::any_of(words.begin(), words.end(), [dayFirst](const Word &w) {
         return PartialDate::parse({w.text}, dayFirst).has_value();
@@ -173,30 +169,8 @@ void countUnreadInTable(const Line &line, const QList<Word> &words, bool dated, 
 QStringList normalizedWords(const QList<Word> &words) {
     QStringList norms;
     norms.reserve(words.size());
-    for (const Word &w : words) {
-        const bool ascii =
-            std::all_of(w.text.begin(), w.text.end(), [](QChar c) { return c.unicode() < 128; });
-        if (!ascii) {
-            norms << normalized(w.text);
-            continue;
-        }
-        // Most words are ASCII, whose letters and digits are the only ones
-        // there are: lower-case them and let the rest part the pieces.
-        QString norm;
-        norm.reserve(w.text.size());
-        bool gap = false;
-        for (const QChar c : w.text) {
-            if (!isAsciiAlphanumeric(c)) {
-                gap = !norm.isEmpty();
-                continue;
-            }
-            if (gap)
-                norm += u' ';
-            gap = false;
-            norm += c.toLower();
-        }
-        norms << norm;
-    }
+    for (const Word &w : words)
+        norms << normalized(w.text);
     return norms;
 }
 

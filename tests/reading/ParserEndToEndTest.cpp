@@ -1,4 +1,4 @@
-#include "PdfSketch.h"
+#include "tests/support/PdfSketch.h"
 #include "TamberlodeKit/reading/StatementParser.h"
 #include "tests/TestRegistry.h"
 #include "tests/support/RawPdf.h"

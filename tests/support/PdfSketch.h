@@ -1,7 +1,6 @@
 #pragma once
 
-// Statement-like PDFs drawn with Qt, for the parser's end-to-end tests and
-// benchmark.
+// Statement-like PDFs drawn with Qt, for tests and benchmarks.
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -16,12 +15,8 @@ namespace tamberlode::fixtures {
 // position is multiplied by 10.
 class PdfSketch {
 public:
-    PdfSketch(const QString &path, QSizeF size) : m_writer(path) {
-        m_writer.setPageSize(QPageSize(size, QPageSize::Point));
-        m_writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        m_writer.setResolution(720);
-        m_painter.begin(&m_writer);
-    }
+    PdfSketch(const QString &path, QSizeF size) : m_writer(path) { start(size); }
+    PdfSketch(QIODevice *device, QSizeF size) : m_writer(device) { start(size); }
     ~PdfSketch() { m_painter.end(); }
 
     void text(double x, double baseline, const QString &s, double size = 9, bool bold = false,
@@ -38,6 +33,13 @@ public:
     void newPage() { m_writer.newPage(); }
 
 private:
+    void start(QSizeF size) {
+        m_writer.setPageSize(QPageSize(size, QPageSize::Point));
+        m_writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        m_writer.setResolution(720);
+        m_painter.begin(&m_writer);
+    }
+
     QPdfWriter m_writer;
     QPainter m_painter;
 };
