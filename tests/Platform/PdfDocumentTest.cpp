@@ -173,13 +173,14 @@ private slots:
     void opensFilesAndRefusesMissingOnes() {
         QTemporaryDir dir;
         const QString path = dir.filePath("statement.pdf");
+        const QByteArray bytes = writerPdf("Hello");
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(writerPdf("Hello"));
+        file.write(bytes);
         file.close();
         const auto document = PdfDocument::open(path);
         QVERIFY(document);
-        QCOMPARE(document->data(), writerPdf("Hello"));
+        QCOMPARE(document->data(), bytes);
         QVERIFY(!PdfDocument::open(dir.filePath("missing.pdf")));
     }
 
