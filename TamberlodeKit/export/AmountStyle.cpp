@@ -1,5 +1,7 @@
 #include "TamberlodeKit/export/AmountStyle.h"
 
+#include "TamberlodeKit/text/RawValue.h"
+
 namespace tamberlode {
 
 QString rawValue(AmountStyle style) {
@@ -8,10 +10,7 @@ QString rawValue(AmountStyle style) {
 }
 
 std::optional<AmountStyle> amountStyleFromRaw(const QString &raw) {
-    for (AmountStyle style : allAmountStyles())
-        if (rawValue(style) == raw)
-            return style;
-    return std::nullopt;
+    return caseFromRaw(allAmountStyles(), raw);
 }
 
 QList<AmountStyle> allAmountStyles() {

@@ -1,5 +1,7 @@
 #include "TamberlodeKit/export/ExportDateFormat.h"
 
+#include "TamberlodeKit/text/RawValue.h"
+
 namespace tamberlode {
 
 QString rawValue(ExportDateFormat format) {
@@ -15,10 +17,7 @@ QString rawValue(ExportDateFormat format) {
 }
 
 std::optional<ExportDateFormat> exportDateFormatFromRaw(const QString &raw) {
-    for (ExportDateFormat format : allExportDateFormats())
-        if (rawValue(format) == raw)
-            return format;
-    return std::nullopt;
+    return caseFromRaw(allExportDateFormats(), raw);
 }
 
 QList<ExportDateFormat> allExportDateFormats() {

@@ -1,5 +1,7 @@
 #include "TamberlodeKit/export/ExportFormat.h"
 
+#include "TamberlodeKit/text/RawValue.h"
+
 namespace tamberlode {
 
 QString rawValue(ExportFormat format) {
@@ -19,10 +21,7 @@ QString rawValue(ExportFormat format) {
 }
 
 std::optional<ExportFormat> exportFormatFromRaw(const QString &raw) {
-    for (ExportFormat format : allExportFormats())
-        if (rawValue(format) == raw)
-            return format;
-    return std::nullopt;
+    return caseFromRaw(allExportFormats(), raw);
 }
 
 QList<ExportFormat> allExportFormats() {

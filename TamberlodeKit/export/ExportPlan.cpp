@@ -23,7 +23,6 @@ void appendRows(QList<ExportRow> &rows, const ReviewStatement &statement,
 
 QList<ExportRow> statementRows(const ReviewStatement &statement) {
     QList<ExportRow> rows;
-    rows.reserve(statement.rowCount());
     for (const ReviewAccount &account : statement.accounts)
         appendRows(rows, statement, account);
     return rows;
