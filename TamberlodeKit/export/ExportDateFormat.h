@@ -19,5 +19,7 @@ QList<ExportDateFormat> allExportDateFormats();
 
 // "03/07/2026" (us), "07/03/2026" (dayFirst) or "2026-03-07" (iso).
 QString text(ExportDateFormat format, const Day &day);
+// "20260307", the date form of OFX.
+QString compactText(const Day &day);
 
 } // namespace tamberlode

@@ -207,16 +207,32 @@ QString payeeCell(const QString &description) {
 }
 
 std::optional<QString> chequeNumber(const QString &description) {
-    const QStringList pieces = description.split(u' ', Qt::SkipEmptyParts);
-    if (pieces.size() != 2)
+    // Exactly two pieces between spaces, found without splitting: the writers
+    // ask this of every row.
+    QStringView pieces[2];
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < description.size();) {
+        if (description[i] == u' ') {
+            ++i;
+            continue;
+        }
+        qsizetype end = description.indexOf(u' ', i);
+        if (end < 0)
+            end = description.size();
+        if (count == 2)
+            return std::nullopt;
+        pieces[count++] = QStringView(description).sliced(i, end - i);
+        i = end;
+    }
+    if (count != 2)
         return std::nullopt;
-    const QString word = pieces[0].toLower();
+    const QString word = pieces[0].toString().toLower();
     if (word != u"check" && word != u"chk" && word != u"cheque")
         return std::nullopt;
     for (char32_t c : Unicode::scalars(pieces[1]))
         if (!QChar::isNumber(c))
             return std::nullopt;
-    return pieces[1];
+    return pieces[1].toString();
 }
 
 QString tableText(const QList<ExportRow> &rows, const ExportOptions &options,
