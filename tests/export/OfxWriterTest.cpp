@@ -95,6 +95,15 @@ private slots:
         QVERIFY(Exporter::fitIDs(account("9999", {row(-450, "Coffee-shop #12")}))[0] != ids[0]);
     }
 
+    void fitIDsUseFullUpperCase() {
+        const auto id = [](const QString &description) {
+            return Exporter::fitIDs(account("1", {row(-1, description)})).first();
+        };
+        QCOMPARE(id(QStringLiteral("Straße")), id(QStringLiteral("STRASSE")));
+        QCOMPARE(id(QStringLiteral("café–zürich 😀")), id(QStringLiteral("CAFÉ ZÜRICH")));
+        QVERIFY(id(QStringLiteral("CAFÉ")) != id(QStringLiteral("CAFE")));
+    }
+
     void reversedSignsKeepFitIDs() {
         ExportOptions reversed;
         reversed.reverseSigns = true;
