@@ -2,14 +2,13 @@
 // the same pages, on a generated statement-like PDF.
 #include "Platform/PdfDocument.h"
 #include "TamberlodeKit/reading/TextLayer.h"
+#include "tests/support/PdfSketch.h"
 
 #include <benchmark/benchmark.h>
 #include <poppler/qt6/poppler-qt6.h>
 
 #include <QBuffer>
 #include <QGuiApplication>
-#include <QPainter>
-#include <QPdfWriter>
 
 using namespace tamberlode;
 
@@ -18,46 +17,38 @@ namespace {
 constexpr int pageCount = 20;
 constexpr int rowsPerPage = 45;
 
+QString money(qint64 cents) {
+    return QString::asprintf("%s%lld.%02lld", cents < 0 ? "-" : "", qAbs(cents) / 100,
+                             qAbs(cents) % 100);
+}
+
 QByteArray statementPdf() {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setPageSize(QPageSize(QSizeF(612, 792), QPageSize::Point));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setResolution(72);
-    QPainter painter(&writer);
-    QFont font("Liberation Sans");
-    font.setPixelSize(9);
-    painter.setFont(font);
+    fixtures::PdfSketch pdf(&buffer, {612, 792});
     qint64 balance = 1234567;
     for (int page = 0; page < pageCount; ++page) {
         if (page > 0)
-            writer.newPage();
-        painter.drawText(QPointF(40, 40), "Checking Account 000123456789   Page " +
-                                              QString::number(page + 1) + " of " +
-                                              QString::number(pageCount));
-        painter.drawText(QPointF(40, 70), "Date");
-        painter.drawText(QPointF(100, 70), "Description");
-        painter.drawText(QPointF(420, 70), "Amount");
-        painter.drawText(QPointF(500, 70), "Balance");
+            pdf.newPage();
+        pdf.text(
+            40, 40,
+            QString("Checking Account 000123456789   Page %1 of %2").arg(page + 1).arg(pageCount));
+        QList<QStringList> rows;
         for (int row = 0; row < rowsPerPage; ++row) {
-            const double y = 90 + row * 15;
             const qint64 cents = (row % 3 == 0 ? 1 : -1) * (1000 + row * 137);
             balance += cents;
-            const auto money = [](qint64 c) {
-                return QString::asprintf("%s%lld.%02lld", c < 0 ? "-" : "", qAbs(c) / 100,
-                                         qAbs(c) % 100);
-            };
-            painter.drawText(QPointF(40, y),
-                             QString::asprintf("%02d/%02d", 1 + page % 12, 1 + row % 28));
-            painter.drawText(QPointF(100, y),
-                             "CARD PURCHASE GROCERY MARKET #" + QString::number(1000 + row));
-            painter.drawText(QPointF(420, y), money(cents));
-            painter.drawText(QPointF(500, y), money(balance));
+            rows.append({QString::asprintf("%02d/%02d", 1 + page % 12, 1 + row % 28),
+                         "CARD PURCHASE GROCERY MARKET #" + QString::number(1000 + row),
+                         money(cents), money(balance)});
         }
+        fixtures::table(pdf, 70,
+                        {{"Date", 40, false},
+                         {"Description", 100, false},
+                         {"Amount", 460, true},
+                         {"Balance", 540, true}},
+                        rows);
     }
-    painter.end();
     return bytes;
 }
 

@@ -57,12 +57,14 @@ bool GlyphIndex::hasDuplicate(int text, const QRectF &box) const {
                            [&](const QRectF &kept) { return isDuplicate(kept, box); });
     };
 
-    // A duplicate overlaps the box horizontally and has its centre within
-    // 0.4 x the box's height of the box's centre, so only those cells matter.
-    const double reach = 0.4 * box.height();
+    // A duplicate overlaps the box horizontally, so its centre lies within
+    // half its width of the box's sides, and its centre is within 0.4 x the
+    // box's height of the box's centre: only those cells matter.
+    const double reachX = perText.maxWidth / 2;
+    const double reachY = 0.4 * box.height();
     qint64 x0, x1, y0, y1;
-    if (!cellRange(box.left(), box.right(), x0, x1) ||
-        !cellRange(centreY(box) - reach, centreY(box) + reach, y0, y1))
+    if (!cellRange(box.left() - reachX, box.right() + reachX, x0, x1) ||
+        !cellRange(centreY(box) - reachY, centreY(box) + reachY, y0, y1))
         return anyDuplicate(perText.all);
 
     if (anyDuplicate(perText.wide))
@@ -84,17 +86,17 @@ void GlyphIndex::insert(int text, const QRectF &box) {
     PerText &perText = m_perText[size_t(text)];
     perText.all.push_back(box);
 
-    qint64 x0, x1, y, unused;
-    if (!cellRange(box.left(), box.right(), x0, x1) ||
+    qint64 x, y, unused;
+    if (box.width() > maxCellSpan * cellSize ||
+        !cellRange(box.center().x(), box.center().x(), x, unused) ||
         !cellRange(centreY(box), centreY(box), y, unused)) {
         perText.wide.push_back(box);
         return;
     }
-    for (qint64 x = x0; x <= x1; ++x) {
-        const auto [cell, added] = m_cells.try_emplace({text, x, y}, -1);
-        m_entries.push_back({box, cell->second});
-        cell->second = int(m_entries.size() - 1);
-    }
+    perText.maxWidth = std::max(perText.maxWidth, box.width());
+    const auto [cell, added] = m_cells.try_emplace({text, x, y}, -1);
+    m_entries.push_back({box, cell->second});
+    cell->second = int(m_entries.size() - 1);
 }
 
 } // namespace tamberlode

@@ -38,6 +38,7 @@ private:
     struct PerText {
         std::vector<QRectF> all;  // every kept box, for the rare huge query
         std::vector<QRectF> wide; // boxes too large to bucket
+        double maxWidth = 0;      // of the bucketed boxes
     };
 
     // The cells a box spans, or false when they are too many to visit.
@@ -47,6 +48,7 @@ private:
 
     QHash<QString, int> m_textIds;
     std::vector<PerText> m_perText;
+    // Each bucketed box lies in the one cell holding its centre.
     std::unordered_map<CellKey, int, CellHash> m_cells; // first entry of each cell
     std::vector<Entry> m_entries;
 };

@@ -36,7 +36,10 @@ bool isMonth(qint64 n) {
 void RegionHints::scan(const Line &line) {
     for (const Word &word : line.words) {
         const QString &text = word.text;
-        if (const auto groups = firstMatchGroups(numericDatePattern(), text)) {
+        // Both patterns need their separator; most words have neither.
+        const auto groups =
+            text.contains(u'/') ? firstMatchGroups(numericDatePattern(), text) : std::nullopt;
+        if (groups) {
             const qint64 first = Unicode::asciiInteger(*groups->at(0)).value_or(0);
             const qint64 second = Unicode::asciiInteger(*groups->at(1)).value_or(0);
             if (isDayOfMonth(first) && isMonth(second))
@@ -50,15 +53,20 @@ void RegionHints::scan(const Line &line) {
         dollarSigns += text.contains(u'$');
         poundSigns += pound;
         euroSigns += euro;
-        commaDecimals += commaDecimalPattern().match(text).hasMatch();
+        commaDecimals += text.contains(u',') && commaDecimalPattern().match(text).hasMatch();
     }
     if (ukWording)
         return;
+    // Whole words only: "paid in" is no part of "unpaid invoice".
+    static const QStringList paddedPhrases = [] {
+        QStringList padded;
+        for (const QString &phrase : ukWordingPhrases())
+            padded << u' ' + phrase + u' ';
+        return padded;
+    }();
     const QString padded = u' ' + normalized(line.text()) + u' ';
-    const QStringList &phrases = ukWordingPhrases();
-    ukWording = std::any_of(phrases.begin(), phrases.end(), [&](const QString &phrase) {
-        return padded.contains(u' ' + phrase + u' ');
-    });
+    ukWording = std::any_of(paddedPhrases.begin(), paddedPhrases.end(),
+                            [&](const QString &phrase) { return padded.contains(phrase); });
 }
 
 bool RegionHints::looksNonUS() const {

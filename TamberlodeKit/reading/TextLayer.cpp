@@ -24,6 +24,7 @@ void closeWord(QList<Glyph> &current, QList<Word> &words) {
     if (current.isEmpty())
         return;
     Word word;
+    word.text.reserve(current.size());
     word.minX = current.first().r.left();
     word.maxX = current.first().r.right();
     word.top = current.first().r.top();
@@ -82,8 +83,8 @@ QList<Line> lines(QList<Glyph> glyphs, int page) {
 
     QList<Line> result;
     result.reserve(groups.size());
-    for (const QList<Glyph> &group : groups)
-        result.append(words(group, page));
+    for (QList<Glyph> &group : groups)
+        result.append(words(std::move(group), page));
     std::stable_sort(result.begin(), result.end(),
                      [](const Line &a, const Line &b) { return a.top < b.top; });
     return result;

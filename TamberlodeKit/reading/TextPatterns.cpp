@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <limits>
 
 namespace tamberlode {
@@ -65,7 +66,38 @@ std::optional<MatchGroups> firstMatchGroups(const QRegularExpression &pattern,
     return groups;
 }
 
+namespace {
+
+// The common case, plain ASCII text, without decoding or splitting.
+QString normalizedAscii(const QString &text) {
+    QString result;
+    result.reserve(text.size());
+    bool pendingSpace = false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool letter = (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9');
+        const bool upper = u >= 'A' && u <= 'Z';
+        if (!letter && !upper) {
+            pendingSpace = !result.isEmpty();
+            continue;
+        }
+        if (pendingSpace)
+            result += u' ';
+        pendingSpace = false;
+        result += upper ? QChar(u + ('a' - 'A')) : c;
+    }
+    return result;
+}
+
+bool isAscii(const QString &text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+} // namespace
+
 QString normalized(const QString &text) {
+    if (isAscii(text))
+        return normalizedAscii(text);
     QString spaced;
     spaced.reserve(text.size());
     for (const char32_t c : Unicode::scalars(text.toLower())) {

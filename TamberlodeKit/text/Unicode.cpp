@@ -115,8 +115,10 @@ bool isWhitespaceOrNewline(char32_t c) {
 }
 
 bool isBlank(QStringView text) {
-    const QList<char32_t> all = scalars(text);
-    return std::all_of(all.begin(), all.end(), isWhitespaceOrNewline);
+    // White space lies in the basic plane and a surrogate is never white
+    // space, so UTF-16 units can be tested one by one without decoding.
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return isWhitespaceOrNewline(c.unicode()); });
 }
 
 QString trimmedWhitespace(QStringView text) {

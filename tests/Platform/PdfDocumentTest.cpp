@@ -1,10 +1,10 @@
 #include "Platform/PdfDocument.h"
 #include "TamberlodeKit/reading/TextLayer.h"
 #include "tests/TestRegistry.h"
+#include "tests/support/PdfSketch.h"
 #include "tests/support/RawPdf.h"
 
-#include <QPainter>
-#include <QPdfWriter>
+#include <QBuffer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -18,17 +18,11 @@ QByteArray writerPdf(const QString &text) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setPageSize(QPageSize(QSizeF(612, 792), QPageSize::Point));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setResolution(72);
-    QPainter painter(&writer);
-    QFont font("Liberation Sans");
-    font.setPixelSize(12);
-    painter.setFont(font);
-    if (!text.isEmpty())
-        painter.drawText(QPointF(72, 100), text);
-    painter.end();
+    {
+        fixtures::PdfSketch pdf(&buffer, {612, 792});
+        if (!text.isEmpty())
+            pdf.text(72, 100, text, 12);
+    }
     return bytes;
 }
 
