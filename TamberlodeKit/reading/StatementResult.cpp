@@ -1,5 +1,6 @@
 #include "TamberlodeKit/reading/StatementResult.h"
 
+#include "TamberlodeKit/text/CentsFormat.h"
 #include "TamberlodeKit/text/RawValue.h"
 
 #include <algorithm>
@@ -30,12 +31,7 @@ std::optional<AccountKind> accountKindFromRaw(const QString &raw) {
 QString centsText(std::optional<qint64> cents) {
     if (!cents)
         return QStringLiteral("?");
-    // The magnitude is taken unsigned so that the smallest qint64 has one too.
-    const quint64 magnitude = *cents < 0 ? 0 - quint64(*cents) : quint64(*cents);
-    return QStringLiteral("%1%2.%3")
-        .arg(*cents < 0 ? QStringLiteral("-") : QString())
-        .arg(magnitude / 100)
-        .arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+    return formatCents(*cents);
 }
 
 QList<Transaction> StatementResult::allTransactions() const {

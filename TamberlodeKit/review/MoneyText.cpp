@@ -1,5 +1,6 @@
 #include "TamberlodeKit/review/MoneyText.h"
 
+#include "TamberlodeKit/text/CentsFormat.h"
 #include "TamberlodeKit/text/Unicode.h"
 
 #include <QStringList>
@@ -14,18 +15,7 @@ constexpr qsizetype maxWholeDigits = 12;
 } // namespace
 
 QString text(qint64 cents) {
-    // Unsigned, so that the most negative value has a magnitude too.
-    const quint64 magnitude = cents < 0 ? 0 - quint64(cents) : quint64(cents);
-    const QString whole = QString::number(magnitude / 100);
-    QString grouped;
-    qsizetype lead = whole.size() % 3;
-    if (lead == 0)
-        lead = 3;
-    grouped += whole.left(lead);
-    for (qsizetype i = lead; i < whole.size(); i += 3)
-        grouped += QLatin1Char(',') + whole.mid(i, 3);
-    return (cents < 0 ? QStringLiteral("-") : QString()) + grouped +
-           QString::asprintf(".%02d", int(magnitude % 100));
+    return formatCents(cents, ',');
 }
 
 std::optional<qint64> cents(const QString &typed) {
