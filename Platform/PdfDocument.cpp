@@ -2,6 +2,7 @@
 
 #include "Platform/PdfDocumentData.h"
 
+#include <poppler/cpp/poppler-global.h>
 #include <poppler/cpp/poppler-page.h>
 
 #include <QFile>
@@ -10,6 +11,19 @@
 
 namespace tamberlode {
 
+namespace {
+// poppler reports every recoverable flaw of a damaged file on stderr; a bad
+// PDF is an expected input here, not something to log.
+void quietPoppler() {
+    static const bool quiet = [] {
+        Poppler::setDebugErrorFunction([](const QString &, const QVariant &) {}, QVariant());
+        poppler::set_debug_error_function([](const std::string &, void *) {}, nullptr);
+        return true;
+    }();
+    Q_UNUSED(quiet);
+}
+} // namespace
+
 PdfDocument::PdfDocument(std::shared_ptr<PdfDocumentData> data) : m_data(std::move(data)) {}
 
 PdfDocument::~PdfDocument() = default;
@@ -17,6 +31,7 @@ PdfDocument::~PdfDocument() = default;
 std::unique_ptr<PdfDocument> PdfDocument::fromData(const QByteArray &bytes) {
     if (bytes.isEmpty() || bytes.size() > std::numeric_limits<int>::max())
         return nullptr;
+    quietPoppler();
     auto data = std::make_shared<PdfDocumentData>();
     data->bytes = bytes;
     data->document = Poppler::Document::loadFromData(data->bytes);
@@ -25,8 +40,8 @@ std::unique_ptr<PdfDocument> PdfDocument::fromData(const QByteArray &bytes) {
     data->document->setRenderHint(Poppler::Document::Antialiasing);
     data->document->setRenderHint(Poppler::Document::TextAntialiasing);
     if (!data->document->isLocked()) {
-        data->boxes.reset(poppler::document::load_from_raw_data(
-            data->bytes.constData(), int(data->bytes.size())));
+        data->boxes.reset(poppler::document::load_from_raw_data(data->bytes.constData(),
+                                                                int(data->bytes.size())));
         if (!data->boxes)
             return nullptr;
     }
@@ -40,7 +55,9 @@ std::unique_ptr<PdfDocument> PdfDocument::open(const QString &path) {
     return fromData(file.readAll());
 }
 
-bool PdfDocument::isLocked() const { return m_data->document->isLocked(); }
+bool PdfDocument::isLocked() const {
+    return m_data->document->isLocked();
+}
 
 int PdfDocument::pageCount() const {
     if (isLocked())
@@ -63,6 +80,8 @@ std::optional<PdfPage> PdfDocument::page(int index) const {
                    rect(poppler::crop_box));
 }
 
-QByteArray PdfDocument::data() const { return m_data->bytes; }
+QByteArray PdfDocument::data() const {
+    return m_data->bytes;
+}
 
 } // namespace tamberlode

@@ -28,7 +28,9 @@ PdfPage::PdfPage(std::shared_ptr<PdfDocumentData> document, std::shared_ptr<Popp
     : m_document(std::move(document)), m_page(std::move(page)), m_index(index),
       m_mediaBox(mediaBox), m_cropBox(cropBox) {}
 
-QRectF PdfPage::mediaBox() const { return m_mediaBox; }
+QRectF PdfPage::mediaBox() const {
+    return m_mediaBox;
+}
 
 QList<PdfCharacter> PdfPage::characters() const {
     // poppler adds the page's own rotation to the one asked for; asking for the
@@ -46,15 +48,17 @@ QList<PdfCharacter> PdfPage::characters() const {
             const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
             const QRectF r = word->charBoundingBox(k);
             const double maxY = cropTop - r.top();
-            characters.append({text.mid(i, length),
-                               QRectF(m_cropBox.x() + r.left(), maxY - r.height(), r.width(),
-                                      r.height())});
+            characters.append(
+                {text.mid(i, length),
+                 QRectF(m_cropBox.x() + r.left(), maxY - r.height(), r.width(), r.height())});
             i += length;
         }
     }
     return characters;
 }
 
-QImage PdfPage::render(double dpi) const { return m_page->renderToImage(dpi, dpi); }
+QImage PdfPage::render(double dpi) const {
+    return m_page->renderToImage(dpi, dpi);
+}
 
 } // namespace tamberlode

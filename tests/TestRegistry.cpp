@@ -48,4 +48,6 @@ int runAll(int argc, char **argv) {
 
 } // namespace tamberlode::testing
 
-int main(int argc, char **argv) { return tamberlode::testing::runAll(argc, argv); }
+int main(int argc, char **argv) {
+    return tamberlode::testing::runAll(argc, argv);
+}

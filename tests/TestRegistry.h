@@ -17,5 +17,5 @@ int runAll(int argc, char **argv);
 } // namespace tamberlode::testing
 
 #define TAMBERLODE_TEST(Class)                                                                     \
-    static const int registered##Class =                                                          \
+    static const int registered##Class =                                                           \
         tamberlode::testing::registerTest(#Class, [] { return std::make_unique<Class>(); });

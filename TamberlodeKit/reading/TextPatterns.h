@@ -10,6 +10,11 @@ namespace tamberlode {
 
 using MatchGroups = QList<std::optional<QString>>;
 
+// A pattern compiled at once, with \d and \s taking every script's digits and
+// spaces. Meant for function-local statics: a pattern that does not compile is
+// a programming error and stops the process.
+QRegularExpression regex(const QString &pattern, QRegularExpression::PatternOptions options = {});
+
 // Compiled once on first use; safe to share between threads.
 const QRegularExpression &amountPattern();
 const QRegularExpression &slashDatePattern();
@@ -19,8 +24,7 @@ const QRegularExpression &dayMonthNameDatePattern();
 // The capture groups 1...last of the first match, a group that did not take
 // part being absent. No match, or a captured group holding a digit that is not
 // ASCII 0-9, gives no result.
-std::optional<MatchGroups> firstMatchGroups(const QRegularExpression &pattern,
-                                            const QString &text);
+std::optional<MatchGroups> firstMatchGroups(const QRegularExpression &pattern, const QString &text);
 
 // Keyword text: lower case, every character outside letters, marks and digits
 // a space, single spaces, trimmed.

@@ -29,7 +29,9 @@ inline std::optional<qint64> checkedMul(qint64 a, qint64 b) {
     return r;
 }
 
-inline std::optional<qint64> checkedNegate(qint64 a) { return checkedSub(0, a); }
+inline std::optional<qint64> checkedNegate(qint64 a) {
+    return checkedSub(0, a);
+}
 
 // The sum of a range of values, absent when any step overflows.
 template <typename Range, typename Value>

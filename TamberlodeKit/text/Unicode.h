@@ -31,6 +31,8 @@ bool isWhitespace(char32_t c);
 bool isBlank(QStringView text);
 // The text without white space (spaces and tabs, not line breaks) at both ends.
 QString trimmedWhitespace(QStringView text);
+// The text without any of the given (basic-plane) characters at both ends.
+QString trimmedOf(QStringView text, QStringView characters);
 
 // A non-negative integer written with the ASCII digits 0-9 only; no sign, no
 // spaces. Absent for anything else and for values above qint64's range.

@@ -1,0 +1,275 @@
+// The facts that frame a statement's rows: account numbers and kinds, summary
+// balance lines, money-in and money-out sections, card wording and the period.
+
+#include "TamberlodeKit/reading/ParserRun.h"
+#include "TamberlodeKit/reading/TextPatterns.h"
+#include "TamberlodeKit/text/Unicode.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <array>
+
+namespace tamberlode::StatementParser {
+
+namespace {
+
+constexpr auto patternOptions =
+    QRegularExpression::UseUnicodePropertiesOption | QRegularExpression::CaseInsensitiveOption;
+
+QString padded(const QString &text) {
+    return ' ' + text + ' ';
+}
+
+bool containsWholeWords(const QString &paddedText, const QString &phrase) {
+    return paddedText.contains(padded(phrase));
+}
+
+// The closing phrases a summary line may carry: a balance carried forward is
+// the opening of the next page, not the statement's closing.
+const QStringList &summaryClosingPhrases() {
+    static const QStringList phrases = [] {
+        QStringList kept;
+        for (const QString &phrase : closingPhrases())
+            if (!phrase.contains(QStringLiteral("forward")))
+                kept << phrase;
+        return kept;
+    }();
+    return phrases;
+}
+
+bool startsWithBalancePhrase(const QString &text) {
+    const auto startsWithAny = [&](const QStringList &phrases) {
+        return std::any_of(phrases.begin(), phrases.end(),
+                           [&](const QString &p) { return text.startsWith(p); });
+    };
+    return startsWithAny(openingPhrases()) || startsWithAny(closingPhrases());
+}
+
+// The amount after a phrase that matched ending before word `from`; no result
+// when another balance phrase comes first.
+std::optional<qint64> amountAfter(const QList<Word> &words, const QStringList &norms,
+                                  qsizetype from) {
+    for (qsizetype i = from; i < words.size(); ++i) {
+        if (const auto amount = amountOf(words[i].text))
+            return amount->signedCents();
+        QStringList rest;
+        for (qsizetype j = i; j < norms.size(); ++j)
+            if (!norms[j].isEmpty())
+                rest << norms[j];
+        if (startsWithBalancePhrase(rest.join(' ')))
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool phraseAt(const QStringList &parts, const QStringList &norms, qsizetype start) {
+    if (start + parts.size() > norms.size())
+        return false;
+    for (qsizetype k = 0; k < parts.size(); ++k)
+        if (norms[start + k] != parts[k])
+            return false;
+    return true;
+}
+
+std::optional<Day> validDay(std::optional<int> y, std::optional<int> m, std::optional<int> d) {
+    if (!y || !m || !d || !Day::isValid(*y, *m, *d))
+        return std::nullopt;
+    return Day{*y, *m, *d};
+}
+
+std::optional<int> number(const std::optional<QString> &text) {
+    if (!text)
+        return std::nullopt;
+    const auto value = Unicode::asciiInteger(*text);
+    if (!value || *value > 9999)
+        return std::nullopt;
+    return int(*value);
+}
+
+std::optional<int> month(const std::optional<QString> &text) {
+    return text ? monthNumber(*text) : std::nullopt;
+}
+
+// A period from two dates; a start without a year takes the end's, less one
+// when the period runs across the new year.
+std::optional<Period> period(std::optional<int> startYear, std::optional<int> startMonth,
+                             std::optional<int> startDay, std::optional<int> endYear,
+                             std::optional<int> endMonth, std::optional<int> endDay) {
+    if (!startYear && endYear && startMonth && startDay && endMonth && endDay) {
+        const bool acrossNewYear =
+            std::pair(*startMonth, *startDay) > std::pair(*endMonth, *endDay);
+        startYear = *endYear - (acrossNewYear ? 1 : 0);
+    }
+    const auto start = validDay(startYear, startMonth, startDay);
+    const auto end = validDay(endYear, endMonth, endDay);
+    if (!start || !end || *end < *start || end->number() - start->number() > 120)
+        return std::nullopt;
+    return Period{*start, *end};
+}
+
+} // namespace
+
+const QStringList &openingPhrases() {
+    static const QStringList phrases{
+        "balance brought forward", "brought forward", "balance forward",  "previous balance",
+        "beginning balance",       "opening balance", "starting balance", "balance last statement"};
+    return phrases;
+}
+
+const QStringList &closingPhrases() {
+    static const QStringList phrases{"ending balance",  "closing balance",
+                                     "new balance",     "balance carried forward",
+                                     "carried forward", "balance this statement"};
+    return phrases;
+}
+
+const QStringList &cardPhrases() {
+    static const QStringList phrases{"credit limit", "credit access line", "payment due date"};
+    return phrases;
+}
+
+std::optional<qint64> balancePhrase(const QStringList &phrases, const QList<Word> &words,
+                                    const QStringList &normalizedWords) {
+    for (qsizetype start = 0; start < words.size(); ++start) {
+        for (const QString &phrase : phrases) {
+            const QStringList parts = phrase.split(' ');
+            if (!phraseAt(parts, normalizedWords, start))
+                continue;
+            if (const auto cents = amountAfter(words, normalizedWords, start + parts.size()))
+                return cents;
+        }
+    }
+    return std::nullopt;
+}
+
+void readBalanceLine(const QList<Word> &words, Run &run) {
+    readBalanceLine(words, normalizedWords(words), run);
+}
+
+void readBalanceLine(const QList<Word> &words, const QStringList &norms, Run &run) {
+    Acct &account = run.account();
+    if (account.summaryOpening && account.summaryClosing)
+        return;
+    if (!account.summaryOpening)
+        account.summaryOpening = balancePhrase(openingPhrases(), words, norms);
+    if (!account.summaryClosing)
+        account.summaryClosing = balancePhrase(summaryClosingPhrases(), words, norms);
+}
+
+std::optional<QString> accountNumber(const QString &lineText) {
+    static const QRegularExpression pattern(
+        QStringLiteral("account\\s*(?:number|no\\.?|#|num)\\s*:?\\s*([x\\*\\d][x\\*\\d\\- ]*\\d)"),
+        patternOptions);
+    const auto groups = firstMatchGroups(pattern, lineText);
+    const std::optional<QString> number = groups ? groups->value(0) : std::nullopt;
+    if (!number)
+        return std::nullopt;
+    QString digits;
+    for (const QChar c : *number)
+        if (c >= u'0' && c <= u'9')
+            digits += c;
+    if (digits.size() <= 2)
+        return std::nullopt;
+    return digits.right(4);
+}
+
+bool containsAnyPhrase(const QStringList &phrases, const QString &normalizedText) {
+    return std::any_of(phrases.begin(), phrases.end(),
+                       [&](const QString &p) { return normalizedText.contains(p); });
+}
+
+std::optional<AccountKind> accountKind(const QString &normalizedText) {
+    static const std::array<std::pair<AccountKind, QStringList>, 3> kinds{{
+        {AccountKind::checking,
+         {"checking account", "checking summary", "checking transactions", "checking activity",
+          "checking statement", "everyday checking", "current account"}},
+        {AccountKind::moneyMarket, {"money market"}},
+        {AccountKind::savings,
+         {"savings account", "savings summary", "savings transactions", "savings activity",
+          "savings statement", "statement savings"}},
+    }};
+    const QString text = padded(normalizedText);
+    for (const auto &[kind, phrases] : kinds)
+        for (const QString &phrase : phrases)
+            if (containsWholeWords(text, phrase))
+                return kind;
+    return std::nullopt;
+}
+
+std::optional<int> sectionSign(const QString &normalizedText) {
+    static const QStringList debitWords{"withdrawal",  "withdrawals",  "debit",     "debits",
+                                        "subtraction", "subtractions", "checks",    "check",
+                                        "fee",         "fees",         "charge",    "charges",
+                                        "charged",     "purchase",     "purchases", "atm"};
+    static const QStringList creditWords{"deposit",       "deposits",        "credit",  "credits",
+                                         "addition",      "additions",       "refund",  "refunds",
+                                         "interest paid", "interest earned", "payments"};
+    const QString text = padded(normalizedText);
+    const auto any = [&](const QStringList &list) {
+        return std::any_of(list.begin(), list.end(),
+                           [&](const QString &w) { return containsWholeWords(text, w); });
+    };
+    const bool debit = any(debitWords);
+    const bool credit = any(creditWords);
+    if (debit == credit)
+        return std::nullopt;
+    return credit ? 1 : -1;
+}
+
+std::optional<Period> findPeriod(const QString &lineText, bool dayFirst) {
+    static const QString months =
+        QStringLiteral("((?:jan|feb|mar|apr|may|jun|jul|aug|sep|oct|nov|dec)[a-z]*)");
+    static const QRegularExpression numeric(
+        QStringLiteral("(\\d{1,2})/(\\d{1,2})/(\\d{2,4})\\s*(?:-|–|—|to|thru|through)\\s*"
+                       "(\\d{1,2})/(\\d{1,2})/(\\d{2,4})"),
+        patternOptions);
+    static const QRegularExpression iso(
+        QStringLiteral("(\\d{4})-(\\d{2})-(\\d{2})\\s*(?:-|–|to|thru|through)\\s*"
+                       "(\\d{4})-(\\d{2})-(\\d{2})"),
+        patternOptions);
+    static const QRegularExpression monthFirst(
+        months +
+            QStringLiteral("\\.?\\s+(\\d{1,2}),?\\s*(\\d{4})?\\s*(?:-|–|—|to|thru|through)"
+                           "\\s*") +
+            months + QStringLiteral("\\.?\\s+(\\d{1,2}),?\\s+(\\d{4})"),
+        patternOptions);
+    static const QRegularExpression dayMonth(
+        QStringLiteral("(\\d{1,2})[\\s-]") + months +
+            QStringLiteral("[\\s-]?(\\d{4})?\\s*(?:-|–|—|to|thru|through)\\s*(\\d{1,2})[\\s-]") +
+            months + QStringLiteral("[\\s-](\\d{4})"),
+        patternOptions);
+
+    if (const auto g = firstMatchGroups(numeric, lineText)) {
+        const auto first = number(g->value(0)), second = number(g->value(1));
+        const auto third = number(g->value(3)), fourth = number(g->value(4));
+        const auto p = dayFirst ? period(yearNumber(g->value(2)), second, first,
+                                         yearNumber(g->value(5)), fourth, third)
+                                : period(yearNumber(g->value(2)), first, second,
+                                         yearNumber(g->value(5)), third, fourth);
+        if (p)
+            return p;
+    }
+    if (const auto g = firstMatchGroups(iso, lineText)) {
+        if (const auto p = period(number(g->value(0)), number(g->value(1)), number(g->value(2)),
+                                  number(g->value(3)), number(g->value(4)), number(g->value(5))))
+            return p;
+    }
+    if (const auto g = firstMatchGroups(monthFirst, lineText)) {
+        const auto startMonth = month(g->value(0)), endMonth = month(g->value(3));
+        if (startMonth && endMonth)
+            if (const auto p = period(number(g->value(2)), startMonth, number(g->value(1)),
+                                      number(g->value(5)), endMonth, number(g->value(4))))
+                return p;
+    }
+    if (const auto g = firstMatchGroups(dayMonth, lineText)) {
+        const auto startMonth = month(g->value(1)), endMonth = month(g->value(4));
+        if (startMonth && endMonth)
+            if (const auto p = period(number(g->value(2)), startMonth, number(g->value(0)),
+                                      number(g->value(5)), endMonth, number(g->value(3))))
+                return p;
+    }
+    return std::nullopt;
+}
+
+} // namespace tamberlode::StatementParser

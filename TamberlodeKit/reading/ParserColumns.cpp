@@ -1,0 +1,311 @@
+// Table headers: which lines start a table, what kind of table, and which
+// column a word stands under.
+
+#include "TamberlodeKit/reading/ParserRun.h"
+#include "TamberlodeKit/reading/TextPatterns.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tamberlode::StatementParser {
+
+namespace {
+
+const QHash<QString, Role> &headerPhrases() {
+    static const QHash<QString, Role> phrases = [] {
+        const QList<std::pair<Role, QStringList>> lists{
+            {Role::date,
+             {"date", "trans date", "transaction date", "tran date", "posting date", "post date",
+              "posted", "value date", "date posted", "posted date", "effective date",
+              "process date", "trans", "post"}},
+            {Role::desc,
+             {"description", "transaction description", "details", "transaction details",
+              "payment type and details", "transaction", "particulars", "memo", "payee",
+              "merchant name", "activity", "description of transaction",
+              "merchant name or transaction description", "narrative"}},
+            {Role::debit,
+             {"debits", "debit", "withdrawals", "withdrawal", "paid out", "money out",
+              "withdrawals debits", "subtractions", "checks withdrawals", "debit amount",
+              "withdrawal amount", "charges"}},
+            {Role::credit,
+             {"credits", "credit", "deposits", "deposit", "paid in", "money in", "deposits credits",
+              "additions", "credit amount", "deposit amount"}},
+            {Role::amount, {"amount", "transaction amount", "amount usd", "amt"}},
+            {Role::balance,
+             {"balance", "running balance", "daily balance", "ending daily balance", "balance usd",
+              "ledger balance"}},
+            {Role::ref,
+             {"ref", "reference", "ref no", "reference no", "reference number", "check", "check no",
+              "check number", "number", "no", "chk no", "serial no", "serial number", "cheque no",
+              "chq no", "check num"}},
+        };
+        QHash<QString, Role> table;
+        for (const auto &[role, list] : lists)
+            for (const QString &phrase : list)
+                table.insert(phrase, role);
+        return table;
+    }();
+    return phrases;
+}
+
+const QHash<QString, Role> &headerWords() {
+    static const QHash<QString, Role> words{
+        {"date", Role::date},        {"description", Role::desc},  {"details", Role::desc},
+        {"memo", Role::desc},        {"payee", Role::desc},        {"particulars", Role::desc},
+        {"narrative", Role::desc},   {"debit", Role::debit},       {"debits", Role::debit},
+        {"withdrawal", Role::debit}, {"withdrawals", Role::debit}, {"subtractions", Role::debit},
+        {"charges", Role::debit},    {"credit", Role::credit},     {"credits", Role::credit},
+        {"deposit", Role::credit},   {"deposits", Role::credit},   {"additions", Role::credit},
+        {"balance", Role::balance},  {"amount", Role::amount},
+    };
+    return words;
+}
+
+// The first word of every header phrase: a cell word that is none of them
+// starts no phrase.
+const QSet<QString> &phraseStarts() {
+    static const QSet<QString> starts = [] {
+        QSet<QString> words;
+        for (auto it = headerPhrases().cbegin(); it != headerPhrases().cend(); ++it)
+            words.insert(it.key().section(' ', 0, 0));
+        return words;
+    }();
+    return starts;
+}
+
+// Every word of the header phrases and header words.
+const QSet<QString> &headerVocabulary() {
+    static const QSet<QString> vocabulary = [] {
+        QSet<QString> words;
+        for (auto it = headerPhrases().cbegin(); it != headerPhrases().cend(); ++it)
+            for (const QString &w : it.key().split(' '))
+                words.insert(w);
+        for (auto it = headerWords().cbegin(); it != headerWords().cend(); ++it)
+            words.insert(it.key());
+        return words;
+    }();
+    return vocabulary;
+}
+
+bool mentionsHeaderWords(const QStringList &norms) {
+    for (const QString &norm : norms)
+        for (const QStringView part : qTokenize(norm, u' '))
+            // No header word holds a digit: amounts and dates are passed over
+            // without a lookup.
+            if (!part.isEmpty() && !part.front().isDigit() &&
+                headerVocabulary().contains(part.toString()))
+                return true;
+    return false;
+}
+
+// The words of a line grouped into cells by the gaps between them.
+QList<QList<qsizetype>> cells(const QList<Word> &words) {
+    QList<QList<qsizetype>> groups;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        if (!groups.isEmpty()) {
+            const Word &last = words[groups.last().last()];
+            const Word &w = words[i];
+            if (0.75 * std::max(w.height(), last.height()) > w.minX - last.maxX) {
+                groups.last().append(i);
+                continue;
+            }
+        }
+        groups.append(QList<qsizetype>{i});
+    }
+    return groups;
+}
+
+// Labels of one cell: at each word the longest header phrase of up to six
+// words, or an unnamed label for the word.
+void phraseLabels(const QList<Word> &words, const QStringList &norms, const QList<qsizetype> &cell,
+                  QList<Label> &labels, int &matched) {
+    qsizetype i = 0;
+    while (i < cell.size()) {
+        if (norms[cell[i]].isEmpty()) {
+            ++i;
+            continue;
+        }
+        bool found = false;
+        const bool mayStart = phraseStarts().contains(norms[cell[i]].section(' ', 0, 0));
+        for (qsizetype len = std::min<qsizetype>(6, cell.size() - i); mayStart && len >= 1; --len) {
+            QStringList parts;
+            for (qsizetype j = i; j < i + len; ++j)
+                if (!norms[cell[j]].isEmpty())
+                    parts << norms[cell[j]];
+            const QString candidate = parts.join(' ');
+            const auto role = headerPhrases().constFind(candidate);
+            if (role != headerPhrases().constEnd()) {
+                labels.append(
+                    {*role, candidate, words[cell[i]].minX, words[cell[i + len - 1]].maxX});
+                matched += int(len);
+                i += len;
+                found = true;
+                break;
+            }
+        }
+        if (!found) {
+            const Word &w = words[cell[i]];
+            labels.append({Role::other, norms[cell[i]], w.minX, w.maxX});
+            ++i;
+        }
+    }
+}
+
+QList<Label> mergeUnnamed(const QList<Label> &labels) {
+    QList<Label> merged;
+    for (const Label &label : labels) {
+        if (label.role == Role::other && !merged.isEmpty() && merged.last().role == Role::other &&
+            label.minX - merged.last().maxX < 6) {
+            merged.last().text += ' ' + label.text;
+            merged.last().maxX = label.maxX;
+            continue;
+        }
+        merged.append(label);
+    }
+    return merged;
+}
+
+// The column groups of a check grid: each group ends with its amount label and
+// its range starts 8 pt left of its first label, so that a cell holds the
+// group's own check number and date.
+QList<ColumnRange> gridRanges(const QList<Label> &labels) {
+    QList<double> starts;
+    bool groupStart = true;
+    for (const Label &label : labels) {
+        if (groupStart)
+            starts << label.minX - 8;
+        groupStart = label.role == Role::amount;
+    }
+    // Labels after the last amount start no group of their own; they widen the
+    // last one.
+    if (labels.last().role != Role::amount)
+        starts.removeLast();
+    QList<ColumnRange> ranges;
+    for (qsizetype k = 0; k < starts.size(); ++k)
+        ranges.append({starts[k],
+                       k + 1 < starts.size() ? starts[k + 1] : std::numeric_limits<double>::max()});
+    return ranges;
+}
+
+} // namespace
+
+bool isMoneyRole(Role role) {
+    return role == Role::debit || role == Role::credit || role == Role::amount ||
+           role == Role::balance;
+}
+
+QList<Label> dateLabels(const QList<Label> &labels) {
+    QList<Label> dates;
+    for (const Label &label : labels)
+        if (label.role == Role::date)
+            dates.append(label);
+    return dates;
+}
+
+int count(Role role, const QList<Label> &labels) {
+    return int(std::count_if(labels.begin(), labels.end(),
+                             [role](const Label &l) { return l.role == role; }));
+}
+
+const Label &descLabel(const QList<Label> &labels) {
+    return *std::find_if(labels.begin(), labels.end(),
+                         [](const Label &l) { return l.role == Role::desc; });
+}
+
+void refineLabel(Label &label, int &matched) {
+    if (label.role != Role::other)
+        return;
+    const QStringList parts = label.text.split(' ', Qt::SkipEmptyParts);
+    std::optional<Role> role;
+    for (const QString &part : parts) {
+        const auto found = headerWords().constFind(part);
+        if (found == headerWords().constEnd())
+            continue;
+        if (role && *role != *found)
+            return; // header words of two roles: no telling which column it is
+        role = *found;
+    }
+    if (!role)
+        return;
+    label.role = *role;
+    matched += int(parts.size());
+}
+
+std::optional<Table> tableHeader(const QList<Word> &words) {
+    return tableHeader(words, normalizedWords(words));
+}
+
+std::optional<Table> tableHeader(const QList<Word> &words, const QStringList &norms) {
+    const int total = int(
+        std::count_if(norms.begin(), norms.end(), [](const QString &n) { return !n.isEmpty(); }));
+    // Without a single header word no phrase matches and no label is refined.
+    if (total == 0 || !mentionsHeaderWords(norms))
+        return std::nullopt;
+
+    QList<Label> labels;
+    int matched = 0;
+    for (const auto &cell : cells(words))
+        phraseLabels(words, norms, cell, labels, matched);
+    labels = mergeUnnamed(labels);
+    for (Label &label : labels)
+        refineLabel(label, matched);
+    if (matched * 5 < total * 3) // less than 60 % header words
+        return std::nullopt;
+
+    const int d = count(Role::date, labels);
+    const int s = count(Role::desc, labels);
+    const int a = count(Role::amount, labels);
+    const int money = count(Role::debit, labels) + count(Role::credit, labels) + a;
+    if ((d == 1 || d == 2) && s >= 1 && money >= 1)
+        return Table{Table::Kind::ledger, Columns{labels}, {}};
+    const bool gridShape = s == 0 && a >= 2 && d >= 2;
+    if (gridShape && count(Role::ref, labels) > 0)
+        return Table{Table::Kind::grid, {}, gridRanges(labels)};
+    if (!gridShape && (d == 0 || s >= 1))
+        return std::nullopt;
+    if (money + count(Role::balance, labels) >= 1)
+        return Table{Table::Kind::skip, {}, {}};
+    return std::nullopt;
+}
+
+std::optional<ColumnChoice> amountColumn(const QList<Label> &labels, double x0, double x1) {
+    struct Candidate {
+        qsizetype label;
+        double distance;
+    };
+    QList<Candidate> candidates;
+    double leftmost = std::numeric_limits<double>::max();
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        const Label &l = labels[i];
+        if (!isMoneyRole(l.role))
+            continue;
+        leftmost = std::min(leftmost, l.minX);
+        const double centres = std::abs((x0 + x1) / 2 - (l.minX + l.maxX) / 2);
+        const double rights = std::abs(x1 - l.maxX);
+        candidates.append({i, std::min(centres, rights)});
+    }
+    if (candidates.isEmpty() || x1 < leftmost - 25)
+        return std::nullopt;
+    std::stable_sort(
+        candidates.begin(), candidates.end(),
+        [](const Candidate &a, const Candidate &b) { return a.distance < b.distance; });
+    const double nearest = candidates[0].distance;
+    if (nearest > 45)
+        return std::nullopt;
+    const bool ambiguous =
+        candidates.size() >= 2 && nearest > 8 && candidates[1].distance - nearest < 6;
+    return ColumnChoice{candidates[0].label, ambiguous};
+}
+
+ColumnRange columnSpan(const QList<Label> &labels, double minX) {
+    double next = std::numeric_limits<double>::max();
+    for (const Label &l : labels)
+        if (l.minX > minX + 1)
+            next = std::min(next, l.minX);
+    return {minX - 4, next == std::numeric_limits<double>::max() ? next : next - 4};
+}
+
+} // namespace tamberlode::StatementParser

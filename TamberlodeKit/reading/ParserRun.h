@@ -1,0 +1,218 @@
+#pragma once
+
+// The statement parser's own state and steps. Included only by the parser's
+// sources and its tests.
+
+#include "TamberlodeKit/reading/Amount.h"
+#include "TamberlodeKit/reading/Day.h"
+#include "TamberlodeKit/reading/PageText.h"
+#include "TamberlodeKit/reading/PartialDate.h"
+#include "TamberlodeKit/reading/RegionHints.h"
+#include "TamberlodeKit/reading/StatementResult.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <limits>
+#include <map>
+#include <optional>
+
+namespace tamberlode::StatementParser {
+
+// The column a header cell names.
+enum class Role { date, desc, debit, credit, amount, balance, ref, other };
+
+// One header cell; `text` is normalised.
+struct Label {
+    Role role = Role::other;
+    QString text;
+    double minX = 0;
+    double maxX = 0;
+    friend bool operator==(const Label &, const Label &) = default;
+};
+
+// The header of a ledger table, left to right.
+struct Columns {
+    QList<Label> labels;
+    friend bool operator==(const Columns &, const Columns &) = default;
+};
+
+// A closed interval of x coordinates, both ends included.
+struct ColumnRange {
+    double lo = 0;
+    double hi = std::numeric_limits<double>::max();
+    bool contains(double x) const { return x >= lo && x <= hi; }
+    friend bool operator==(const ColumnRange &, const ColumnRange &) = default;
+};
+
+// The kind of table the line pass is in.
+struct Table {
+    enum class Kind {
+        ledger, // a transaction table with a description column
+        grid,   // a check grid: column groups of number, date and amount
+        skip,   // a table whose rows are not transactions
+    };
+    Kind kind = Kind::skip;
+    Columns columns;           // ledger
+    QList<ColumnRange> ranges; // grid: the x span of each column group
+    friend bool operator==(const Table &, const Table &) = default;
+};
+
+// One raw row as read, before its sign and year are settled.
+struct RawTx {
+    PartialDate date;
+    QStringList desc;
+    std::optional<Amount> amount;
+    std::optional<Role> role; // the column the amount stood under
+    std::optional<qint64> balance;
+    std::optional<int> section;
+    QString account;
+    int page = 0; // 0-based
+    QStringList flags;
+    double bottom = 0;
+    double top = 0;
+    double minX = 0;
+    double maxX = 0;
+    friend bool operator==(const RawTx &, const RawTx &) = default;
+};
+
+// One entry of an account's list: a row, or a balance row printed in a table.
+struct Item {
+    enum class Kind { tx, anchor };
+    Kind kind = Kind::tx;
+    qsizetype tx = -1;             // index into Run::txs
+    std::optional<qint64> balance; // anchor
+    static Item row(qsizetype index) { return {Kind::tx, index, std::nullopt}; }
+    static Item anchor(std::optional<qint64> balance) { return {Kind::anchor, -1, balance}; }
+    friend bool operator==(const Item &, const Item &) = default;
+};
+
+// One account being read.
+struct Acct {
+    QString key;
+    bool cardEvidence = false;
+    QSet<QString> cardSignals;
+    std::optional<AccountKind> kind;
+    std::optional<qint64> summaryOpening;
+    std::optional<qint64> summaryClosing;
+    std::optional<qint64> firstAnchor;
+    std::optional<qint64> lastClosingAnchor;
+    QList<Item> items;
+};
+
+struct Period {
+    Day start;
+    Day end;
+    friend bool operator==(const Period &, const Period &) = default;
+};
+
+// The state of one parse: filled by the page pass and the readers, consumed by
+// finish().
+struct Run {
+    QList<RawTx> txs;
+    QList<Acct> accts{Acct{}};
+    qsizetype cur = 0;
+    std::optional<Table> table;
+    std::optional<int> section;
+    std::optional<qsizetype> open; // index into txs
+    std::optional<double> lastBottom;
+    int lastPage = -1;
+    std::optional<PartialDate> lastDate;
+    QStringList flags;
+    std::map<int, int> unread;        // page index -> dated lines outside tables
+    std::map<int, int> unreadInTable; // page index -> dated table lines not read
+    std::optional<Period> period;
+    QList<int> allYears;
+    QList<int> scanned; // 1-based
+    RegionHints hints;
+    std::optional<AccountKind> pendingKind;
+    bool dayFirst = false;
+
+    Acct &account() { return accts[cur]; }
+};
+
+// --- Driver and line pass -------------------------------------------------
+
+void readPages(const QList<PageText> &pages, Run &run);
+void readLine(const Line &line, Run &run);
+StatementResult finish(const Run &run);
+
+// The keyword text of each word, in order; joined by single spaces (empty
+// ones left out) they give the keyword text of the line.
+QStringList normalizedWords(const QList<Word> &words);
+QString joinedNorms(const QStringList &norms);
+// Amount::parse, skipping words that cannot be amounts at a glance.
+std::optional<Amount> amountOf(const QString &word);
+
+Line joinSignMarkers(const Line &line);
+// True for a line that holds nothing but a page number ("Page 2 of 5", "Page 2").
+bool isPageNumberLine(const QString &normalizedText);
+// The line without the words of any "page N of M" it holds.
+Line withoutPageNumbers(const Line &line);
+
+const QStringList &stopPhrases();
+const QStringList &minimumPaymentPhrases();
+
+// --- Table header and columns ---------------------------------------------
+
+std::optional<Table> tableHeader(const QList<Word> &words, const QStringList &normalizedWords);
+std::optional<Table> tableHeader(const QList<Word> &words);
+void refineLabel(Label &label, int &matched);
+
+struct ColumnChoice {
+    qsizetype label = -1; // index into the labels
+    bool ambiguous = false;
+    friend bool operator==(const ColumnChoice &, const ColumnChoice &) = default;
+};
+// The money column a word from x0 to x1 stands under.
+std::optional<ColumnChoice> amountColumn(const QList<Label> &labels, double x0, double x1);
+ColumnRange columnSpan(const QList<Label> &labels, double minX);
+bool isMoneyRole(Role role);
+QList<Label> dateLabels(const QList<Label> &labels);
+int count(Role role, const QList<Label> &labels);
+// The first description label; every ledger has one.
+const Label &descLabel(const QList<Label> &labels);
+
+// --- Accounts, balance lines and period -----------------------------------
+
+const QStringList &openingPhrases();
+const QStringList &closingPhrases();
+const QStringList &cardPhrases();
+
+void readBalanceLine(const QList<Word> &words, const QStringList &normalizedWords, Run &run);
+void readBalanceLine(const QList<Word> &words, Run &run);
+std::optional<qint64> balancePhrase(const QStringList &phrases, const QList<Word> &words,
+                                    const QStringList &normalizedWords);
+std::optional<QString> accountNumber(const QString &lineText);
+std::optional<AccountKind> accountKind(const QString &normalizedText);
+bool containsAnyPhrase(const QStringList &phrases, const QString &normalizedText);
+std::optional<int> sectionSign(const QString &normalizedText);
+std::optional<Period> findPeriod(const QString &lineText, bool dayFirst);
+
+// --- Row readers -----------------------------------------------------------
+
+std::optional<PartialDate::Parsed> leadingDate(const QList<Word> &words, qsizetype index,
+                                               bool dayFirst);
+// A line's words as the ledger reader takes them: with their keyword texts and
+// the date the line starts with, worked out once by the line pass.
+struct LedgerWords {
+    QList<Word> words;
+    QStringList norms;
+    std::optional<PartialDate::Parsed> leadingDate;
+    static LedgerWords of(const QList<Word> &words, bool dayFirst);
+};
+bool readLedgerRow(int page, const LedgerWords &line, const QList<Label> &labels, double top,
+                   double bottom, Run &run);
+bool readGridRow(int page, const QList<Word> &words, const QList<ColumnRange> &ranges,
+                 double bottom, Run &run);
+bool matchesSlashDate(const QString &text);
+QString unreadableDateNote(const QString &text);
+
+// --- Finish ------------------------------------------------------------------
+
+std::optional<int> mostCommonYear(const QList<int> &years);
+qint64 daysOutside(const Day &day, const Period &period);
+
+} // namespace tamberlode::StatementParser

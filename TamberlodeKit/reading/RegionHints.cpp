@@ -1,0 +1,153 @@
+#include "TamberlodeKit/reading/RegionHints.h"
+
+#include "TamberlodeKit/reading/PageText.h"
+#include "TamberlodeKit/reading/TextPatterns.h"
+#include "TamberlodeKit/text/RawValue.h"
+#include "TamberlodeKit/text/Unicode.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tamberlode {
+
+namespace {
+
+const QRegularExpression &numericDatePattern() {
+    static const QRegularExpression pattern =
+        regex(QStringLiteral(R"(^(\d{1,2})/(\d{1,2})(?:/(?:\d{2}|\d{4}))?$)"));
+    return pattern;
+}
+
+const QRegularExpression &commaDecimalPattern() {
+    static const QRegularExpression pattern =
+        regex(QStringLiteral(R"(^[-(]?[$£€]?\d{1,3}(?:\.\d{3})*,\d{2}\)?-?$)"));
+    return pattern;
+}
+
+bool isDayOfMonth(qint64 n) {
+    return n >= 13 && n <= 31;
+}
+bool isMonth(qint64 n) {
+    return n >= 1 && n <= 12;
+}
+
+} // namespace
+
+void RegionHints::scan(const Line &line) {
+    for (const Word &word : line.words) {
+        const QString &text = word.text;
+        // Both patterns need their separator; most words have neither.
+        const auto groups =
+            text.contains(u'/') ? firstMatchGroups(numericDatePattern(), text) : std::nullopt;
+        if (groups) {
+            const qint64 first = Unicode::asciiInteger(*groups->at(0)).value_or(0);
+            const qint64 second = Unicode::asciiInteger(*groups->at(1)).value_or(0);
+            if (isDayOfMonth(first) && isMonth(second))
+                ++dayFirstDates;
+            else if (isDayOfMonth(second) && isMonth(first))
+                ++monthFirstDates;
+        }
+        const bool pound = text.contains(u'£');
+        const bool euro = text.contains(u'€');
+        otherCurrency += pound || euro;
+        dollarSigns += text.contains(u'$');
+        poundSigns += pound;
+        euroSigns += euro;
+        commaDecimals += text.contains(u',') && commaDecimalPattern().match(text).hasMatch();
+    }
+    if (ukWording)
+        return;
+    // Whole words only: "paid in" is no part of "unpaid invoice".
+    static const QStringList paddedPhrases = [] {
+        QStringList padded;
+        for (const QString &phrase : ukWordingPhrases())
+            padded << u' ' + phrase + u' ';
+        return padded;
+    }();
+    const QString padded = u' ' + normalized(line.text()) + u' ';
+    ukWording = std::any_of(paddedPhrases.begin(), paddedPhrases.end(),
+                            [&](const QString &phrase) { return padded.contains(phrase); });
+}
+
+bool RegionHints::looksNonUS() const {
+    return (dayFirstDates > 0 && monthFirstDates == 0) || otherCurrency > 0 || commaDecimals > 1 ||
+           ukWording;
+}
+
+QList<RegionHints::Reason> RegionHints::reasons() const {
+    QList<Reason> found;
+    if (dayFirstDates > 0 && monthFirstDates == 0)
+        found.append(Reason::dayFirstDates);
+    if (otherCurrency > 0)
+        found.append(Reason::otherCurrency);
+    // One comma-decimal word is too little to go on.
+    if (commaDecimals > 1)
+        found.append(Reason::commaDecimals);
+    if (ukWording)
+        found.append(Reason::ukWording);
+    if (a4Pages > 0)
+        found.append(Reason::a4Paper);
+    return found;
+}
+
+std::optional<DateOrder> RegionHints::suggestedDateOrder() const {
+    if (dayFirstDates > 0 && monthFirstDates == 0)
+        return DateOrder::dayFirst;
+    if (monthFirstDates > 0 && dayFirstDates == 0)
+        return DateOrder::monthFirst;
+    return std::nullopt;
+}
+
+QString RegionHints::currencyCode() const {
+    if (poundSigns > dollarSigns && poundSigns > euroSigns)
+        return QStringLiteral("GBP");
+    if (euroSigns > dollarSigns && euroSigns > poundSigns)
+        return QStringLiteral("EUR");
+    return QStringLiteral("USD");
+}
+
+const QStringList &RegionHints::ukWordingPhrases() {
+    static const QStringList phrases = {QStringLiteral("sort code"),
+                                        QStringLiteral("paid in"),
+                                        QStringLiteral("paid out"),
+                                        QStringLiteral("brought forward"),
+                                        QStringLiteral("carried forward"),
+                                        QStringLiteral("iban"),
+                                        QStringLiteral("bsb")};
+    return phrases;
+}
+
+bool RegionHints::isA4(double width, double height) {
+    const double shorter = std::min(width, height);
+    const double longer = std::max(width, height);
+    return std::abs(shorter - 595) < 4 && std::abs(longer - 842) < 4;
+}
+
+QString rawValue(RegionHints::Reason reason) {
+    switch (reason) {
+    case RegionHints::Reason::dayFirstDates:
+        return QStringLiteral("dayFirstDates");
+    case RegionHints::Reason::otherCurrency:
+        return QStringLiteral("otherCurrency");
+    case RegionHints::Reason::commaDecimals:
+        return QStringLiteral("commaDecimals");
+    case RegionHints::Reason::ukWording:
+        return QStringLiteral("ukWording");
+    case RegionHints::Reason::a4Paper:
+        return QStringLiteral("a4Paper");
+    }
+    Q_UNREACHABLE();
+    return {};
+}
+
+std::optional<RegionHints::Reason> regionReasonFromRaw(const QString &raw) {
+    return caseFromRaw(allRegionReasons(), raw);
+}
+
+QList<RegionHints::Reason> allRegionReasons() {
+    using Reason = RegionHints::Reason;
+    return {Reason::dayFirstDates, Reason::otherCurrency, Reason::commaDecimals, Reason::ukWording,
+            Reason::a4Paper};
+}
+
+} // namespace tamberlode

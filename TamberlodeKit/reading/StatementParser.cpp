@@ -1,0 +1,395 @@
+#include "TamberlodeKit/reading/StatementParser.h"
+
+#include "Platform/PdfDocument.h"
+#include "TamberlodeKit/reading/ParserRun.h"
+#include "TamberlodeKit/reading/TextLayer.h"
+#include "TamberlodeKit/reading/TextPatterns.h"
+#include "TamberlodeKit/text/Unicode.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tamberlode::StatementParser {
+
+namespace {
+
+bool isA4(const QSizeF &size) {
+    const double shorter = std::min(size.width(), size.height());
+    const double longer = std::max(size.width(), size.height());
+    return std::abs(shorter - 595) < 4 && std::abs(longer - 842) < 4;
+}
+
+QString joinedPages(const std::map<int, int> &counts) {
+    QStringList pages;
+    for (const auto &[page, n] : counts)
+        pages << QString::number(page + 1);
+    return pages.join(QStringLiteral(", "));
+}
+
+int total(const std::map<int, int> &counts) {
+    int n = 0;
+    for (const auto &entry : counts)
+        n += entry.second;
+    return n;
+}
+
+QString datedLines(int n) {
+    return QString::number(n) + QStringLiteral(" dated line") + (n == 1 ? "" : "s");
+}
+
+void addPageNotes(Run &run) {
+    if (!run.scanned.isEmpty()) {
+        QStringList numbers;
+        for (int page : run.scanned)
+            numbers << QString::number(page);
+        const bool many = run.scanned.size() > 1;
+        run.flags << QStringLiteral("Page") + (many ? "s " : " ") + numbers.join(", ") +
+                         (many ? " have" : " has") +
+                         " no text layer (scanned image); rows there were not read";
+    }
+    if (!run.unread.empty())
+        run.flags << datedLines(total(run.unread)) +
+                         " with amounts outside any transaction table (page " +
+                         joinedPages(run.unread) + "); check they aren't transactions";
+    if (!run.unreadInTable.empty())
+        run.flags << datedLines(total(run.unreadInTable)) +
+                         " with amounts in a transaction table weren't read as rows (page " +
+                         joinedPages(run.unreadInTable) + "); check them";
+}
+
+const QStringList &suffixMarkers() {
+    static const QStringList markers{"CR", "DR", "Cr", "Dr", "-"};
+    return markers;
+}
+
+const QStringList &prefixMarkers() {
+    static const QStringList markers{QStringLiteral("$"), QStringLiteral("£"), QStringLiteral("€"),
+                                     QStringLiteral("-$")};
+    return markers;
+}
+
+bool isNumber(const QString &token) {
+    if (token.isEmpty())
+        return false;
+    const auto scalars = Unicode::scalars(token);
+    return std::all_of(scalars.begin(), scalars.end(), Unicode::isDigit);
+}
+
+bool hasAmountWord(const QList<Word> &words) {
+    return std::any_of(words.begin(), words.end(),
+                       [](const Word &w) { return amountOf(w.text).has_value(); });
+}
+
+bool hasDateWord(const QList<Word> &words, bool dayFirst) {
+    return std::any_of(words.begin(), words.end(), [dayFirst](const Word &w) {
+        return PartialDate::parse({w.text}, dayFirst).has_value();
+    });
+}
+
+void readCardEvidence(const QString &norm, Acct &account) {
+    if (containsAnyPhrase(minimumPaymentPhrases(), norm))
+        account.cardEvidence = true;
+    for (const QString &phrase : cardPhrases())
+        if (norm.contains(phrase))
+            account.cardSignals.insert(phrase);
+    if (account.cardSignals.size() >= 2)
+        account.cardEvidence = true;
+}
+
+void switchAccount(const QString &key, const QString &norm, Run &run) {
+    const auto found = std::find_if(run.accts.begin(), run.accts.end(),
+                                    [&](const Acct &a) { return a.key == key; });
+    if (found == run.accts.end()) {
+        run.accts.append(Acct{});
+        run.accts.last().key = key;
+        run.cur = run.accts.size() - 1;
+    } else {
+        run.cur = found - run.accts.begin();
+    }
+    run.table.reset();
+    run.section.reset();
+    run.open.reset();
+    const auto kind = accountKind(norm);
+    const auto given = kind ? kind : run.pendingKind;
+    if (given && !run.account().kind)
+        run.account().kind = given;
+    run.pendingKind.reset();
+}
+
+// The left edge of the description column while the line pass is in a ledger.
+std::optional<double> descColumn(const Run &run) {
+    if (!run.table || run.table->kind != Table::Kind::ledger)
+        return std::nullopt;
+    return descLabel(run.table->columns.labels).minX;
+}
+
+// A short line without amount or date, left of a ledger's description column:
+// it may name an account kind, end the table or open a money-in or money-out
+// section. True when the line is done with.
+bool readHeading(const QList<Word> &words, const QString &norm, Run &run) {
+    const auto descX = descColumn(run);
+    if (words.size() > 8 || (descX && words.first().minX >= *descX - 5))
+        return false;
+    if (words.size() <= 6) {
+        if (const auto kind = accountKind(norm))
+            run.pendingKind = kind;
+    }
+    if (containsAnyPhrase(stopPhrases(), norm)) {
+        run.table.reset();
+        run.section.reset();
+        run.open.reset();
+        return true;
+    }
+    if (const auto sign = sectionSign(norm)) {
+        run.section = sign;
+        run.open.reset();
+        return true;
+    }
+    return false;
+}
+
+// Counts a dated ledger line whose amount under a money column the ledger
+// reader did not take.
+void countUnreadInTable(const Line &line, const QList<Word> &words, bool dated, Run &run) {
+    if (!dated && !matchesSlashDate(words.first().text))
+        return;
+    const auto &labels = run.table->columns.labels;
+    for (const Word &w : words) {
+        if (amountOf(w.text) && amountColumn(labels, w.minX, w.maxX)) {
+            ++run.unreadInTable[line.page];
+            return;
+        }
+    }
+}
+
+} // namespace
+
+QStringList normalizedWords(const QList<Word> &words) {
+    QStringList norms;
+    norms.reserve(words.size());
+    for (const Word &w : words)
+        norms << normalized(w.text);
+    return norms;
+}
+
+QString joinedNorms(const QStringList &norms) {
+    QString text;
+    for (const QString &norm : norms) {
+        if (norm.isEmpty())
+            continue;
+        if (!text.isEmpty())
+            text += u' ';
+        text += norm;
+    }
+    return text;
+}
+
+std::optional<Amount> amountOf(const QString &word) {
+    // Every amount has a point before its cents.
+    if (!word.contains(u'.'))
+        return std::nullopt;
+    return Amount::parse(word);
+}
+
+const QStringList &stopPhrases() {
+    static const QStringList phrases{"daily balance",
+                                     "daily ledger balance",
+                                     "daily ending balance",
+                                     "balance summary",
+                                     "interest charge calculation",
+                                     "year to date",
+                                     "check images",
+                                     "important information",
+                                     "account reconciliation",
+                                     "balance by date",
+                                     "end of statement",
+                                     "daily balances"};
+    return phrases;
+}
+
+const QStringList &minimumPaymentPhrases() {
+    static const QStringList phrases{"minimum payment", "minimum amount due", "minimum due"};
+    return phrases;
+}
+
+Line joinSignMarkers(const Line &line) {
+    const bool hasMarker = std::any_of(line.words.begin(), line.words.end(), [](const Word &w) {
+        return suffixMarkers().contains(w.text) || prefixMarkers().contains(w.text);
+    });
+    if (!hasMarker)
+        return line;
+    Line joined = line;
+    joined.words.clear();
+    for (const Word &w : line.words) {
+        if (!joined.words.isEmpty()) {
+            Word &p = joined.words.last();
+            const double gap = w.minX - p.maxX;
+            const double h = std::max(p.height(), w.height());
+            const QString text = p.text + w.text;
+            // A marker joins only when the joined word still reads as an
+            // amount; "12.34CR" followed by "-" keeps its amount.
+            const bool suffix = suffixMarkers().contains(w.text) && gap < 1.2 * h;
+            const bool prefix = prefixMarkers().contains(p.text) && gap < h;
+            if ((suffix || prefix) && amountOf(text)) {
+                p.text = text;
+                p.maxX = w.maxX;
+                continue;
+            }
+        }
+        joined.words.append(w);
+    }
+    return joined;
+}
+
+bool isPageNumberLine(const QString &normalizedText) {
+    static const QRegularExpression pattern(QStringLiteral("^page \\d+(?: of \\d+)?$"),
+                                            QRegularExpression::UseUnicodePropertiesOption);
+    return pattern.match(normalizedText).hasMatch();
+}
+
+Line withoutPageNumbers(const Line &line) {
+    // The normalised tokens of the line, each with the word it came from.
+    QStringList tokens;
+    QList<qsizetype> owner;
+    for (qsizetype i = 0; i < line.words.size(); ++i) {
+        const QStringList parts = normalized(line.words[i].text).split(' ', Qt::SkipEmptyParts);
+        for (const QString &part : parts) {
+            tokens << part;
+            owner << i;
+        }
+    }
+    QList<bool> drop(line.words.size(), false);
+    bool found = false;
+    for (qsizetype k = 0; k + 3 < tokens.size(); ++k) {
+        if (tokens[k] == u"page" && isNumber(tokens[k + 1]) && tokens[k + 2] == u"of" &&
+            isNumber(tokens[k + 3])) {
+            for (qsizetype j = k; j < k + 4; ++j)
+                drop[owner[j]] = true;
+            found = true;
+            k += 3;
+        }
+    }
+    if (!found)
+        return line;
+    Line rest = line;
+    rest.words.clear();
+    for (qsizetype i = 0; i < line.words.size(); ++i)
+        if (!drop[i])
+            rest.words.append(line.words[i]);
+    if (!rest.words.isEmpty()) {
+        rest.top = rest.words.first().top;
+        rest.bottom = rest.words.first().bottom;
+        for (const Word &w : rest.words) {
+            rest.top = std::min(rest.top, w.top);
+            rest.bottom = std::max(rest.bottom, w.bottom);
+        }
+    }
+    return rest;
+}
+
+void readLine(const Line &input, Run &run) {
+    if (input.words.isEmpty())
+        return;
+    Line line = joinSignMarkers(input);
+    QStringList norms = normalizedWords(line.words);
+    QString norm = joinedNorms(norms);
+    if (isPageNumberLine(norm))
+        return;
+    if (norm.contains(QStringLiteral("page "))) {
+        const qsizetype count = line.words.size();
+        line = withoutPageNumbers(line);
+        if (line.words.isEmpty())
+            return;
+        if (line.words.size() != count) {
+            norms = normalizedWords(line.words);
+            norm = joinedNorms(norms);
+        }
+    }
+    const QList<Word> &words = line.words;
+
+    if (!run.period)
+        run.period = findPeriod(line.text(), run.dayFirst);
+
+    const auto leading = leadingDate(words, 0, run.dayFirst);
+    const bool dated = leading.has_value();
+    const auto descX = descColumn(run);
+    const bool inDescColumn = descX && words.first().minX >= *descX - 6;
+
+    // Every account number follows the word "account".
+    if (!dated && !inDescColumn && norm.contains(QStringLiteral("account"))) {
+        const auto number = accountNumber(line.text());
+        if (number && *number != run.account().key)
+            switchAccount(*number, norm, run);
+    }
+
+    if (auto header = tableHeader(words, norms)) {
+        run.table = std::move(header);
+        run.open.reset();
+        run.lastBottom = line.bottom;
+        run.lastPage = line.page;
+        return;
+    }
+
+    if (run.table) {
+        switch (run.table->kind) {
+        case Table::Kind::ledger:
+            if (readLedgerRow(line.page, {words, norms, leading}, run.table->columns.labels,
+                              line.top, line.bottom, run))
+                return;
+            countUnreadInTable(line, words, dated, run);
+            break;
+        case Table::Kind::grid:
+            if (readGridRow(line.page, words, run.table->ranges, line.bottom, run))
+                return;
+            break;
+        case Table::Kind::skip:
+            break;
+        }
+    }
+
+    const bool hasAmount = hasAmountWord(words);
+    if (!hasAmount && !dated && readHeading(words, norm, run))
+        return;
+
+    if (run.table && run.table->kind != Table::Kind::skip)
+        return;
+    readBalanceLine(words, norms, run);
+    if (!run.table && dated && hasAmount)
+        ++run.unread[line.page];
+    if (hasAmount || hasDateWord(words, run.dayFirst))
+        readCardEvidence(norm, run.account());
+}
+
+void readPages(const QList<PageText> &pages, Run &run) {
+    for (const PageText &page : pages) {
+        if (isA4(page.size))
+            ++run.hints.a4Pages;
+        if (!page.hasText()) {
+            run.scanned << page.index + 1;
+            continue;
+        }
+        for (const Line &line : page.lines) {
+            run.hints.scan(line);
+            readLine(line, run);
+        }
+    }
+    addPageNotes(run);
+}
+
+StatementResult parse(const QList<PageText> &pages, const ParseOptions &options) {
+    Run run;
+    run.dayFirst = options.dateOrder == DateOrder::dayFirst;
+    readPages(pages, run);
+    return finish(run);
+}
+
+std::optional<StatementResult> parse(const QString &path, const ParseOptions &options) {
+    const auto document = PdfDocument::open(path);
+    if (!document || document->isLocked())
+        return std::nullopt;
+    return parse(TextLayer::pages(*document), options);
+}
+
+} // namespace tamberlode::StatementParser

@@ -1,0 +1,144 @@
+#include "TamberlodeKit/reading/TextLayer.h"
+
+#include "Platform/PdfDocument.h"
+#include "TamberlodeKit/reading/GlyphIndex.h"
+#include "TamberlodeKit/text/Unicode.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tamberlode::TextLayer {
+
+namespace {
+
+double centreY(const QRectF &r) {
+    return r.y() + r.height() / 2;
+}
+
+bool isUsableBox(const QRectF &r) {
+    return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) &&
+           std::isfinite(r.height()) && r.width() > 0 && r.height() > 0;
+}
+
+void closeWord(QList<Glyph> &current, QList<Word> &words) {
+    if (current.isEmpty())
+        return;
+    Word word;
+    word.text.reserve(current.size());
+    word.minX = current.first().r.left();
+    word.maxX = current.first().r.right();
+    word.top = current.first().r.top();
+    word.bottom = current.first().r.bottom();
+    for (const Glyph &g : current) {
+        word.text += g.s;
+        word.minX = std::min(word.minX, g.r.left());
+        word.maxX = std::max(word.maxX, g.r.right());
+        word.top = std::min(word.top, g.r.top());
+        word.bottom = std::max(word.bottom, g.r.bottom());
+    }
+    words.append(word);
+    current.clear();
+}
+
+} // namespace
+
+QList<Glyph> glyphs(const QList<PdfCharacter> &characters, const QRectF &mediaBox) {
+    const double mediaTop = mediaBox.y() + mediaBox.height();
+    GlyphIndex kept;
+    QList<Glyph> result;
+    for (const PdfCharacter &c : characters) {
+        if (Unicode::isBlank(c.text) || !isUsableBox(c.box))
+            continue;
+        // User space (y upward) to the page's top-left corner (y downward).
+        const QRectF r(c.box.x() - mediaBox.x(), mediaTop - (c.box.y() + c.box.height()),
+                       c.box.width(), c.box.height());
+        if (kept.keep(c.text, r))
+            result.append({c.text, r});
+    }
+    return result;
+}
+
+QList<Line> lines(QList<Glyph> glyphs, int page) {
+    std::stable_sort(glyphs.begin(), glyphs.end(), [](const Glyph &a, const Glyph &b) {
+        const double ca = centreY(a.r), cb = centreY(b.r);
+        return ca != cb ? ca < cb : a.r.left() < b.r.left();
+    });
+
+    // The reference is the first glyph of a line and stays put while others
+    // join, so a slowly drifting baseline cannot chain into one line.
+    QList<QList<Glyph>> groups;
+    double referenceCentre = -1000;
+    double referenceHeight = 0;
+    for (const Glyph &g : glyphs) {
+        const double centre = centreY(g.r);
+        const double limit = 0.45 * std::min(g.r.height(), referenceHeight);
+        if (!groups.isEmpty() && std::abs(centre - referenceCentre) <= limit) {
+            groups.last().append(g);
+            continue;
+        }
+        groups.append({g});
+        referenceCentre = centre;
+        referenceHeight = g.r.height();
+    }
+
+    QList<Line> result;
+    result.reserve(groups.size());
+    for (QList<Glyph> &group : groups)
+        result.append(words(std::move(group), page));
+    std::stable_sort(result.begin(), result.end(),
+                     [](const Line &a, const Line &b) { return a.top < b.top; });
+    return result;
+}
+
+Line words(QList<Glyph> glyphs, int page) {
+    std::stable_sort(glyphs.begin(), glyphs.end(),
+                     [](const Glyph &a, const Glyph &b) { return a.r.left() < b.r.left(); });
+    QList<Word> words;
+    QList<Glyph> current;
+    for (const Glyph &g : glyphs) {
+        if (!current.isEmpty()) {
+            const QRectF &last = current.last().r;
+            const double gap = g.r.left() - last.right();
+            if (gap > 0.12 * std::max(g.r.height(), last.height()))
+                closeWord(current, words);
+        }
+        current.append(g);
+    }
+    closeWord(current, words);
+
+    Line line;
+    line.page = page;
+    line.words = words;
+    if (!words.isEmpty()) {
+        line.top = words.first().top;
+        line.bottom = words.first().bottom;
+        for (const Word &w : words) {
+            line.top = std::min(line.top, w.top);
+            line.bottom = std::max(line.bottom, w.bottom);
+        }
+    }
+    return line;
+}
+
+PageText page(const PdfPage &page, int index) {
+    const QRectF mediaBox = page.mediaBox();
+    const QList<Glyph> kept = glyphs(page.characters(), mediaBox);
+    PageText text;
+    text.index = index;
+    text.glyphCount = int(kept.size());
+    text.lines = lines(kept, index);
+    text.size = mediaBox.size();
+    return text;
+}
+
+QList<PageText> pages(const PdfDocument &document) {
+    QList<PageText> result;
+    const int count = document.pageCount();
+    for (int i = 0; i < count; ++i) {
+        if (const std::optional<PdfPage> p = document.page(i))
+            result.append(page(*p, i));
+    }
+    return result;
+}
+
+} // namespace tamberlode::TextLayer

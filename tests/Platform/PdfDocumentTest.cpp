@@ -1,0 +1,194 @@
+#include "Platform/PdfDocument.h"
+#include "TamberlodeKit/reading/TextLayer.h"
+#include "tests/TestRegistry.h"
+#include "tests/support/PdfSketch.h"
+#include "tests/support/RawPdf.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tamberlode;
+using namespace tamberlode::testing;
+
+namespace {
+
+// A one-page letter-size PDF written by Qt with `text` at (72, 100) points.
+QByteArray writerPdf(const QString &text) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        fixtures::PdfSketch pdf(&buffer, {612, 792});
+        if (!text.isEmpty())
+            pdf.text(72, 100, text, 12);
+    }
+    return bytes;
+}
+
+QString charactersText(const PdfPage &page) {
+    QString text;
+    for (const PdfCharacter &c : page.characters())
+        text += c.text;
+    return text;
+}
+
+} // namespace
+
+class PdfDocumentTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void readsCharactersAndMediaBox() {
+        const auto document = PdfDocument::fromData(writerPdf("Opening Balance 1,234.56"));
+        QVERIFY(document);
+        QVERIFY(!document->isLocked());
+        QCOMPARE(document->pageCount(), 1);
+        const auto page = document->page(0);
+        QVERIFY(page);
+        QCOMPARE(page->mediaBox(), QRectF(0, 0, 612, 792));
+        QCOMPARE(charactersText(*page), QString("OpeningBalance1,234.56"));
+
+        const PageText text = TextLayer::page(*page, 0);
+        QCOMPARE(text.size, QSizeF(612, 792));
+        QCOMPARE(text.lines.size(), 1);
+        QCOMPARE(text.lines[0].text(), QString("Opening Balance 1,234.56"));
+        // The baseline is 100 pt below the top; the glyphs sit just above it.
+        QVERIFY(text.lines[0].bottom > 95 && text.lines[0].bottom < 104);
+        QVERIFY(qAbs(text.lines[0].words[0].minX - 72) < 1.5);
+    }
+
+    void emptyPageHasNoLines() {
+        const auto document = PdfDocument::fromData(writerPdf(QString()));
+        QVERIFY(document);
+        const PageText text = TextLayer::page(*document->page(0), 0);
+        QVERIFY(text.lines.isEmpty());
+        QCOMPARE(text.glyphCount, 0);
+        QCOMPARE(text.size, QSizeF(612, 792));
+        QVERIFY(!text.hasText());
+    }
+
+    // Coordinates are measured from the top-left of the unrotated media box,
+    // whatever the page's rotation, crop box or media-box origin.
+    void coordinatesIgnoreRotationCropAndOrigin_data() {
+        QTest::addColumn<QString>("mediaBox");
+        QTest::addColumn<QString>("cropBox");
+        QTest::addColumn<int>("rotate");
+        QTest::addColumn<double>("dx"); // where the media box starts
+        QTest::addColumn<double>("dy");
+        QTest::newRow("plain") << "0 0 612 792"
+                               << "" << 0 << 0.0 << 0.0;
+        QTest::newRow("rotate 90") << "0 0 612 792"
+                                   << "" << 90 << 0.0 << 0.0;
+        QTest::newRow("rotate 180") << "0 0 612 792"
+                                    << "" << 180 << 0.0 << 0.0;
+        QTest::newRow("rotate 270") << "0 0 612 792"
+                                    << "" << 270 << 0.0 << 0.0;
+        QTest::newRow("origin away from zero") << "50 30 662 822"
+                                               << "" << 0 << 50.0 << 30.0;
+        QTest::newRow("crop box") << "0 0 612 792"
+                                  << "20 40 500 700" << 0 << 0.0 << 0.0;
+        QTest::newRow("crop box, offset, rotated") << "50 30 662 822"
+                                                   << "80 60 600 800" << 90 << 50.0 << 30.0;
+    }
+
+    void coordinatesIgnoreRotationCropAndOrigin() {
+        QFETCH(QString, mediaBox);
+        QFETCH(QString, cropBox);
+        QFETCH(int, rotate);
+        QFETCH(double, dx);
+        QFETCH(double, dy);
+        RawPage raw;
+        raw.mediaBox = mediaBox;
+        raw.cropBox = cropBox;
+        raw.rotate = rotate;
+        raw.content = textAt(100 + dx, 600 + dy, "Total 12.34") + textAt(300 + dx, 200 + dy, "End");
+        const auto document = PdfDocument::fromData(rawPdf({raw}));
+        QVERIFY(document);
+        const auto page = document->page(0);
+        QVERIFY(page);
+        QCOMPARE(page->mediaBox().size(), QSizeF(612, 792));
+        const PageText text = TextLayer::page(*page, 0);
+        QCOMPARE(text.size, QSizeF(612, 792));
+        QCOMPARE(text.lines.size(), 2);
+        QCOMPARE(text.lines[0].text(), QString("Total 12.34"));
+        QCOMPARE(text.lines[1].text(), QString("End"));
+        const Word &total = text.lines[0].words[0];
+        QVERIFY2(qAbs(total.minX - 100) < 0.5, qPrintable(QString::number(total.minX)));
+        // Baseline 192 pt below the top: the box spans it within the font size.
+        QVERIFY2(total.top > 180 && total.top < 192, qPrintable(QString::number(total.top)));
+        QVERIFY2(total.bottom > 190 && total.bottom < 196,
+                 qPrintable(QString::number(total.bottom)));
+        QVERIFY(qAbs(text.lines[1].words[0].minX - 300) < 0.5);
+    }
+
+    void lockedDocumentIsRecognised() {
+        RawPage raw;
+        raw.content = textAt(100, 600, "Secret");
+        const auto document = PdfDocument::fromData(rawPdf({raw}, true));
+        QVERIFY(document);
+        QVERIFY(document->isLocked());
+        QCOMPARE(document->pageCount(), 0);
+        QVERIFY(!document->page(0));
+        QVERIFY(TextLayer::pages(*document).isEmpty());
+    }
+
+    void badInputGivesNoDocument_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("not a pdf") << QByteArray("hello, this is a letter");
+        QTest::newRow("header only") << QByteArray("%PDF-1.4\n%%EOF\n");
+    }
+
+    void badInputGivesNoDocument() {
+        QFETCH(QByteArray, bytes);
+        QVERIFY(!PdfDocument::fromData(bytes));
+    }
+
+    // A damaged file either opens with what can be recovered or not at all.
+    void truncatedDocumentNeverCrashes() {
+        RawPage raw;
+        raw.content = textAt(100, 600, "Total 12.34");
+        const QByteArray pdf = rawPdf({raw, raw});
+        for (qsizetype cut = 0; cut < pdf.size(); cut += 37) {
+            const auto document = PdfDocument::fromData(pdf.left(cut));
+            if (document)
+                TextLayer::pages(*document);
+        }
+    }
+
+    void pagesOutOfRangeAreAbsent() {
+        RawPage raw;
+        raw.content = textAt(100, 600, "One");
+        const auto document = PdfDocument::fromData(rawPdf({raw, raw}));
+        QCOMPARE(document->pageCount(), 2);
+        QVERIFY(!document->page(-1));
+        QVERIFY(!document->page(2));
+        const QList<PageText> pages = TextLayer::pages(*document);
+        QCOMPARE(pages.size(), 2);
+        QCOMPARE(pages[1].index, 1);
+        QCOMPARE(pages[1].lines[0].page, 1);
+    }
+
+    void opensFilesAndRefusesMissingOnes() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("statement.pdf");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(writerPdf("Hello"));
+        file.close();
+        const auto document = PdfDocument::open(path);
+        QVERIFY(document);
+        QCOMPARE(document->data(), writerPdf("Hello"));
+        QVERIFY(!PdfDocument::open(dir.filePath("missing.pdf")));
+    }
+
+    void rendersThePage() {
+        const auto document = PdfDocument::fromData(writerPdf("Hello"));
+        const QImage image = document->page(0)->render(144);
+        QCOMPARE(image.size(), QSize(1224, 1584));
+    }
+};
+
+TAMBERLODE_TEST(PdfDocumentTest)
+#include "PdfDocumentTest.moc"

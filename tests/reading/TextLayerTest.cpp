@@ -1,0 +1,179 @@
+#include "TamberlodeKit/reading/TextLayer.h"
+#include "Platform/PdfPage.h"
+#include "TamberlodeKit/reading/GlyphIndex.h"
+#include "tests/TestRegistry.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+using namespace tamberlode;
+using TextLayer::Glyph;
+
+namespace {
+
+const QRectF page(0, 0, 612, 792);
+
+// A character at a top-left position, as the PDF layer reports it (y upward).
+PdfCharacter character(const QString &text, double x, double top, double w, double h) {
+    return {text, QRectF(x, page.height() - top - h, w, h)};
+}
+
+Glyph glyph(const QString &text, double x, double top, double w = 6, double h = 10) {
+    return {text, QRectF(x, top, w, h)};
+}
+
+QStringList lineTexts(const QList<Line> &lines) {
+    QStringList texts;
+    for (const Line &line : lines)
+        texts << line.text();
+    return texts;
+}
+
+} // namespace
+
+class TextLayerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void keepsOnlyUsableCharacters_data() {
+        QTest::addColumn<QList<PdfCharacter>>("characters");
+        QTest::addColumn<QStringList>("kept");
+        QTest::newRow("overprinted at the same place")
+            << QList{character("A", 10, 10, 6, 10), character("A", 10, 10, 6, 10)}
+            << QStringList{"A"};
+        QTest::newRow("overprinted, shifted by a fraction")
+            << QList{character("A", 10, 10, 6, 10), character("A", 11.5, 10.5, 6, 10)}
+            << QStringList{"A"};
+        QTest::newRow("equal digits side by side")
+            << QList{character("1", 10, 10, 6, 10), character("1", 16, 10, 6, 10)}
+            << QStringList{"1", "1"};
+        QTest::newRow("same place, other text")
+            << QList{character("A", 10, 10, 6, 10), character("B", 10, 10, 6, 10)}
+            << QStringList{"A", "B"};
+        QTest::newRow("copy a line lower")
+            << QList{character("A", 10, 10, 6, 10), character("A", 10, 14, 6, 10)}
+            << QStringList{"A", "A"};
+        QTest::newRow("zero width, zero height, blank")
+            << QList{character("A", 10, 10, 0, 10), character("B", 20, 10, 6, 0),
+                     character(" ", 30, 10, 6, 10), character("\t\n", 40, 10, 6, 10),
+                     character("", 50, 10, 6, 10),  character("C", 60, 10, 6, 10)}
+            << QStringList{"C"};
+        QTest::newRow("not finite") << QList{PdfCharacter{"A", QRectF(qQNaN(), 0, 5, 5)},
+                                             PdfCharacter{"B", QRectF(0, 0, qInf(), 5)}}
+                                    << QStringList{};
+    }
+
+    void keepsOnlyUsableCharacters() {
+        QFETCH(QList<PdfCharacter>, characters);
+        QFETCH(QStringList, kept);
+        QStringList texts;
+        for (const Glyph &g : TextLayer::glyphs(characters, page))
+            texts << g.s;
+        QCOMPARE(texts, kept);
+    }
+
+    void convertsToTopLeftOfTheMediaBox() {
+        const QRectF media(50, 30, 612, 792);
+        const PdfCharacter c{"A", QRectF(60, 800, 6, 10)};
+        const QList<Glyph> kept = TextLayer::glyphs({c}, media);
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(kept[0].r, QRectF(10, 12, 6, 10));
+    }
+
+    // The bucketed overprint test must answer exactly as comparing with every
+    // earlier glyph of the same text would.
+    void bucketedDuplicateTestMatchesThePlainRule() {
+        QRandomGenerator random(7);
+        for (int round = 0; round < 20; ++round) {
+            QList<Glyph> kept;
+            GlyphIndex index;
+            for (int i = 0; i < 400; ++i) {
+                const double size = 1 + random.bounded(30.0);
+                const double wide = random.bounded(10) == 0 ? 300 : 1;
+                const Glyph g =
+                    glyph(QString(QChar('a' + random.bounded(3))), random.bounded(60.0),
+                          random.bounded(60.0), size * wide * (0.2 + random.bounded(1.0)), size);
+                const bool plain = std::any_of(kept.begin(), kept.end(), [&](const Glyph &k) {
+                    return k.s == g.s && GlyphIndex::isDuplicate(k.r, g.r);
+                });
+                QCOMPARE(index.keep(g.s, g.r), !plain);
+                if (!plain)
+                    kept.append(g);
+            }
+        }
+    }
+
+    void manyCopiesOfOneCharacterKeepOne() {
+        QList<PdfCharacter> characters(200000, character("X", 100, 100, 6, 10));
+        characters.append(character("X", 200, 100, 6, 10));
+        QCOMPARE(TextLayer::glyphs(characters, page).size(), 2);
+    }
+
+    void splitsWordsAtGaps_data() {
+        QTest::addColumn<double>("leftHeight");
+        QTest::addColumn<double>("rightHeight");
+        QTest::addColumn<double>("gap");
+        QTest::addColumn<int>("words");
+        QTest::newRow("10 pt, gap 1.2") << 10.0 << 10.0 << 1.2 << 1;
+        QTest::newRow("10 pt, gap 1.25") << 10.0 << 10.0 << 1.25 << 2;
+        QTest::newRow("8 and 12 pt, gap 1.43") << 8.0 << 12.0 << 1.43 << 1;
+        QTest::newRow("8 and 12 pt, gap 1.5") << 8.0 << 12.0 << 1.5 << 2;
+        QTest::newRow("overlapping") << 10.0 << 10.0 << -3.0 << 1;
+    }
+
+    void splitsWordsAtGaps() {
+        QFETCH(double, leftHeight);
+        QFETCH(double, rightHeight);
+        QFETCH(double, gap);
+        QFETCH(int, words);
+        const Line line = TextLayer::words(
+            {glyph("b", 10 + 6 + gap, 10, 6, rightHeight), glyph("a", 10, 10, 6, leftHeight)}, 3);
+        QCOMPARE(line.words.size(), words);
+        QCOMPARE(line.words.first().text, words == 1 ? QString("ab") : QString("a"));
+        QCOMPARE(line.page, 3);
+    }
+
+    void groupsLinesAroundTheFirstGlyph_data() {
+        QTest::addColumn<double>("shift");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("0.45 of the smaller height") << 4.5 << 1;
+        QTest::newRow("a little further") << 4.6 << 2;
+    }
+
+    void groupsLinesAroundTheFirstGlyph() {
+        QFETCH(double, shift);
+        QFETCH(int, lines);
+        QCOMPARE(TextLayer::lines({glyph("a", 10, 100), glyph("b", 30, 100 + shift)}, 0).size(),
+                 lines);
+    }
+
+    // Each glyph is within reach of its neighbour but not of the line's first.
+    void driftingBaselineDoesNotChain() {
+        const QList<Line> lines = TextLayer::lines(
+            {glyph("a", 10, 100), glyph("b", 16, 103), glyph("c", 22, 106), glyph("d", 28, 109)},
+            0);
+        QCOMPARE(lineTexts(lines), QStringList({"ab", "cd"}));
+    }
+
+    void ordersLinesAndWords() {
+        const QList<Line> lines =
+            TextLayer::lines({glyph("z", 50, 200), glyph("y", 10, 200), glyph("B", 40, 50, 8, 14),
+                              glyph("A", 10, 52, 6, 9)},
+                             0);
+        QCOMPARE(lineTexts(lines), QStringList({"A B", "y z"}));
+        QCOMPARE(lines[0].top, 50.0);
+        QCOMPARE(lines[0].bottom, 64.0);
+        QCOMPARE(lines[0].words[0], (Word{"A", 10, 16, 52, 61}));
+    }
+
+    void hasTextFromTwentyGlyphs() {
+        PageText text;
+        text.glyphCount = 19;
+        QVERIFY(!text.hasText());
+        text.glyphCount = 20;
+        QVERIFY(text.hasText());
+    }
+};
+
+TAMBERLODE_TEST(TextLayerTest)
+#include "TextLayerTest.moc"

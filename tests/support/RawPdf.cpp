@@ -1,0 +1,60 @@
+#include "tests/support/RawPdf.h"
+
+namespace tamberlode::testing {
+
+QByteArray textAt(double x, double y, const QByteArray &text, int size) {
+    return "BT /F1 " + QByteArray::number(size) + " Tf " + QByteArray::number(x) + " " +
+           QByteArray::number(y) + " Td (" + text + ") Tj ET\n";
+}
+
+QByteArray rawPdf(const QList<RawPage> &pages, bool locked) {
+    QList<QByteArray> objects;
+    objects.append("<< /Type /Catalog /Pages 2 0 R >>");
+    QByteArray kids;
+    const int firstPage = 4; // 1 catalog, 2 pages, 3 font
+    for (int i = 0; i < pages.size(); ++i)
+        kids += QByteArray::number(firstPage + 2 * i) + " 0 R ";
+    objects.append("<< /Type /Pages /Kids [" + kids + "] /Count " +
+                   QByteArray::number(pages.size()) + " >>");
+    objects.append("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    for (int i = 0; i < pages.size(); ++i) {
+        const RawPage &p = pages[i];
+        QByteArray page = "<< /Type /Page /Parent 2 0 R /MediaBox [" + p.mediaBox.toLatin1() + "]";
+        if (!p.cropBox.isEmpty())
+            page += " /CropBox [" + p.cropBox.toLatin1() + "]";
+        if (p.rotate)
+            page += " /Rotate " + QByteArray::number(p.rotate);
+        page += " /Resources << /Font << /F1 3 0 R >> >> /Contents " +
+                QByteArray::number(firstPage + 2 * i + 1) + " 0 R >>";
+        objects.append(page);
+        objects.append("<< /Length " + QByteArray::number(p.content.size()) + " >>\nstream\n" +
+                       p.content + "\nendstream");
+    }
+    QByteArray trailerExtra;
+    if (locked) {
+        // A standard security handler whose /U does not match the empty
+        // password: readers must ask for one.
+        objects.append("<< /Filter /Standard /V 1 /R 2 /Length 40 /P -4 "
+                       "/O <" +
+                       QByteArray(64, 'a') + "> /U <" + QByteArray(64, 'b') + "> >>");
+        trailerExtra = " /Encrypt " + QByteArray::number(objects.size()) +
+                       " 0 R /ID [<00112233445566778899aabbccddeeff> "
+                       "<00112233445566778899aabbccddeeff>]";
+    }
+
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (int i = 0; i < objects.size(); ++i) {
+        offsets.append(pdf.size());
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R" +
+           trailerExtra + " >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+} // namespace tamberlode::testing
