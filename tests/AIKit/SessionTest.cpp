@@ -215,7 +215,9 @@ private slots:
         }
         QCOMPARE(answers + timeouts, 1000);
         QCOMPARE(others.load(), 0);
-        QCOMPARE(model->requests().size(), 1000);
+        // A model thread may start after its caller already timed out; each
+        // still asks the model once.
+        QTRY_COMPARE_WITH_TIMEOUT(model->requests().size(), 1000, 30000);
     }
 };
 
