@@ -7,6 +7,7 @@
 #include "TamberlodeKit/review/ReviewIssues.h"
 
 #include <QList>
+#include <QSet>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -81,6 +82,12 @@ struct ReviewStatement {
 
     // Reads a date typed into `row` in the statement's date order.
     std::optional<TypedDay> day(const QString &typed, const ReviewRow &row) const;
+
+    // This (restored) copy with the suggestions of `current` carried over, so
+    // that undo and redo keep suggestions that arrived later and never bring
+    // back a dismissed one. Defined with the category suggester.
+    ReviewStatement carryingSuggestions(const ReviewStatement &current,
+                                        const QSet<QUuid> &dismissed) const;
 };
 
 } // namespace tamberlode
