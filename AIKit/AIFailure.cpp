@@ -1,6 +1,6 @@
 #include "AIKit/AIFailure.h"
 
-#include "AIKit/Graphemes.h"
+#include "TamberlodeKit/text/Unicode.h"
 
 #include <cxxabi.h>
 
@@ -41,7 +41,7 @@ QString typeName(const std::exception &error) {
 AIFailure AIFailure::fromError(const std::exception &error) {
     if (dynamic_cast<const CancellationError *>(&error))
         return {Kind::cancelled, QString()};
-    const QString text = Graphemes::prefix(QString::fromUtf8(error.what()), 200);
+    const QString text = Unicode::graphemePrefix(QString::fromUtf8(error.what()), 200);
     if (text.startsWith(QLatin1String("assetsUnavailable")))
         return {Kind::unavailable, text};
     if (text.startsWith(QLatin1String("concurrentRequests")))

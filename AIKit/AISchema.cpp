@@ -1,6 +1,6 @@
 #include "AIKit/AISchema.h"
 
-#include "AIKit/Graphemes.h"
+#include "TamberlodeKit/text/Unicode.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -124,7 +124,7 @@ std::optional<QString> AISchema::check(const QJsonValue &value, const QString &p
         const QString text = value.toString();
         if (m_choices.contains(text))
             return std::nullopt;
-        return path + QStringLiteral(": “") + Graphemes::prefix(text, 40) +
+        return path + QStringLiteral(": “") + Unicode::graphemePrefix(text, 40) +
                QStringLiteral("” isn't one of the choices");
     }
     case Kind::array: {

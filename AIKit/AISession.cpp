@@ -1,8 +1,8 @@
 #include "AIKit/AISession.h"
 
-#include "AIKit/Graphemes.h"
 #include "AIKit/ModelThreads.h"
 #include "AIKit/Race.h"
+#include "TamberlodeKit/text/Unicode.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -85,18 +85,18 @@ AIResult<QJsonValue> AISession::checkedAnswer(const QString &prompt, const AISch
     const std::optional<QJsonValue> json = readJson(text.value());
     if (!json)
         return AIFailure{Kind::decoding,
-                         QLatin1String("not JSON: ") + Graphemes::prefix(text.value(), 120)};
+                         QLatin1String("not JSON: ") + Unicode::graphemePrefix(text.value(), 120)};
     if (std::optional<QString> message = schema.check(*json, QStringLiteral("answer")))
         return AIFailure{Kind::decoding, *message};
     return *json;
 }
 
 AIFailure AISession::undecodable(const QString &error) {
-    return AIFailure{Kind::decoding, Graphemes::prefix(error, 200)};
+    return AIFailure{Kind::decoding, Unicode::graphemePrefix(error, 200)};
 }
 
 qint64 AISession::promptBudget(qint64 reserved, qint64 reservedToo) const {
-    const qint64 instructionTokens = Graphemes::count(m_instructions) / 3;
+    const qint64 instructionTokens = Unicode::graphemeCount(m_instructions) / 3;
     qint64 free = saturatingSub(m_model->contextSize(), reserved);
     free = saturatingSub(free, reservedToo);
     free = saturatingSub(free, instructionTokens + 50);
