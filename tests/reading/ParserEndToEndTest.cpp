@@ -1,6 +1,6 @@
-#include "tests/support/PdfSketch.h"
 #include "TamberlodeKit/reading/StatementParser.h"
 #include "tests/TestRegistry.h"
+#include "tests/support/PdfSketch.h"
 #include "tests/support/RawPdf.h"
 
 #include <QFile>
