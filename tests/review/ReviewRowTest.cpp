@@ -58,6 +58,12 @@ private slots:
             << QStringList{odd};
         QTest::newRow("date order note")
             << QStringList{odd, dateOrder} << std::optional<QString>(dateOrder) << QStringList{odd};
+        QTest::newRow("impossible day waits for the year")
+            << QStringList{QStringLiteral("date is outside the statement period"),
+                           QStringLiteral("year unknown (this day does not exist in 2026)")}
+            << std::optional<QString>(
+                   QStringLiteral("year unknown (this day does not exist in 2026)"))
+            << QStringList{QStringLiteral("date is outside the statement period")};
         QTest::newRow("date without the phrase is a read flag")
             << QStringList{QStringLiteral("date taken from the row above")}
             << std::optional<QString>{}
