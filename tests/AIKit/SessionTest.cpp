@@ -80,6 +80,13 @@ private slots:
                  (AIFailure{Kind::timeout, "no answer in 0.005 seconds"}));
     }
 
+    void limitBeyondTheClock() {
+        // A limit the clock cannot reach is no limit, not one long past.
+        auto model = std::make_shared<FakeModel>(QStringLiteral("hello"), 1ms);
+        QCOMPARE(sessionOf(model, std::chrono::nanoseconds::max()).respond("Hi", 1),
+                 AIResult<QString>(QStringLiteral("hello")));
+    }
+
     void modelThatNeverAnswersTimesOut() {
         auto model = std::make_shared<HeldModel>();
         QCOMPARE(sessionOf(model, 5ms).respond("Hi", 1).failure().kind, Kind::timeout);
