@@ -20,7 +20,7 @@ const auto aLongTime = std::chrono::hours(1);
 
 // A model that answers only when released, ignoring cancellation, and tells
 // when it has been asked.
-class HeldModel final : public AIModel {
+class HeldModel : public AIModel {
 public:
     AIAvailability availability() const override { return AIAvailability::available(); }
     qint64 contextSize() const override { return 4096; }
@@ -37,7 +37,7 @@ public:
 
 // A held model that, when its last owner lets it go, asks a session of its
 // own; its model thread is that last owner.
-class AsksWhenLetGo final : public AIModel {
+class AsksWhenLetGo final : public HeldModel {
 public:
     AsksWhenLetGo(std::optional<AIResult<QString>> &answer, std::latch &letGo)
         : m_answer(answer), m_letGo(letGo) {}
@@ -47,17 +47,6 @@ public:
                        .respond("Hi", 1);
         m_letGo.count_down();
     }
-    AIAvailability availability() const override { return AIAvailability::available(); }
-    qint64 contextSize() const override { return 4096; }
-    AIResult<QString> respond(const AIRequest &, std::stop_token) override {
-        asked.count_down();
-        release.acquire();
-        return QStringLiteral("late");
-    }
-    void prewarm(const QString &) override {}
-
-    std::latch asked{1};
-    std::binary_semaphore release{0};
 
 private:
     std::optional<AIResult<QString>> &m_answer;
