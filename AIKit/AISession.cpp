@@ -63,7 +63,7 @@ AIResult<QString> AISession::respond(const QString &prompt, int maxTokens,
 AIResult<QString> AISession::run(const AIRequest &request, std::stop_token stop) const {
     if (stop.stop_requested())
         return AIFailure{Kind::cancelled, QString()};
-    const auto deadline = std::chrono::steady_clock::now() + m_timeout;
+    const auto deadline = Race::deadlineAfter(m_timeout);
     auto race = std::make_shared<Race>();
     std::stop_source model =
         ModelThreads::shared().start([race, model = m_model, request](std::stop_token modelStop) {

@@ -1,5 +1,7 @@
 #include "AIKit/FakeModel.h"
 
+#include "AIKit/Race.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -51,7 +53,7 @@ AIResult<QString> FakeModel::respond(const AIRequest &request, std::stop_token s
             std::mutex sleeping;
             std::condition_variable_any woken;
             std::unique_lock lock(sleeping);
-            woken.wait_for(lock, stop, *m_delay, [] { return false; });
+            woken.wait_until(lock, stop, Race::deadlineAfter(*m_delay), [] { return false; });
         }
     }
     // Only a wait that ignores cancellation skips this look.

@@ -25,4 +25,14 @@ AIResult<QString> Race::wait(std::chrono::steady_clock::time_point deadline, std
     return *m_result;
 }
 
+std::chrono::steady_clock::time_point Race::deadlineAfter(std::chrono::nanoseconds limit) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::duration now = Clock::now().time_since_epoch();
+    Clock::rep end;
+    if (__builtin_add_overflow(now.count(),
+                               std::chrono::duration_cast<Clock::duration>(limit).count(), &end))
+        return limit < limit.zero() ? Clock::time_point::min() : Clock::time_point::max();
+    return Clock::time_point(Clock::duration(end));
+}
+
 } // namespace tamberlode

@@ -24,6 +24,10 @@ public:
     AIResult<QString> wait(std::chrono::steady_clock::time_point deadline, std::stop_token stop,
                            const AIFailure &timeout);
 
+    // The time `limit` from now; the clock's end when that lies beyond it, so
+    // that a limit too long to measure never counts as already passed.
+    static std::chrono::steady_clock::time_point deadlineAfter(std::chrono::nanoseconds limit);
+
 private:
     std::mutex m_lock;
     std::condition_variable_any m_arrived;

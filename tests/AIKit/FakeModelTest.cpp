@@ -62,6 +62,11 @@ private slots:
         QCOMPARE(askAndStop(model).failure(), (AIFailure{Kind::cancelled, ""}));
     }
 
+    void endlessDelayEndsOnCancel() {
+        FakeModel model(QStringLiteral("late"), std::chrono::nanoseconds::max());
+        QCOMPARE(askAndStop(model).failure(), (AIFailure{Kind::cancelled, ""}));
+    }
+
     void ignoredCancellationWaitsAndAnswers() {
         FakeModel model(QStringLiteral("late"), 20ms, true);
         QCOMPARE(askAndStop(model), AIResult<QString>(QStringLiteral("late")));

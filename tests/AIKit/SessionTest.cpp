@@ -20,7 +20,7 @@ const auto aLongTime = std::chrono::hours(1);
 
 // A model that answers only when released, ignoring cancellation, and tells
 // when it has been asked.
-class HeldModel final : public AIModel {
+class HeldModel : public AIModel {
 public:
     AIAvailability availability() const override { return AIAvailability::available(); }
     qint64 contextSize() const override { return 4096; }
@@ -33,6 +33,24 @@ public:
 
     std::latch asked{1};
     std::binary_semaphore release{0};
+};
+
+// A held model that, when its last owner lets it go, asks a session of its
+// own; its model thread is that last owner.
+class AsksWhenLetGo final : public HeldModel {
+public:
+    AsksWhenLetGo(std::optional<AIResult<QString>> &answer, std::latch &letGo)
+        : m_answer(answer), m_letGo(letGo) {}
+    ~AsksWhenLetGo() override {
+        m_answer = AISession(std::make_shared<FakeModel>(QStringLiteral("inner")), QString(),
+                             std::chrono::hours(1))
+                       .respond("Hi", 1);
+        m_letGo.count_down();
+    }
+
+private:
+    std::optional<AIResult<QString>> &m_answer;
+    std::latch &m_letGo;
 };
 
 // One whole number, for structured answers.
@@ -80,6 +98,13 @@ private slots:
                  (AIFailure{Kind::timeout, "no answer in 0.005 seconds"}));
     }
 
+    void limitBeyondTheClock() {
+        // A limit the clock cannot reach is no limit, not one long past.
+        auto model = std::make_shared<FakeModel>(QStringLiteral("hello"), 1ms);
+        QCOMPARE(sessionOf(model, std::chrono::nanoseconds::max()).respond("Hi", 1),
+                 AIResult<QString>(QStringLiteral("hello")));
+    }
+
     void modelThatNeverAnswersTimesOut() {
         auto model = std::make_shared<HeldModel>();
         QCOMPARE(sessionOf(model, 5ms).respond("Hi", 1).failure().kind, Kind::timeout);
@@ -110,6 +135,29 @@ private slots:
         });
         QCOMPARE(sessionOf(model).respond("Hi", 1, caller.get_token()).failure().kind,
                  Kind::cancelled);
+    }
+
+    void modelThreadLetsGoBeforeItCountsAsFinished() {
+        // What a model thread holds is let go before the thread counts as
+        // finished: a new call never waits on the teardown of an old one.
+        std::optional<AIResult<QString>> inner;
+        std::latch letGo(1);
+        {
+            auto model = std::make_shared<AsksWhenLetGo>(inner, letGo);
+            std::stop_source caller;
+            std::jthread giveUp([&] {
+                model->asked.wait();
+                caller.request_stop();
+            });
+            QCOMPARE(sessionOf(model).respond("Hi", 1, caller.get_token()).failure().kind,
+                     Kind::cancelled);
+            // From here on the model thread is its last owner.
+            std::binary_semaphore &release = model->release;
+            model.reset();
+            release.release();
+        }
+        letGo.wait();
+        QCOMPARE(*inner, AIResult<QString>(QStringLiteral("inner")));
     }
 
     void alreadyCancelledSendsNothing() {
