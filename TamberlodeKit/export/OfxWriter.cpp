@@ -82,7 +82,9 @@ QString folded(const QString &text) {
     for (char32_t c : Unicode::scalars(plain.normalized(QString::NormalizationForm_D)))
         if (QChar::category(c) != QChar::Mark_NonSpacing)
             result += QChar::fromUcs4(c);
-    return result;
+    // Composed again, so that a letter without accents (a Hangul syllable)
+    // stays one character and becomes one space, not one per part.
+    return Unicode::nfc(result);
 }
 
 // Only a plain number fits CHECKNUM; another cheque text leaves the row typed
