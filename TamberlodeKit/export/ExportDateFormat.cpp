@@ -27,13 +27,13 @@ QList<ExportDateFormat> allExportDateFormats() {
 namespace {
 
 // The fields as printf's "%02d" and "%04d" give them, with the separator
-// between them; written digit by digit, as the writers call it for every row.
+// between them, appended digit by digit: the writers call it for every row.
 struct Field {
     int value;
     int width;
 };
 
-QString joinedFields(std::initializer_list<Field> fields, char16_t separator) {
+void appendFields(QString &out, std::initializer_list<Field> fields, char16_t separator) {
     char16_t buffer[48];
     qsizetype size = 0;
     for (const Field &field : fields) {
@@ -54,25 +54,37 @@ QString joinedFields(std::initializer_list<Field> fields, char16_t separator) {
         while (count > 0)
             buffer[size++] = digits[--count];
     }
-    return QString(reinterpret_cast<const QChar *>(buffer), size);
+    out.append(reinterpret_cast<const QChar *>(buffer), size);
 }
 
 } // namespace
 
-QString text(ExportDateFormat format, const Day &day) {
+void appendText(QString &out, ExportDateFormat format, const Day &day) {
     switch (format) {
     case ExportDateFormat::us:
-        return joinedFields({{day.m, 2}, {day.d, 2}, {day.y, 4}}, u'/');
+        return appendFields(out, {{day.m, 2}, {day.d, 2}, {day.y, 4}}, u'/');
     case ExportDateFormat::dayFirst:
-        return joinedFields({{day.d, 2}, {day.m, 2}, {day.y, 4}}, u'/');
+        return appendFields(out, {{day.d, 2}, {day.m, 2}, {day.y, 4}}, u'/');
     case ExportDateFormat::iso:
         break;
     }
-    return joinedFields({{day.y, 4}, {day.m, 2}, {day.d, 2}}, u'-');
+    appendFields(out, {{day.y, 4}, {day.m, 2}, {day.d, 2}}, u'-');
+}
+
+void appendCompactText(QString &out, const Day &day) {
+    appendFields(out, {{day.y, 4}, {day.m, 2}, {day.d, 2}}, 0);
+}
+
+QString text(ExportDateFormat format, const Day &day) {
+    QString out;
+    appendText(out, format, day);
+    return out;
 }
 
 QString compactText(const Day &day) {
-    return joinedFields({{day.y, 4}, {day.m, 2}, {day.d, 2}}, 0);
+    QString out;
+    appendCompactText(out, day);
+    return out;
 }
 
 } // namespace tamberlode

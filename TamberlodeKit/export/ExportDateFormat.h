@@ -21,5 +21,8 @@ QList<ExportDateFormat> allExportDateFormats();
 QString text(ExportDateFormat format, const Day &day);
 // "20260307", the date form of OFX.
 QString compactText(const Day &day);
+// The same texts appended to `out`, for writers that build one long text.
+void appendText(QString &out, ExportDateFormat format, const Day &day);
+void appendCompactText(QString &out, const Day &day);
 
 } // namespace tamberlode

@@ -8,6 +8,8 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <limits>
 
 namespace tamberlode::Exporter {
@@ -82,7 +84,9 @@ QString folded(const QString &text) {
     for (char32_t c : Unicode::scalars(plain.normalized(QString::NormalizationForm_D)))
         if (QChar::category(c) != QChar::Mark_NonSpacing)
             result += QChar::fromUcs4(c);
-    return result;
+    // Composed again, so that a letter without accents (a Hangul syllable)
+    // stays one character and becomes one space, not one per part.
+    return Unicode::nfc(result);
 }
 
 // Only a plain number fits CHECKNUM; another cheque text leaves the row typed
@@ -98,15 +102,16 @@ bool isAsciiAlphanumeric(char16_t c) {
     return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
 }
 
-// The description in upper case, every run of characters other than letters,
-// marks and digits one space between words. Written straight into the result,
-// which is never longer than the text: every row asks for it.
-QString fitIDDescription(const QString &description) {
+// Appends the description in upper case, every run of characters other than
+// letters, marks and digits one space between words. Written straight onto the
+// end of `out`, which grows by at most the text's length: every row asks for it.
+void appendFitIDDescription(QString &out, const QString &description) {
     // ASCII letters are upper-cased below; other scripts need the full mapping.
     const QString upper = isAscii(description) ? description : description.toUpper();
-    QString result(upper.size(), Qt::Uninitialized);
-    QChar *out = result.data();
-    qsizetype size = 0;
+    qsizetype size = out.size();
+    const qsizetype start = size;
+    out.resize(size + upper.size());
+    QChar *data = out.data();
     bool space = false;
     for (qsizetype i = 0; i < upper.size(); ++i) {
         char32_t c = upper[i].unicode();
@@ -115,19 +120,55 @@ QString fitIDDescription(const QString &description) {
         if (pair)
             c = QChar::surrogateToUcs4(upper[i].unicode(), upper[i + 1].unicode());
         if (c < 0x80 ? !isAsciiAlphanumeric(char16_t(c)) : !Unicode::isAlphanumeric(c)) {
-            space = size > 0;
+            space = size > start;
             i += pair ? 1 : 0;
             continue;
         }
         if (space)
-            out[size++] = u' ';
+            data[size++] = u' ';
         space = false;
-        out[size++] = c >= u'a' && c <= u'z' ? QChar(char16_t(c - (u'a' - u'A'))) : upper[i];
+        data[size++] = c >= u'a' && c <= u'z' ? QChar(char16_t(c - (u'a' - u'A'))) : upper[i];
         if (pair)
-            out[size++] = upper[++i];
+            data[size++] = upper[++i];
     }
-    result.truncate(size);
-    return result;
+    out.truncate(size);
+}
+
+// The decimal digits of a number, with "-" when it is negative.
+QLatin1String decimal(qint64 value, std::array<char, 24> &buffer) {
+    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
+    return QLatin1String(buffer.data(), end);
+}
+
+// A row's id, with one hash object for all the rows of an account.
+QString fitIDWith(QCryptographicHash &hash, const ReviewRow &row, const ReviewAccount &account,
+                  QHash<QString, int> &counts) {
+    std::array<char, 24> digits;
+    QString base;
+    base.reserve(48 + account.number.size() + row.description.size());
+    base += account.number;
+    base += u'|';
+    appendText(base, ExportDateFormat::iso, row.date);
+    base += u'|';
+    base += decimal(row.cents, digits);
+    base += u'|';
+    appendFitIDDescription(base, row.description);
+    const int seen = counts[base]++;
+    hash.reset();
+    hash.addData(base.toUtf8());
+    hash.addData("|");
+    const QLatin1String occurrence = decimal(seen, digits);
+    hash.addData(QByteArrayView(occurrence.data(), occurrence.size()));
+    const QByteArrayView digest = hash.resultView();
+    static constexpr char16_t hexDigits[] = u"0123456789abcdef";
+    QString id(2 * fitIDBytes, Qt::Uninitialized);
+    QChar *out = id.data();
+    for (qsizetype i = 0; i < fitIDBytes; ++i) {
+        const auto byte = quint8(digest[i]);
+        out[2 * i] = QChar(hexDigits[byte >> 4]);
+        out[2 * i + 1] = QChar(hexDigits[byte & 0xF]);
+    }
+    return id;
 }
 
 struct Period {
@@ -171,7 +212,7 @@ void appendTransaction(QString &out, const ReviewRow &row, const ExportOptions &
     out += QLatin1String("<STMTTRN><TRNTYPE>");
     out += type;
     out += QLatin1String("<DTPOSTED>");
-    out += compactText(row.date);
+    appendCompactText(out, row.date);
     out += QLatin1String("<TRNAMT>");
     out += centsText(value);
     out += QLatin1String("<FITID>");
@@ -211,37 +252,18 @@ QString ofxTimestamp(const QDateTime &time) {
 }
 
 QString fitID(const ReviewRow &row, const ReviewAccount &account, QHash<QString, int> &counts) {
-    QString base;
-    base.reserve(48 + row.description.size());
-    base += account.number;
-    base += u'|';
-    base += text(ExportDateFormat::iso, row.date);
-    base += u'|';
-    base += QString::number(row.cents);
-    base += u'|';
-    base += fitIDDescription(row.description);
-    const int seen = counts[base]++;
-    QByteArray key = base.toUtf8();
-    key += '|';
-    key += QByteArray::number(seen);
-    const QByteArray digest = QCryptographicHash::hash(key, QCryptographicHash::Sha256);
-    static constexpr char16_t hexDigits[] = u"0123456789abcdef";
-    QString id(2 * fitIDBytes, Qt::Uninitialized);
-    for (qsizetype i = 0; i < fitIDBytes; ++i) {
-        const auto byte = quint8(digest[i]);
-        id[2 * i] = QChar(hexDigits[byte >> 4]);
-        id[2 * i + 1] = QChar(hexDigits[byte & 0xF]);
-    }
-    return id;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    return fitIDWith(hash, row, account, counts);
 }
 
 QStringList fitIDs(const ReviewAccount &account) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
     QHash<QString, int> counts;
     counts.reserve(account.rows.size());
     QStringList ids;
     ids.reserve(account.rows.size());
     for (const ReviewRow &row : account.rows)
-        ids.append(fitID(row, account, counts));
+        ids.append(fitIDWith(hash, row, account, counts));
     return ids;
 }
 

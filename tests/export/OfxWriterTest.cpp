@@ -266,6 +266,8 @@ private slots:
             << "<NAME>Creme Brulee ABC1</STMTTRN>";
         QTest::newRow("other scripts become spaces")
             << QStringLiteral("Café 東京 €5") << qint64(-1) << "<NAME>Cafe     5</STMTTRN>";
+        QTest::newRow("a syllable is one space")
+            << QStringLiteral("A 한 B") << qint64(-1) << "<NAME>A   B</STMTTRN>";
         QTest::newRow("DEL and controls become spaces")
             << QStringLiteral("a\u007Fb\nc") << qint64(-1) << "<NAME>a b c</STMTTRN>";
         // An empty NAME element would not be valid; it is left out.
