@@ -46,6 +46,7 @@ QList<Glyph> glyphs(const QList<PdfCharacter> &characters, const QRectF &mediaBo
     const double mediaTop = mediaBox.y() + mediaBox.height();
     GlyphIndex kept;
     QList<Glyph> result;
+    result.reserve(characters.size());
     for (const PdfCharacter &c : characters) {
         if (Unicode::isBlank(c.text) || !isUsableBox(c.box))
             continue;
