@@ -423,10 +423,6 @@ QImage scannedPicture(int index, int count, const QList<SampleRow> &rows, const 
     return image;
 }
 
-FileError cannotWrite(const QString &path, const QString &reason) {
-    return FileError{path, reason};
-}
-
 } // namespace
 
 QString rawValue(SampleStatement sample) {
@@ -495,7 +491,7 @@ std::variant<QString, FileError> write(SampleStatement sample, const QString &fo
     if (sample == SampleStatement::scannedPage && count > 1) {
         scanned = scannedPicture(1, count, pages[1], spec);
         if (scanned.isNull())
-            return cannotWrite(path, QStringLiteral("no memory for the scanned page"));
+            return FileError{path, QStringLiteral("no memory for the scanned page")};
     }
 
     QBuffer pdf;
@@ -508,24 +504,24 @@ std::variant<QString, FileError> write(SampleStatement sample, const QString &fo
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         QPainter painter;
         if (!painter.begin(&writer))
-            return cannotWrite(path, QStringLiteral("no PDF could be drawn"));
+            return FileError{path, QStringLiteral("no PDF could be drawn")};
         Pen pen(painter, spec.size);
         for (int i = 0; i < count; ++i) {
             if (i > 0 && !writer.newPage())
-                return cannotWrite(path, QStringLiteral("no PDF page could be added"));
+                return FileError{path, QStringLiteral("no PDF page could be added")};
             if (i == 1 && !scanned.isNull())
                 painter.drawImage(QRectF(QPointF(0, 0), spec.size * pdfUnitsPerPoint), scanned);
             else
                 pen.drawPage(i, count, pages[i], spec);
         }
         if (!painter.end())
-            return cannotWrite(path, QStringLiteral("no PDF could be drawn"));
+            return FileError{path, QStringLiteral("no PDF could be drawn")};
     }
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(pdf.data()) != pdf.data().size() ||
         !file.commit())
-        return cannotWrite(path, file.errorString());
+        return FileError{path, file.errorString()};
     return path;
 }
 
