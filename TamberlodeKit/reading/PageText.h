@@ -46,8 +46,10 @@ struct PageText {
     QSizeF size;
 
     friend bool operator==(const PageText &, const PageText &) = default;
-    // Pages with fewer than 20 kept glyphs count as scanned.
-    bool hasText() const { return glyphCount >= 20; }
+    // Fewer kept glyphs than this: a scanned image, perhaps with a stamped
+    // page number or header over it.
+    static constexpr int minTextGlyphs = 20;
+    bool hasText() const { return glyphCount >= minTextGlyphs; }
 };
 
 } // namespace tamberlode

@@ -15,6 +15,19 @@ namespace tamberlode::StatementParser {
 
 namespace {
 
+// A heading is short: a few words naming an account, a section or the end of
+// a table.
+constexpr qsizetype maxHeadingWords = 8;
+constexpr qsizetype maxAccountKindWords = 6;
+// A heading starts at least this far (points) left of the description
+// column; one point less than the description slack, so a line starting in
+// between may be a heading and still keeps the account number it names.
+constexpr double headingIndent = 5;
+// A sign marker set apart from its amount: "12.34 CR" may be spaced wider
+// than "$ 12.34", both within about a character's height.
+constexpr double suffixMarkerGapShare = 1.2; // of the taller word's height
+constexpr double prefixMarkerGapShare = 1.0;
+
 QString joinedPages(const std::map<int, int> &counts) {
     QStringList pages;
     for (const auto &[page, n] : counts)
@@ -124,9 +137,9 @@ std::optional<double> descColumn(const Run &run) {
 // section. True when the line is done with.
 bool readHeading(const QList<Word> &words, const QString &norm, Run &run) {
     const auto descX = descColumn(run);
-    if (words.size() > 8 || (descX && words.first().minX >= *descX - 5))
+    if (words.size() > maxHeadingWords || (descX && words.first().minX >= *descX - headingIndent))
         return false;
-    if (words.size() <= 6) {
+    if (words.size() <= maxAccountKindWords) {
         if (const auto kind = accountKind(norm))
             run.pendingKind = kind;
     }
@@ -224,8 +237,8 @@ Line joinSignMarkers(const Line &line) {
             const QString text = p.text + w.text;
             // A marker joins only when the joined word still reads as an
             // amount; "12.34CR" followed by "-" keeps its amount.
-            const bool suffix = suffixMarkers().contains(w.text) && gap < 1.2 * h;
-            const bool prefix = prefixMarkers().contains(p.text) && gap < h;
+            const bool suffix = suffixMarkers().contains(w.text) && gap < suffixMarkerGapShare * h;
+            const bool prefix = prefixMarkers().contains(p.text) && gap < prefixMarkerGapShare * h;
             if ((suffix || prefix) && amountOf(text)) {
                 p.text = text;
                 p.maxX = w.maxX;
@@ -302,7 +315,7 @@ void readLine(const Line &input, Run &run) {
     const auto leading = leadingDate(words, 0, run.dayFirst);
     const bool dated = leading.has_value();
     const auto descX = descColumn(run);
-    const bool inDescColumn = descX && words.first().minX >= *descX - 6;
+    const bool inDescColumn = descX && words.first().minX >= *descX - descColumnSlack;
 
     // Every account number follows the word "account".
     if (!dated && !inDescColumn && norm.contains(QStringLiteral("account"))) {
