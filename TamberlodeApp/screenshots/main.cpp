@@ -1,4 +1,4 @@
-#include "TamberlodeApp/screenshots/ScreenshotStates.h"
+#include "ScreenshotStates.h"
 #include "TamberlodeApp/shell/TamberlodeApp.h"
 #include "TamberlodeApp/window/MainWindow.h"
 
