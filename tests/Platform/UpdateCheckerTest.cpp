@@ -64,7 +64,9 @@ class UpdateCheckerTest : public QObject {
 private slots:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
-        QCoreApplication::setApplicationName("Tamberlode");
+        // Settings of its own, apart from other tests running at the same time.
+        QCoreApplication::setOrganizationName("tamberlode-tests");
+        QCoreApplication::setApplicationName("UpdateCheckerTest");
     }
     void init() { QSettings().clear(); }
     void cleanup() { Desktop::setRevealHandler({}); }
