@@ -4,7 +4,7 @@
 // reports the longest the GUI thread went without turning its event loop while
 // pages rendered, which must stay under a frame (16 ms).
 #include "TamberlodeApp/model/PageImages.h"
-#include "bench/StatementPdf.h"
+#include "tests/support/StatementPdf.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // the same pages, on a generated statement-like PDF.
 #include "Platform/PdfDocument.h"
 #include "TamberlodeKit/reading/TextLayer.h"
-#include "bench/StatementPdf.h"
+#include "tests/support/StatementPdf.h"
 
 #include <benchmark/benchmark.h>
 #include <poppler/qt6/poppler-qt6.h>

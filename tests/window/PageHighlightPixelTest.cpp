@@ -3,35 +3,15 @@
 #include "TamberlodeApp/window/PageGeometry.h"
 #include "TamberlodeKit/reading/TextLayer.h"
 #include "tests/TestRegistry.h"
-#include "tests/support/PdfSketch.h"
 #include "tests/support/RawPdf.h"
+#include "tests/support/StatementPdf.h"
 
-#include <QBuffer>
 #include <QtTest>
 
 using namespace tamberlode;
 using namespace tamberlode::testing;
 
 namespace {
-
-QByteArray sketchedStatement() {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    fixtures::PdfSketch pdf(&buffer, {612, 792});
-    QList<QStringList> rows;
-    for (int i = 0; i < 12; ++i)
-        rows.append({QString("03/%1").arg(i + 1, 2, 10, QChar('0')),
-                     "CARD PURCHASE MARKET #" + QString::number(4100 + i),
-                     QString("-%1.25").arg(10 + i * 7), QString("%1.50").arg(2000 - i * 9)});
-    fixtures::table(pdf, 120,
-                    {{"Date", 40, false},
-                     {"Description", 100, false},
-                     {"Amount", 460, true},
-                     {"Balance", 540, true}},
-                    rows);
-    return bytes;
-}
 
 // Rows 20 points apart in the media box's user space, starting at (x, y).
 QByteArray rawRows(double x, double y) {
@@ -57,7 +37,7 @@ private slots:
     void highlightCoversItsRowOnly_data() {
         QTest::addColumn<QByteArray>("pdf");
         QTest::addColumn<int>("lines");
-        QTest::newRow("drawn statement") << sketchedStatement() << 13;
+        QTest::newRow("drawn statement") << fixtures::statementPdf(1, 12) << 14;
         RawPage turned;
         turned.rotate = 90;
         turned.cropBox = "20 40 560 760";

@@ -1,7 +1,7 @@
 #pragma once
 
-// A generated checking statement for the benchmarks: a header line and a full
-// table of rows on every page.
+// A generated checking statement for tests and benchmarks: a header line and
+// a full table of rows on every page.
 
 #include "tests/support/PdfSketch.h"
 
