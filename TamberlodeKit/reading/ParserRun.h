@@ -21,6 +21,10 @@
 
 namespace tamberlode::StatementParser {
 
+// A description may start this far (points) left of its column's label:
+// labels and the text under them are aligned by eye, not exactly.
+constexpr double descColumnSlack = 6;
+
 // The column a header cell names.
 enum class Role { date, desc, debit, credit, amount, balance, ref, other };
 
