@@ -28,11 +28,12 @@ constexpr double headingIndent = 5;
 constexpr double suffixMarkerGapShare = 1.2; // of the taller word's height
 constexpr double prefixMarkerGapShare = 1.0;
 
-QString joinedPages(const std::map<int, int> &counts) {
-    QStringList pages;
-    for (const auto &[page, n] : counts)
-        pages << QString::number(page + 1);
-    return pages.join(QStringLiteral(", "));
+// The page numbers of the page indexes counted, joined: "1, 3".
+QString joinedPageNumbers(const std::map<int, int> &countsByPageIndex) {
+    QStringList numbers;
+    for (const auto &[pageIndex, n] : countsByPageIndex)
+        numbers << QString::number(pageIndex + 1);
+    return numbers.join(QStringLiteral(", "));
 }
 
 int total(const std::map<int, int> &counts) {
@@ -49,8 +50,8 @@ QString datedLines(int n) {
 void addPageNotes(Run &run) {
     if (!run.scanned.isEmpty()) {
         QStringList numbers;
-        for (int page : run.scanned)
-            numbers << QString::number(page);
+        for (int pageNumber : run.scanned)
+            numbers << QString::number(pageNumber);
         const bool many = run.scanned.size() > 1;
         run.flags << QStringLiteral("Page") + (many ? "s " : " ") + numbers.join(", ") +
                          (many ? " have" : " has") +
@@ -59,11 +60,11 @@ void addPageNotes(Run &run) {
     if (!run.unread.empty())
         run.flags << datedLines(total(run.unread)) +
                          " with amounts outside any transaction table (page " +
-                         joinedPages(run.unread) + "); check they aren't transactions";
+                         joinedPageNumbers(run.unread) + "); check they aren't transactions";
     if (!run.unreadInTable.empty())
         run.flags << datedLines(total(run.unreadInTable)) +
                          " with amounts in a transaction table weren't read as rows (page " +
-                         joinedPages(run.unreadInTable) + "); check them";
+                         joinedPageNumbers(run.unreadInTable) + "); check them";
 }
 
 const QStringList &suffixMarkers() {

@@ -67,7 +67,7 @@ QList<Glyph> glyphs(const QList<PdfCharacter> &characters, const QRectF &mediaBo
     return result;
 }
 
-QList<Line> lines(QList<Glyph> glyphs, int page) {
+QList<Line> lines(QList<Glyph> glyphs, int pageIndex) {
     std::stable_sort(glyphs.begin(), glyphs.end(), [](const Glyph &a, const Glyph &b) {
         const double ca = centreY(a.r), cb = centreY(b.r);
         return ca != cb ? ca < cb : a.r.left() < b.r.left();
@@ -93,13 +93,13 @@ QList<Line> lines(QList<Glyph> glyphs, int page) {
     QList<Line> result;
     result.reserve(groups.size());
     for (QList<Glyph> &group : groups)
-        result.append(words(std::move(group), page));
+        result.append(words(std::move(group), pageIndex));
     std::stable_sort(result.begin(), result.end(),
                      [](const Line &a, const Line &b) { return a.top < b.top; });
     return result;
 }
 
-Line words(QList<Glyph> glyphs, int page) {
+Line words(QList<Glyph> glyphs, int pageIndex) {
     std::stable_sort(glyphs.begin(), glyphs.end(),
                      [](const Glyph &a, const Glyph &b) { return a.r.left() < b.r.left(); });
     QList<Word> words;
@@ -116,19 +116,19 @@ Line words(QList<Glyph> glyphs, int page) {
     closeWord(current, words);
 
     Line line;
-    line.page = page;
+    line.page = pageIndex;
     line.words = words;
     line.fitToWords();
     return line;
 }
 
-PageText page(const PdfPage &page, int index) {
+PageText page(const PdfPage &page, int pageIndex) {
     const QRectF mediaBox = page.mediaBox();
     const QList<Glyph> kept = glyphs(page.characters(), mediaBox);
     PageText text;
-    text.index = index;
+    text.index = pageIndex;
     text.glyphCount = int(kept.size());
-    text.lines = lines(kept, index);
+    text.lines = lines(kept, pageIndex);
     text.size = mediaBox.size();
     return text;
 }
@@ -136,9 +136,9 @@ PageText page(const PdfPage &page, int index) {
 QList<PageText> pages(const PdfDocument &document) {
     QList<PageText> result;
     const int count = document.pageCount();
-    for (int i = 0; i < count; ++i) {
-        if (const std::optional<PdfPage> p = document.page(i))
-            result.append(page(*p, i));
+    for (int pageIndex = 0; pageIndex < count; ++pageIndex) {
+        if (const std::optional<PdfPage> p = document.page(pageIndex))
+            result.append(page(*p, pageIndex));
     }
     return result;
 }
