@@ -1,12 +1,24 @@
 #include "TamberlodeApp/window/MainWindow.h"
 
+#include "Platform/ModuleTexts.h"
+#include "TamberlodeApp/model/AppModel.h"
+#include "TamberlodeApp/model/AppName.h"
+#include "TamberlodeApp/window/AlertTexts.h"
+#include "TamberlodeApp/window/MainToolbar.h"
+#include "TamberlodeApp/window/MainWindowParts.h"
+#include "TamberlodeApp/window/QueuedRefresh.h"
+#include "TamberlodeApp/window/WindowDialogs.h"
 #include "ZevIrozUzudedir/CloseGuard.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
 #include <QSettings>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QToolBar>
 
 namespace tamberlode {
 
@@ -15,33 +27,71 @@ namespace {
 // The window's frame is kept under its id, "main".
 const QString frameKey = QStringLiteral("windowFrame/main");
 
+QWidget *selectPrompt(QWidget *parent) {
+    auto *label = new QLabel(QStringLiteral("Select a statement"), parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setForegroundRole(QPalette::PlaceholderText);
+    return label;
+}
+
 } // namespace
 
-MainWindow::MainWindow(bool snapshot, QWidget *parent)
-    : QMainWindow(parent), m_split(new QSplitter(Qt::Horizontal, this)),
-      m_list(new QWidget(m_split)), m_detail(new QStackedWidget(m_split)) {
+MainWindow::MainWindow(AppModel &model, bool snapshot, QWidget *parent)
+    : QMainWindow(parent), m_model(model), m_split(new QSplitter(Qt::Horizontal, this)),
+      m_detail(new QStackedWidget(m_split)),
+      m_refresh(new QueuedRefresh(this, [this] { refresh(); })),
+      m_refreshAlerts(new QueuedRefresh(this, [this] { refreshAlerts(); })) {
     setObjectName(QStringLiteral("main"));
-    setWindowTitle(QGuiApplication::applicationDisplayName());
     setMinimumSize(minimumFrame);
     if (!restoreGeometry(QSettings().value(frameKey).toByteArray()))
         resize(firstFrame);
+    setAcceptDrops(true);
 
-    m_list->setObjectName(QStringLiteral("statementList"));
+    QToolBar *bar = addToolBar(QStringLiteral("Toolbar"));
+    bar->setObjectName(QStringLiteral("toolbar"));
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setContextMenuPolicy(Qt::PreventContextMenu);
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_toolbar = std::make_unique<MainToolbar>(*bar, model);
+
+    QWidget *list = MainWindowParts::statementList(model, m_split);
+    list->setObjectName(QStringLiteral("statementList"));
+    m_split->insertWidget(0, list);
     m_detail->setObjectName(QStringLiteral("detail"));
+    // In the order of Detail.
+    m_detail->addWidget(MainWindowParts::emptyState(model, *this, m_detail));
+    m_detail->addWidget(MainWindowParts::readingPane(model, m_detail));
+    m_detail->addWidget(selectPrompt(m_detail));
+    m_detail->addWidget(MainWindowParts::statementView(model, m_detail));
     m_split->setChildrenCollapsible(false);
     m_split->setStretchFactor(0, 0);
     m_split->setStretchFactor(1, 1);
     if (snapshot) {
-        m_list->setFixedWidth(listWidth);
+        list->setFixedWidth(listWidth);
         m_split->handle(1)->setEnabled(false);
     } else {
-        m_list->setMinimumWidth(210);
-        m_list->setMaximumWidth(320);
+        list->setMinimumWidth(210);
+        list->setMaximumWidth(320);
         m_split->setSizes({listWidth, firstFrame.width() - listWidth});
     }
     setCentralWidget(m_split);
 
+    model.setUndoManager(&m_undoStack);
+    model.setDialogs(std::make_unique<WindowDialogs>(this));
+    model.setOpenWindowAction([window = QPointer(this)] {
+        if (window)
+            window->bringBack();
+    });
     CloseGuard::shared().install(this);
+
+    for (auto changed :
+         {&AppModel::statementsChanged, &AppModel::selectedIDChanged, &AppModel::readingChanged})
+        connect(&model, changed, m_refresh, &QueuedRefresh::request);
+    for (auto changed : {&AppModel::errorMessageChanged, &AppModel::confirmAccountChanged})
+        connect(&model, changed, m_refreshAlerts, &QueuedRefresh::request);
+    refresh();
+    m_refreshAlerts->request();
 }
 
 MainWindow::~MainWindow() {
@@ -50,12 +100,130 @@ MainWindow::~MainWindow() {
         saveFrame();
 }
 
+MainWindow::Detail MainWindow::detailFor(const AppModel &model) {
+    if (!model.statements().isEmpty())
+        return model.selected() ? Detail::statement : Detail::selectPrompt;
+    return model.reading().isEmpty() ? Detail::emptyState : Detail::reading;
+}
+
+MainWindow::Detail MainWindow::detail() const {
+    return Detail(m_detail->currentIndex());
+}
+
+void MainWindow::refresh() {
+    const std::optional<ReviewStatement> selected = m_model.selected();
+    setWindowTitle(selected ? selected->name : appName());
+    m_toolbar->refresh();
+    m_detail->setCurrentIndex(int(detailFor(m_model)));
+}
+
 void MainWindow::bringBack() {
     if (isMinimized())
         showNormal();
     show();
     raise();
     activateWindow();
+}
+
+// The model's alerts: each shows while its field is set, and closing it
+// clears the field.
+void MainWindow::refreshAlerts() {
+    refreshErrorAlert();
+    refreshConfirmAlert();
+}
+
+QMessageBox *MainWindow::makeAlert() {
+    auto *box = new QMessageBox(this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    return box;
+}
+
+void MainWindow::refreshErrorAlert() {
+    const std::optional<QString> &message = m_model.errorMessage();
+    if (!message) {
+        if (m_errorAlert)
+            m_errorAlert->close();
+        return;
+    }
+    if (!m_errorAlert) {
+        m_errorAlert = makeAlert();
+        m_errorAlert->setIcon(QMessageBox::Warning);
+        m_errorAlert->setStandardButtons(QMessageBox::Ok);
+        connect(m_errorAlert, &QDialog::finished, this, [this] {
+            m_errorAlert = nullptr;
+            m_model.setErrorMessage(std::nullopt);
+        });
+        m_errorAlert->open();
+    }
+    // A later error replaces the text.
+    setAlertTexts(*m_errorAlert, QStringLiteral("Couldn’t Do That"), *message);
+}
+
+void MainWindow::refreshConfirmAlert() {
+    if (m_model.confirmAccount().isNull()) {
+        if (m_confirmAlert)
+            m_confirmAlert->close();
+        return;
+    }
+    if (!m_confirmAlert) {
+        m_confirmAlert = makeAlert();
+        m_confirmAlert->setIcon(QMessageBox::Question);
+        QPushButton *checked =
+            m_confirmAlert->addButton(QStringLiteral("I’ve Checked It"), QMessageBox::AcceptRole);
+        m_confirmAlert->setEscapeButton(m_confirmAlert->addButton(QMessageBox::Cancel));
+        m_confirmAlert->setDefaultButton(checked);
+        connect(m_confirmAlert, &QDialog::finished, this, [this, checked] {
+            const QUuid account = m_model.confirmAccount();
+            if (m_confirmAlert->clickedButton() == checked && !account.isNull())
+                m_model.confirmBalance(account, true);
+            m_confirmAlert = nullptr;
+            m_model.setConfirmAccount(QUuid());
+        });
+        m_confirmAlert->open();
+    }
+    const QString pattern =
+        m_model.confirmAccountHasLikelyRows()
+            ? QStringLiteral("Compare the highlighted rows with the page first. %@ converts "
+                             "what your statement says; it can’t tell which figure is right. "
+                             "If you edit the rows again, it asks again.")
+            : QStringLiteral("Compare the rows with the page first. %@ converts what your "
+                             "statement says; it can’t tell which figure is right. If you edit "
+                             "the rows again, it asks again.");
+    setAlertTexts(*m_confirmAlert, QStringLiteral("Export a statement that doesn’t balance?"),
+                  fillText(pattern, {appName()}));
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event) {
+    if (!event->mimeData()->hasUrls())
+        return;
+    event->acceptProposedAction();
+    setDropTargeted(true);
+}
+
+void MainWindow::dragLeaveEvent(QDragLeaveEvent *event) {
+    setDropTargeted(false);
+    QMainWindow::dragLeaveEvent(event);
+}
+
+void MainWindow::dropEvent(QDropEvent *event) {
+    setDropTargeted(false);
+    // Only files on this computer: a link dragged from a browser is never
+    // fetched. Folders, other files and too many files are the model's to
+    // judge; it says so in the error alert.
+    QList<QUrl> files;
+    for (const QUrl &url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            files.append(url);
+    event->acceptProposedAction();
+    m_model.open(files);
+}
+
+void MainWindow::setDropTargeted(bool targeted) {
+    if (m_dropTargeted == targeted)
+        return;
+    m_dropTargeted = targeted;
+    emit dropTargetedChanged(targeted);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event) {

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+class QMessageBox;
+
+namespace tamberlode {
+
+// Sets a message box's text and the line below it, both shown as written:
+// they hold file names and the model's sentences, never markup or links.
+void setAlertTexts(QMessageBox &box, const QString &text, const QString &informative);
+
+} // namespace tamberlode

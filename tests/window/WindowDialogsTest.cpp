@@ -1,0 +1,125 @@
+#include "TamberlodeApp/window/WindowDialogs.h"
+#include "TamberlodeApp/window/MainToolbar.h"
+#include "TamberlodeApp/window/OpenPanel.h"
+#include "TamberlodeKit/reading/SampleStatement.h"
+#include "WindowFixtures.h"
+#include "tests/TestRegistry.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+using namespace tamberlode;
+using namespace tamberlode::fixtures;
+
+class WindowDialogsTest : public QObject {
+    Q_OBJECT
+
+    // Runs `answer` on the dialog of type T that `parent` shows next.
+    template <typename T> static void whenShown(QWidget *parent, std::function<void(T *)> answer) {
+        auto *timer = new QTimer(parent);
+        QObject::connect(timer, &QTimer::timeout, parent, [parent, timer, answer] {
+            T *dialog = parent->findChild<T *>();
+            if (!dialog || !dialog->isVisible())
+                return;
+            timer->deleteLater();
+            answer(dialog);
+        });
+        timer->start(10);
+    }
+
+private slots:
+    void questionsAreWindowModalWithCancelFirst_data() {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("confirmed") << true;
+        QTest::newRow("cancelled with Escape") << false;
+    }
+    void questionsAreWindowModalWithCancelFirst() {
+        QFETCH(bool, confirm);
+        TemporarySettings settings;
+        AppModel model(true);
+        MainWindow window(model, false);
+        window.show();
+        WindowDialogs dialogs(&window);
+        whenShown<QMessageBox>(&window, [confirm](QMessageBox *box) {
+            QCOMPARE(box->windowModality(), Qt::WindowModal);
+            QCOMPARE(box->text(), "Close the window?");
+            QCOMPARE(box->informativeText(), "Edits to <i>March</i> are lost.");
+            QCOMPARE(box->defaultButton()->text(), "Cancel");
+            if (confirm) {
+                for (QAbstractButton *button : box->buttons())
+                    if (button->text() == "Close")
+                        button->click();
+            } else {
+                QTest::keyClick(box, Qt::Key_Escape);
+            }
+        });
+        QCOMPARE(dialogs.ask({"Close the window?", "Edits to <i>March</i> are lost.", "Close"}),
+                 confirm);
+    }
+
+    // Without the main window on screen a question still shows, over the
+    // whole application.
+    void aQuestionWithoutTheMainWindow() {
+        TemporarySettings settings;
+        AppModel model(true);
+        MainWindow window(model, false);
+        WindowDialogs dialogs(&window);
+        QCOMPARE(dialogs.dialogParent(), nullptr);
+        QTimer::singleShot(50, [] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            QCOMPARE(box->windowModality(), Qt::ApplicationModal);
+            box->reject();
+        });
+        QVERIFY(!dialogs.ask({"Quit?", "", "Quit"}));
+    }
+
+    void theOpenPanelChoosesFoldersAndFiles() {
+        QTemporaryDir folder;
+        QVERIFY(QDir(folder.path()).mkdir("March"));
+        const QString pdf = std::get<QString>(write(SampleStatement::card, folder.path()));
+        OpenPanel panel(nullptr, "Choose statement PDFs, or a folder of them.");
+        QCOMPARE(panel.fileMode(), QFileDialog::ExistingFiles);
+        QVERIFY(panel.testOption(QFileDialog::DontUseNativeDialog));
+        panel.setDirectory(folder.path());
+        panel.selectFile(folder.filePath("March"));
+        panel.accept();
+        QCOMPARE(panel.result(), int(QDialog::Accepted));
+        QCOMPARE(panel.chosen(), QList<QUrl>{QUrl::fromLocalFile(folder.filePath("March"))});
+
+        OpenPanel files(nullptr, QString());
+        files.setDirectory(folder.path());
+        files.selectFile(pdf);
+        files.accept();
+        QCOMPARE(files.chosen(), QList<QUrl>{QUrl::fromLocalFile(pdf)});
+    }
+
+    void choosingAFolderOpensItsPdfs() {
+        QTemporaryDir folder;
+        QVERIFY(QDir(folder.path()).mkdir("statements"));
+        const QString inside = folder.filePath("statements");
+        write(SampleStatement::checking, inside);
+        write(SampleStatement::card, inside);
+        TemporarySettings settings;
+        AppModel model(true);
+        MainWindow window(model, false);
+        window.show();
+        whenShown<OpenPanel>(&window, [&](OpenPanel *panel) {
+            QVERIFY(panel->findChild<QLabel *>()); // the message above the panel
+            panel->setDirectory(folder.path());
+            panel->selectFile(inside);
+            panel->accept();
+        });
+        window.toolbar().open()->trigger();
+        QCOMPARE(model.reading(),
+                 (QStringList{"Northgate Card February 2026", "Riverbend Checking March 2026"}));
+        QVERIFY(readsFinish(model));
+        QCOMPARE(model.statements().size(), 2);
+    }
+};
+
+TAMBERLODE_TEST(WindowDialogsTest)
+#include "WindowDialogsTest.moc"
