@@ -1,9 +1,12 @@
 #include "TamberlodeApp/shell/TamberlodeApp.h"
 
 #include "Platform/Identity.h"
+#include "TamberlodeApp/model/AppModel.h"
 #include "TamberlodeApp/shell/AppCommands.h"
+#include "TamberlodeApp/shell/AppDelegate.h"
 #include "TamberlodeApp/shell/MoreAppsView.h"
 #include "TamberlodeApp/shell/SecondaryWindow.h"
+#include "TamberlodeApp/shell/SettingsView.h"
 #include "TamberlodeApp/shell/Updater.h"
 #include "TamberlodeApp/window/MainWindow.h"
 
@@ -36,8 +39,10 @@ void TamberlodeApp::describeApplication() {
 }
 
 TamberlodeApp::TamberlodeApp(const LaunchArguments &launch, QObject *parent)
-    : QObject(parent), m_launch(launch), m_main(std::make_unique<MainWindow>(launch.snapshot)),
-      m_commands(new AppCommands(*this, *m_main)) {
+    : QObject(parent), m_launch(launch), m_model(std::make_unique<AppModel>(true)),
+      m_delegate(std::make_unique<AppDelegate>(m_model.get())),
+      m_main(std::make_unique<MainWindow>(*m_model, launch.snapshot)),
+      m_commands(new AppCommands(*this, *m_model, *m_main)) {
     m_main->installEventFilter(this);
 }
 
@@ -52,13 +57,16 @@ TamberlodeApp::~TamberlodeApp() {
 
 void TamberlodeApp::launch() {
     m_main->show();
+    m_delegate->didFinishLaunching();
     m_updater = new Updater(this);
+    if (!m_launch.files.isEmpty())
+        m_model->open(m_launch.files);
 }
 
 void TamberlodeApp::showSettings() {
     if (!m_settings) {
         m_settings = std::make_unique<SecondaryWindow>(
-            new QWidget, QStringLiteral("Settings"), QSize(560, 480),
+            new SettingsView(*m_model), QStringLiteral("Settings"), SettingsView::windowSize,
             QList<QAction *>{m_commands->closeWindow(), m_commands->quit()});
         m_settings->installEventFilter(this);
     }
@@ -75,12 +83,13 @@ void TamberlodeApp::showMoreApps() {
     m_moreApps->present();
 }
 
-void TamberlodeApp::openFiles(const QList<QUrl> &) {
-    m_main->bringBack();
+void TamberlodeApp::openFiles(const QList<QUrl> &files) {
+    m_delegate->openURLs(files);
 }
 
 void TamberlodeApp::requestQuit() {
-    QCoreApplication::quit();
+    if (m_delegate->shouldTerminate())
+        QCoreApplication::quit();
 }
 
 bool TamberlodeApp::eventFilter(QObject *watched, QEvent *event) {

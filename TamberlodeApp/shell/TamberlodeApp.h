@@ -11,6 +11,8 @@
 namespace tamberlode {
 
 class AppCommands;
+class AppDelegate;
+class AppModel;
 class MainWindow;
 class SecondaryWindow;
 class Updater;
@@ -29,10 +31,12 @@ public:
     // window is made.
     static void describeApplication();
 
-    // Shows the main window, starts the update checks and opens the files of
-    // the command line.
+    // Shows the main window, lets the model guard its close, starts the
+    // update checks and opens the files of the command line.
     void launch();
 
+    AppModel &model() { return *m_model; }
+    AppDelegate &delegate() { return *m_delegate; }
     MainWindow &mainWindow() { return *m_main; }
     AppCommands &commands() { return *m_commands; }
     Updater *updater() const { return m_updater; }
@@ -54,6 +58,9 @@ private:
     bool anyWindowOpen() const;
 
     LaunchArguments m_launch;
+    // Declared before the windows, which use it until they are gone.
+    std::unique_ptr<AppModel> m_model;
+    std::unique_ptr<AppDelegate> m_delegate;
     std::unique_ptr<MainWindow> m_main;
     AppCommands *m_commands;
     Updater *m_updater = nullptr;

@@ -4,6 +4,7 @@
 #include "TamberlodeApp/window/MainWindow.h"
 #include "ZevIrozUzudedir/CloseGuard.h"
 #include "tests/TestRegistry.h"
+#include "tests/window/WindowFixtures.h"
 
 #include <QAction>
 #include <QtTest>
@@ -14,6 +15,7 @@ class SecondaryWindowsTest : public QObject {
     Q_OBJECT
 
     int asked = 0;
+    fixtures::TemporarySettings settings;
 
     static void activate(QWidget *window) {
         window->activateWindow();
@@ -21,7 +23,6 @@ class SecondaryWindowsTest : public QObject {
     }
 
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init() {
         asked = 0;
         CloseGuard::shared().setShouldClose([this] {

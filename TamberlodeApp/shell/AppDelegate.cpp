@@ -1,0 +1,35 @@
+#include "TamberlodeApp/shell/AppDelegate.h"
+
+#include "TamberlodeApp/model/AppModel.h"
+#include "ZevIrozUzudedir/CloseGuard.h"
+
+namespace tamberlode {
+
+void AppDelegate::didFinishLaunching() {
+    if (!m_model)
+        return;
+    CloseGuard::shared().setShouldClose(
+        [model = m_model] { return model ? model->shouldCloseWindow() : true; });
+}
+
+void AppDelegate::openURLs(const QList<QUrl> &urls) {
+    if (!m_model)
+        return;
+    m_model->open(urls);
+    if (const auto &showWindow = m_model->openWindowAction())
+        showWindow();
+}
+
+bool AppDelegate::shouldTerminate() {
+    if (!m_model || m_model->shouldQuit())
+        return true;
+    const QWidget *main = CloseGuard::shared().main();
+    const bool onScreen = main && main->isVisible() && !main->isMinimized();
+    if (!onScreen && !m_model->asking()) {
+        if (const auto &showWindow = m_model->openWindowAction())
+            showWindow();
+    }
+    return false;
+}
+
+} // namespace tamberlode

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QUrl>
+
+namespace tamberlode {
+
+class AppModel;
+
+// What the application answers when launching has finished, files are handed
+// over, or the user asks to quit. Closing the last window always asks to
+// quit. Without a model (it is gone) each answer lets things happen.
+class AppDelegate {
+public:
+    explicit AppDelegate(AppModel *model) : m_model(model) {}
+
+    // The main window's close guard asks the model before the window closes.
+    void didFinishLaunching();
+
+    // Opens the files with the default date order and shows the main window
+    // (it may have been closed meanwhile).
+    void openURLs(const QList<QUrl> &urls);
+
+    // May the application quit? The model asks first when edits would be
+    // lost. A refused quit brings the main window back when it is not on
+    // screen, unless another question is showing.
+    bool shouldTerminate();
+
+private:
+    QPointer<AppModel> m_model;
+};
+
+} // namespace tamberlode

@@ -1,0 +1,136 @@
+#include "TamberlodeApp/shell/AppCommands.h"
+#include "TamberlodeApp/shell/AppDelegate.h"
+#include "TamberlodeApp/shell/SecondaryWindow.h"
+#include "TamberlodeApp/shell/TamberlodeApp.h"
+#include "TamberlodeKit/reading/SampleStatement.h"
+#include "tests/TestRegistry.h"
+#include "tests/window/WindowFixtures.h"
+
+#include <QAction>
+#include <QTimer>
+#include <QtTest>
+
+using namespace tamberlode;
+using namespace tamberlode::fixtures;
+
+namespace {
+
+ReviewStatement withEdits() {
+    ReviewStatement statement = readyStatement("March");
+    statement.unsavedEdits = true;
+    return statement;
+}
+
+} // namespace
+
+class QuitTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // As in the application: only its own rule quits when windows close.
+    void initTestCase() { QGuiApplication::setQuitOnLastWindowClosed(false); }
+
+    void withoutAModelItQuits() { QVERIFY(AppDelegate(nullptr).shouldTerminate()); }
+
+    void nothingToLoseQuitsWithoutAQuestion() {
+        WindowFixture f;
+        f.model.setStatements({readyStatement("March")});
+        QVERIFY(AppDelegate(&f.model).shouldTerminate());
+        QVERIFY(f.dialogs.questions.isEmpty());
+    }
+
+    void confirmingTheLossQuits() {
+        WindowFixture f;
+        f.model.setStatements({withEdits()});
+        f.dialogs.answer = true;
+        QVERIFY(AppDelegate(&f.model).shouldTerminate());
+        QCOMPARE(f.dialogs.questions.size(), 1);
+    }
+
+    // A quit asked for while a question is on screen is refused at once, and
+    // the window stays where it is.
+    void refusedWhileAsking() {
+        WindowFixture f;
+        f.model.setStatements({withEdits()});
+        AppDelegate delegate(&f.model);
+        f.window->show();
+        f.window->showMinimized();
+        std::optional<bool> inner;
+        f.dialogs.whileAsking = [&] { inner = delegate.shouldTerminate(); };
+        QVERIFY(!f.model.shouldCloseWindow());
+        QCOMPARE(inner, false);
+        QCOMPARE(f.dialogs.questions.size(), 1);
+        QVERIFY(f.window->isMinimized());
+    }
+
+    // Cancelling brings a minimised main window back.
+    void refusedWhileMinimisedBringsTheWindowBack() {
+        WindowFixture f;
+        f.model.setStatements({withEdits()});
+        f.window->show();
+        f.window->showMinimized();
+        QVERIFY(f.window->isMinimized());
+        QVERIFY(!AppDelegate(&f.model).shouldTerminate());
+        QCOMPARE(f.dialogs.questions.size(), 1);
+        QVERIFY(!f.window->isMinimized());
+        QVERIFY(f.window->isVisible());
+    }
+
+    void handedOverFilesShowAClosedWindow() {
+        QTemporaryDir folder;
+        const QString pdf = std::get<QString>(write(SampleStatement::checking, folder.path()));
+        TemporarySettings settings;
+        TamberlodeApp app({});
+        app.launch();
+        QVERIFY(app.mainWindow().close());
+        QVERIFY(!app.mainWindow().isVisible());
+        app.openFiles({QUrl::fromLocalFile(pdf)});
+        QVERIFY(app.mainWindow().isVisible());
+        QCOMPARE(app.model().reading(), QStringList{"Riverbend Checking March 2026"});
+        QVERIFY(readsFinish(app.model()));
+    }
+
+    // The whole application: two PDFs from the command line, then Ctrl+Q
+    // with nothing to lose ends the event loop.
+    void startsOpensTwoAndQuitsOnCtrlQ() {
+        QTemporaryDir folder;
+        const QString checking = std::get<QString>(write(SampleStatement::checking, folder.path()));
+        const QString card = std::get<QString>(write(SampleStatement::card, folder.path()));
+        TemporarySettings settings;
+        TamberlodeApp app(LaunchArguments::parse({checking, card}, folder.path()));
+        app.launch();
+        QVERIFY(QTest::qWaitForWindowActive(&app.mainWindow()));
+        QVERIFY(readsFinish(app.model()));
+        QCOMPARE(app.model().statements().size(), 2);
+
+        QTimer::singleShot(50, &app, [&app] {
+            QTest::keyClick(&app.mainWindow(), Qt::Key_Q, Qt::ControlModifier);
+        });
+        QTimer::singleShot(20000, [] { QCoreApplication::exit(1); }); // a safety net
+        QCOMPARE(QApplication::exec(), 0);
+    }
+
+    void closingTheLastWindowQuits() {
+        TemporarySettings settings;
+        TamberlodeApp app({});
+        app.launch();
+        QVERIFY(QTest::qWaitForWindowExposed(&app.mainWindow()));
+        app.showSettings();
+        bool ranOn = false;
+        QTimer::singleShot(50, &app, [&] {
+            app.mainWindow().close();
+            // The settings window is still open: the application goes on
+            // until it closes too.
+            QTimer::singleShot(50, &app, [&] {
+                ranOn = !app.mainWindow().isVisible() && app.settingsWindow()->isVisible();
+                app.settingsWindow()->close();
+            });
+        });
+        QTimer::singleShot(20000, [] { QCoreApplication::exit(1); });
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(ranOn);
+    }
+};
+
+TAMBERLODE_TEST(QuitTest)
+#include "QuitTest.moc"
