@@ -2,9 +2,9 @@
 #include "Platform/Desktop.h"
 #include "Platform/UpdateFeed.h"
 #include "Platform/UpdateStandardDriver.h"
-#include "tests/Platform/RecordingUpdateDriver.h"
 #include "tests/TestRegistry.h"
 #include "tests/support/LocalHttpsServer.h"
+#include "tests/support/RecordingUpdateDriver.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
