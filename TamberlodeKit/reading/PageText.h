@@ -30,6 +30,9 @@ struct Line {
     friend bool operator==(const Line &, const Line &) = default;
     // The words joined by one space.
     QString text() const;
+    // Sets top and bottom to the extent of the words; keeps them when there
+    // are none.
+    void fitToWords();
     double midY() const { return (top + bottom) / 2; }
     double height() const { return bottom - top; }
 };
@@ -43,8 +46,10 @@ struct PageText {
     QSizeF size;
 
     friend bool operator==(const PageText &, const PageText &) = default;
-    // Pages with fewer than 20 kept glyphs count as scanned.
-    bool hasText() const { return glyphCount >= 20; }
+    // Fewer kept glyphs than this: a scanned image, perhaps with a stamped
+    // page number or header over it.
+    static constexpr int minTextGlyphs = 20;
+    bool hasText() const { return glyphCount >= minTextGlyphs; }
 };
 
 } // namespace tamberlode

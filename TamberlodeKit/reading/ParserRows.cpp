@@ -370,7 +370,8 @@ bool readLedgerRow(int page, const LedgerWords &input, const QList<Label> &label
     if (!line.date && !line.balance && line.money.isEmpty()) {
         // Continuation text of the open row.
         const double dx = descLabel(labels).minX;
-        if (!run.open || !withinGap(run, page, top, bottom) || words.first().minX < dx - 6)
+        if (!run.open || !withinGap(run, page, top, bottom) ||
+            words.first().minX < dx - descColumnSlack)
             return false;
         RawTx &tx = run.txs[*run.open];
         tx.desc += line.desc;

@@ -4,11 +4,11 @@
 // sources and its tests.
 
 #include "TamberlodeKit/reading/Amount.h"
-#include "TamberlodeKit/reading/Day.h"
 #include "TamberlodeKit/reading/PageText.h"
 #include "TamberlodeKit/reading/PartialDate.h"
 #include "TamberlodeKit/reading/RegionHints.h"
 #include "TamberlodeKit/reading/StatementResult.h"
+#include "TamberlodeKit/text/Day.h"
 
 #include <QList>
 #include <QSet>
@@ -20,6 +20,10 @@
 #include <optional>
 
 namespace tamberlode::StatementParser {
+
+// A description may start this far (points) left of its column's label:
+// labels and the text under them are aligned by eye, not exactly.
+constexpr double descColumnSlack = 6;
 
 // The column a header cell names.
 enum class Role { date, desc, debit, credit, amount, balance, ref, other };

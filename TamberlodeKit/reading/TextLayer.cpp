@@ -11,6 +11,14 @@ namespace tamberlode::TextLayer {
 
 namespace {
 
+// Glyphs share a line while their centres stay within this share of the
+// smaller height: sub- and superscripts join, the next line (a full height
+// away) does not.
+constexpr double lineCentreShare = 0.45;
+// A gap wider than this share of the taller glyph's height splits words: a
+// space is about a quarter of the height, letter spacing far less.
+constexpr double wordGapShare = 0.12;
+
 double centreY(const QRectF &r) {
     return r.y() + r.height() / 2;
 }
@@ -72,7 +80,7 @@ QList<Line> lines(QList<Glyph> glyphs, int page) {
     double referenceHeight = 0;
     for (const Glyph &g : glyphs) {
         const double centre = centreY(g.r);
-        const double limit = 0.45 * std::min(g.r.height(), referenceHeight);
+        const double limit = lineCentreShare * std::min(g.r.height(), referenceHeight);
         if (!groups.isEmpty() && std::abs(centre - referenceCentre) <= limit) {
             groups.last().append(g);
             continue;
@@ -100,7 +108,7 @@ Line words(QList<Glyph> glyphs, int page) {
         if (!current.isEmpty()) {
             const QRectF &last = current.last().r;
             const double gap = g.r.left() - last.right();
-            if (gap > 0.12 * std::max(g.r.height(), last.height()))
+            if (gap > wordGapShare * std::max(g.r.height(), last.height()))
                 closeWord(current, words);
         }
         current.append(g);
@@ -110,14 +118,7 @@ Line words(QList<Glyph> glyphs, int page) {
     Line line;
     line.page = page;
     line.words = words;
-    if (!words.isEmpty()) {
-        line.top = words.first().top;
-        line.bottom = words.first().bottom;
-        for (const Word &w : words) {
-            line.top = std::min(line.top, w.top);
-            line.bottom = std::max(line.bottom, w.bottom);
-        }
-    }
+    line.fitToWords();
     return line;
 }
 
