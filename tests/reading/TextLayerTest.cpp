@@ -88,11 +88,14 @@ private slots:
             QList<Glyph> kept;
             GlyphIndex index;
             for (int i = 0; i < 400; ++i) {
+                // Body-text boxes with a few very wide or very tall ones.
                 const double size = 1 + random.bounded(30.0);
-                const double wide = random.bounded(10) == 0 ? 300 : 1;
-                const Glyph g =
-                    glyph(QString(QChar('a' + random.bounded(3))), random.bounded(60.0),
-                          random.bounded(60.0), size * wide * (0.2 + random.bounded(1.0)), size);
+                const int shape = random.bounded(20);
+                const double wide = shape == 0 ? 300 : shape == 1 ? 40 : 1;
+                const double tall = shape == 2 ? 30 : 1;
+                const Glyph g = glyph(QString(QChar('a' + random.bounded(3))),
+                                      random.bounded(120.0), random.bounded(60.0),
+                                      size * wide * (0.2 + random.bounded(1.0)), size * tall);
                 const bool plain = std::any_of(kept.begin(), kept.end(), [&](const Glyph &k) {
                     return k.s == g.s && GlyphIndex::isDuplicate(k.r, g.r);
                 });
