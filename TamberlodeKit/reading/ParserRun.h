@@ -10,6 +10,7 @@
 #include "TamberlodeKit/reading/StatementResult.h"
 #include "TamberlodeKit/text/Day.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -117,6 +118,7 @@ struct Period {
 struct Run {
     QList<RawTx> txs;
     QList<Acct> accts{Acct{}};
+    QHash<QString, qsizetype> acctIndex{{QString(), 0}}; // key -> index in accts
     qsizetype cur = 0;
     std::optional<Table> table;
     std::optional<int> section;

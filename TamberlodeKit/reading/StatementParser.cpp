@@ -106,14 +106,15 @@ void readCardEvidence(const QString &norm, Acct &account) {
 }
 
 void switchAccount(const QString &key, const QString &norm, Run &run) {
-    const auto found = std::find_if(run.accts.begin(), run.accts.end(),
-                                    [&](const Acct &a) { return a.key == key; });
-    if (found == run.accts.end()) {
+    // By key, so a statement of many accounts costs no search per line.
+    const auto found = run.acctIndex.constFind(key);
+    if (found == run.acctIndex.cend()) {
         run.accts.append(Acct{});
         run.accts.last().key = key;
         run.cur = run.accts.size() - 1;
+        run.acctIndex.insert(key, run.cur);
     } else {
-        run.cur = found - run.accts.begin();
+        run.cur = *found;
     }
     run.table.reset();
     run.section.reset();
