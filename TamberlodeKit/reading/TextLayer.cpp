@@ -23,6 +23,18 @@ double centreY(const QRectF &r) {
     return r.y() + r.height() / 2;
 }
 
+// The character's text without the controls a font's character map may yield:
+// they show nothing, and the bidirectional ones change how the text after
+// them shows. All of them lie in the basic plane.
+QString visibleText(const QString &text) {
+    const auto invisible = [](QChar c) { return Unicode::isInvisibleControl(c.unicode()); };
+    if (std::none_of(text.begin(), text.end(), invisible))
+        return text;
+    QString visible = text;
+    visible.removeIf(invisible);
+    return visible;
+}
+
 bool isUsableBox(const QRectF &r) {
     return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) &&
            std::isfinite(r.height()) && r.width() > 0 && r.height() > 0;
@@ -56,13 +68,14 @@ QList<Glyph> glyphs(const QList<PdfCharacter> &characters, const QRectF &mediaBo
     QList<Glyph> result;
     result.reserve(characters.size());
     for (const PdfCharacter &c : characters) {
-        if (Unicode::isBlank(c.text) || !isUsableBox(c.box))
+        const QString text = visibleText(c.text);
+        if (Unicode::isBlank(text) || !isUsableBox(c.box))
             continue;
         // User space (y upward) to the page's top-left corner (y downward).
         const QRectF r(c.box.x() - mediaBox.x(), mediaTop - (c.box.y() + c.box.height()),
                        c.box.width(), c.box.height());
-        if (kept.keep(c.text, r))
-            result.append({c.text, r});
+        if (kept.keep(text, r))
+            result.append({text, r});
     }
     return result;
 }

@@ -58,6 +58,24 @@ private slots:
                      character(" ", 30, 10, 6, 10), character("\t\n", 40, 10, 6, 10),
                      character("", 50, 10, 6, 10),  character("C", 60, 10, 6, 10)}
             << QStringList{"C"};
+        // What a font's character map may yield and nothing shows.
+        QList<PdfCharacter> controls;
+        const QStringList invisible{QStringLiteral("\u0000"), QStringLiteral("\u0007"),
+                                    QStringLiteral("\u001C"), QStringLiteral("\u007F"),
+                                    QStringLiteral("\u0085"), QStringLiteral("\u009B"),
+                                    QStringLiteral("\u202A"), QStringLiteral("\u202E"),
+                                    QStringLiteral("\u2066"), QStringLiteral("\u2069"),
+                                    QStringLiteral("\uFEFF")};
+        for (const QString &text : invisible)
+            controls << character(text, 10 + 7 * controls.size(), 10, 6, 10);
+        controls << character("C", 100, 10, 6, 10);
+        QTest::newRow("controls, bidirectional controls, byte-order mark")
+            << controls << QStringList{"C"};
+        QTest::newRow("control inside a character")
+            << QList{character(QStringLiteral("1\u202E"), 10, 10, 6, 10),
+                     character(QStringLiteral("\u0007fi"), 20, 10, 6, 10),
+                     character(QStringLiteral("\u200D\u00AD"), 30, 10, 6, 10)}
+            << QStringList{"1", "fi", QStringLiteral("\u200D\u00AD")};
         QTest::newRow("not finite") << QList{PdfCharacter{"A", QRectF(qQNaN(), 0, 5, 5)},
                                              PdfCharacter{"B", QRectF(0, 0, qInf(), 5)}}
                                     << QStringList{};
