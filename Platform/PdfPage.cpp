@@ -21,6 +21,20 @@ int quarterTurns(Poppler::Page::Orientation orientation) {
     return 0;
 }
 
+// What poppler's abort callback sees: the deadline, and whether it passed.
+// poppler gives the words it had when it stops, so the callback's own record
+// tells an aborted reading from a finished one.
+struct Extraction {
+    QDeadlineTimer deadline;
+    bool aborted = false;
+};
+
+bool pastDeadline(const QVariant &closure) {
+    auto *extraction = reinterpret_cast<Extraction *>(closure.value<quintptr>());
+    extraction->aborted = extraction->aborted || extraction->deadline.hasExpired();
+    return extraction->aborted;
+}
+
 } // namespace
 
 PdfPage::PdfPage(std::shared_ptr<PdfDocumentData> document, std::shared_ptr<Poppler::Page> page,
@@ -32,12 +46,16 @@ QRectF PdfPage::mediaBox() const {
     return m_mediaBox;
 }
 
-QList<PdfCharacter> PdfPage::characters() const {
+std::optional<QList<PdfCharacter>> PdfPage::characters(QDeadlineTimer deadline) const {
     // poppler adds the page's own rotation to the one asked for; asking for the
     // opposite turn gives the unrotated page, measured from the crop box's
     // top-left corner with y downward.
     const int undo = (4 - quarterTurns(m_page->orientation())) % 4;
-    const auto words = m_page->textList(static_cast<Poppler::Page::Rotation>(undo));
+    Extraction extraction{deadline};
+    const auto words = m_page->textList(static_cast<Poppler::Page::Rotation>(undo), pastDeadline,
+                                        QVariant::fromValue(quintptr(&extraction)));
+    if (extraction.aborted)
+        return std::nullopt;
 
     const double cropTop = m_cropBox.y() + m_cropBox.height();
     QList<PdfCharacter> characters;

@@ -62,6 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::unique_ptr<PdfDocument> document = PdfDocument::fromData(bytes);
     if (!document)
         return 0;
+    // The page budget is the fuzzer's limit per input: a page that runs out of
+    // time fails the run as a slow input, and no passing input leaves work
+    // behind in the background.
     const QList<PageText> pages = TextLayer::pages(*document);
     QList<QSizeF> sizes;
     for (const PageText &page : pages)

@@ -131,7 +131,8 @@ struct Run {
     std::map<int, int> unreadInTable; // page index -> dated table lines not read
     std::optional<Period> period;
     QList<int> allYears;
-    QList<int> scanned; // 1-based
+    QList<int> scanned;  // 1-based
+    QList<int> timedOut; // 1-based: pages whose text took too long to read
     RegionHints hints;
     std::optional<AccountKind> pendingKind;
     bool dayFirst = false;

@@ -46,16 +46,21 @@ QString datedLines(int n) {
     return QString::number(n) + QStringLiteral(" dated line") + (n == 1 ? "" : "s");
 }
 
+// "Page 3" or "Pages 2, 3".
+QString pagesText(const QList<int> &pages) {
+    QStringList numbers;
+    for (int page : pages)
+        numbers << QString::number(page);
+    return QStringLiteral("Page") + (pages.size() > 1 ? "s " : " ") + numbers.join(", ");
+}
+
 void addPageNotes(Run &run) {
-    if (!run.scanned.isEmpty()) {
-        QStringList numbers;
-        for (int page : run.scanned)
-            numbers << QString::number(page);
-        const bool many = run.scanned.size() > 1;
-        run.flags << QStringLiteral("Page") + (many ? "s " : " ") + numbers.join(", ") +
-                         (many ? " have" : " has") +
+    if (!run.scanned.isEmpty())
+        run.flags << pagesText(run.scanned) + (run.scanned.size() > 1 ? " have" : " has") +
                          " no text layer (scanned image); rows there were not read";
-    }
+    if (!run.timedOut.isEmpty())
+        run.flags << pagesText(run.timedOut) +
+                         " could not be read in time; rows there were not read";
     if (!run.unread.empty())
         run.flags << datedLines(total(run.unread)) +
                          " with amounts outside any transaction table (page " +
@@ -367,6 +372,10 @@ void readPages(const QList<PageText> &pages, Run &run) {
     for (const PageText &page : pages) {
         if (RegionHints::isA4(page.size.width(), page.size.height()))
             ++run.hints.a4Pages;
+        if (page.timedOut) {
+            run.timedOut << page.index + 1;
+            continue;
+        }
         if (!page.hasText()) {
             run.scanned << page.index + 1;
             continue;

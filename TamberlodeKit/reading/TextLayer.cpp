@@ -2,10 +2,16 @@
 
 #include "Platform/PdfDocument.h"
 #include "TamberlodeKit/reading/GlyphIndex.h"
+#include "TamberlodeKit/reading/ReadPool.h"
 #include "TamberlodeKit/text/Unicode.h"
+
+#include <QMutex>
+#include <QWaitCondition>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
 
 namespace tamberlode::TextLayer {
 
@@ -58,6 +64,50 @@ void closeWord(QList<Glyph> &current, QList<Word> &words) {
     }
     words.append(word);
     current.clear();
+}
+
+// The pages a reading in the background hands over to the read waiting for them.
+struct Handover {
+    QMutex mutex;
+    QWaitCondition changed;
+    std::map<int, PageText> pages; // by index; a page the document did not give is absent
+    int next = 0;                  // the pages before it are decided
+    bool finished = false;
+    bool abandoned = false; // the read stopped waiting: stop after the current page
+};
+
+// Reads the pages from `first` on with a document of its own, handing each over.
+// The document is let go before the last page is handed over, so that once the
+// read has all its pages nothing of the PDF library is still in use.
+void readFrom(Handover &handover, const QByteArray &bytes, int first,
+              std::chrono::milliseconds budget) {
+    std::unique_ptr<PdfDocument> document = PdfDocument::fromData(bytes);
+    const int count = document ? document->pageCount() : 0;
+    for (int index = first; index < count; ++index) {
+        std::optional<PageText> text;
+        if (const std::optional<PdfPage> p = document->page(index))
+            text = page(*p, index, QDeadlineTimer(budget));
+        if (index == count - 1)
+            document.reset();
+        QMutexLocker lock(&handover.mutex);
+        if (text)
+            handover.pages.emplace(index, std::move(*text));
+        handover.next = index + 1;
+        handover.changed.wakeAll();
+        if (handover.abandoned)
+            return;
+    }
+    QMutexLocker lock(&handover.mutex);
+    handover.finished = true;
+    handover.changed.wakeAll();
+}
+
+PageText timedOutPage(const PdfPage &page, int index) {
+    PageText text;
+    text.index = index;
+    text.size = page.mediaBox().size();
+    text.timedOut = true;
+    return text;
 }
 
 } // namespace
@@ -135,23 +185,53 @@ Line words(QList<Glyph> glyphs, int page) {
     return line;
 }
 
-PageText page(const PdfPage &page, int index) {
+PageText page(const PdfPage &page, int index, QDeadlineTimer deadline) {
+    const std::optional<QList<PdfCharacter>> characters = page.characters(deadline);
+    if (!characters)
+        return timedOutPage(page, index);
     const QRectF mediaBox = page.mediaBox();
-    const QList<Glyph> kept = glyphs(page.characters(), mediaBox);
     PageText text;
     text.index = index;
+    text.size = mediaBox.size();
+    const QList<Glyph> kept = glyphs(*characters, mediaBox);
     text.glyphCount = int(kept.size());
     text.lines = lines(kept, index);
-    text.size = mediaBox.size();
     return text;
 }
 
-QList<PageText> pages(const PdfDocument &document) {
+QList<PageText> pages(const PdfDocument &document, std::chrono::milliseconds budget) {
     QList<PageText> result;
     const int count = document.pageCount();
-    for (int i = 0; i < count; ++i) {
-        if (const std::optional<PdfPage> p = document.page(i))
-            result.append(page(*p, i));
+    std::shared_ptr<Handover> handover;
+    for (int index = 0; index < count; ++index) {
+        if (!handover) {
+            handover = std::make_shared<Handover>();
+            handover->next = index;
+            readPool().reserveThread();
+            readPool().startOnReservedThread([handover, bytes = document.data(), index, budget] {
+                readFrom(*handover, bytes, index, budget);
+            });
+        }
+        QMutexLocker lock(&handover->mutex);
+        const QDeadlineTimer deadline(budget);
+        const auto decided = [&] { return handover->next > index || handover->finished; };
+        while (!decided() && handover->changed.wait(&handover->mutex, deadline)) {
+        }
+        if (!decided()) {
+            // Out of time: the reading goes on alone, and the next page is read
+            // by a new one.
+            handover->abandoned = true;
+            lock.unlock();
+            handover.reset();
+            if (const std::optional<PdfPage> p = document.page(index))
+                result.append(timedOutPage(*p, index));
+            continue;
+        }
+        const auto read = handover->pages.find(index);
+        if (read != handover->pages.end()) {
+            result.append(std::move(read->second));
+            handover->pages.erase(read);
+        }
     }
     return result;
 }
