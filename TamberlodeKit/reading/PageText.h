@@ -22,7 +22,7 @@ struct Word {
 
 // One text line of a page.
 struct Line {
-    int page = 0;      // 0-based, as PageText::index
+    int page = 0;      // page index, 0-based, as PageText::index
     QList<Word> words; // left to right
     double top = 0;
     double bottom = 0;
@@ -40,7 +40,7 @@ struct Line {
 // The text layer of one page, measured in PDF points from the top-left corner
 // of the page's media box; rotation and crop box are not applied.
 struct PageText {
-    int index = 0;     // 0-based page index
+    int index = 0;     // page index, 0-based
     QList<Line> lines; // by top, smallest first
     int glyphCount = 0;
     QSizeF size;

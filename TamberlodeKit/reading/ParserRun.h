@@ -74,7 +74,7 @@ struct RawTx {
     std::optional<qint64> balance;
     std::optional<int> section;
     QString account;
-    int page = 0; // 0-based
+    int page = 0; // page index, 0-based
     QStringList flags;
     double bottom = 0;
     double top = 0;
@@ -124,15 +124,15 @@ struct Run {
     std::optional<int> section;
     std::optional<qsizetype> open; // index into txs
     std::optional<double> lastBottom;
-    int lastPage = -1;
+    int lastPage = -1; // page index of the last row or header read
     std::optional<PartialDate> lastDate;
     QStringList flags;
     std::map<int, int> unread;        // page index -> dated lines outside tables
     std::map<int, int> unreadInTable; // page index -> dated table lines not read
     std::optional<Period> period;
     QList<int> allYears;
-    QList<int> scanned;  // 1-based
-    QList<int> timedOut; // 1-based: pages whose text took too long to read
+    QList<int> scanned;  // page numbers, counting from 1
+    QList<int> timedOut; // page numbers of the pages whose text took too long to read
     RegionHints hints;
     std::optional<AccountKind> pendingKind;
     bool dayFirst = false;
@@ -210,9 +210,9 @@ struct LedgerWords {
     std::optional<PartialDate::Parsed> leadingDate;
     static LedgerWords of(const QList<Word> &words, bool dayFirst);
 };
-bool readLedgerRow(int page, const LedgerWords &line, const QList<Label> &labels, double top,
+bool readLedgerRow(int pageIndex, const LedgerWords &line, const QList<Label> &labels, double top,
                    double bottom, Run &run);
-bool readGridRow(int page, const QList<Word> &words, const QList<ColumnRange> &ranges,
+bool readGridRow(int pageIndex, const QList<Word> &words, const QList<ColumnRange> &ranges,
                  double bottom, Run &run);
 bool matchesSlashDate(const QString &text);
 QString unreadableDateNote(const QString &text);

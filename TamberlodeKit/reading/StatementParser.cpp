@@ -28,11 +28,12 @@ constexpr double headingIndent = 5;
 constexpr double suffixMarkerGapShare = 1.2; // of the taller word's height
 constexpr double prefixMarkerGapShare = 1.0;
 
-QString joinedPages(const std::map<int, int> &counts) {
-    QStringList pages;
-    for (const auto &[page, n] : counts)
-        pages << QString::number(page + 1);
-    return pages.join(QStringLiteral(", "));
+// The page numbers of the page indexes counted, joined: "1, 3".
+QString joinedPageNumbers(const std::map<int, int> &countsByPageIndex) {
+    QStringList numbers;
+    for (const auto &[pageIndex, n] : countsByPageIndex)
+        numbers << QString::number(pageIndex + 1);
+    return numbers.join(QStringLiteral(", "));
 }
 
 int total(const std::map<int, int> &counts) {
@@ -47,11 +48,11 @@ QString datedLines(int n) {
 }
 
 // "Page 3" or "Pages 2, 3".
-QString pagesText(const QList<int> &pages) {
+QString pagesText(const QList<int> &pageNumbers) {
     QStringList numbers;
-    for (int page : pages)
-        numbers << QString::number(page);
-    return QStringLiteral("Page") + (pages.size() > 1 ? "s " : " ") + numbers.join(", ");
+    for (int pageNumber : pageNumbers)
+        numbers << QString::number(pageNumber);
+    return QStringLiteral("Page") + (pageNumbers.size() > 1 ? "s " : " ") + numbers.join(", ");
 }
 
 void addPageNotes(Run &run) {
@@ -64,11 +65,11 @@ void addPageNotes(Run &run) {
     if (!run.unread.empty())
         run.flags << datedLines(total(run.unread)) +
                          " with amounts outside any transaction table (page " +
-                         joinedPages(run.unread) + "); check they aren't transactions";
+                         joinedPageNumbers(run.unread) + "); check they aren't transactions";
     if (!run.unreadInTable.empty())
         run.flags << datedLines(total(run.unreadInTable)) +
                          " with amounts in a transaction table weren't read as rows (page " +
-                         joinedPages(run.unreadInTable) + "); check them";
+                         joinedPageNumbers(run.unreadInTable) + "); check them";
 }
 
 const QStringList &suffixMarkers() {

@@ -83,16 +83,16 @@ void readFrom(Handover &handover, const QByteArray &bytes, int first,
               std::chrono::milliseconds budget) {
     std::unique_ptr<PdfDocument> document = PdfDocument::fromData(bytes);
     const int count = document ? document->pageCount() : 0;
-    for (int index = first; index < count; ++index) {
+    for (int pageIndex = first; pageIndex < count; ++pageIndex) {
         std::optional<PageText> text;
-        if (const std::optional<PdfPage> p = document->page(index))
-            text = page(*p, index, QDeadlineTimer(budget));
-        if (index == count - 1)
+        if (const std::optional<PdfPage> p = document->page(pageIndex))
+            text = page(*p, pageIndex, QDeadlineTimer(budget));
+        if (pageIndex == count - 1)
             document.reset();
         QMutexLocker lock(&handover.mutex);
         if (text)
-            handover.pages.emplace(index, std::move(*text));
-        handover.next = index + 1;
+            handover.pages.emplace(pageIndex, std::move(*text));
+        handover.next = pageIndex + 1;
         handover.changed.wakeAll();
         if (handover.abandoned)
             return;
@@ -102,9 +102,9 @@ void readFrom(Handover &handover, const QByteArray &bytes, int first,
     handover.changed.wakeAll();
 }
 
-PageText timedOutPage(const PdfPage &page, int index) {
+PageText timedOutPage(const PdfPage &page, int pageIndex) {
     PageText text;
-    text.index = index;
+    text.index = pageIndex;
     text.size = page.mediaBox().size();
     text.timedOut = true;
     return text;
@@ -130,7 +130,7 @@ QList<Glyph> glyphs(const QList<PdfCharacter> &characters, const QRectF &mediaBo
     return result;
 }
 
-QList<Line> lines(QList<Glyph> glyphs, int page) {
+QList<Line> lines(QList<Glyph> glyphs, int pageIndex) {
     std::stable_sort(glyphs.begin(), glyphs.end(), [](const Glyph &a, const Glyph &b) {
         const double ca = centreY(a.r), cb = centreY(b.r);
         return ca != cb ? ca < cb : a.r.left() < b.r.left();
@@ -156,13 +156,13 @@ QList<Line> lines(QList<Glyph> glyphs, int page) {
     QList<Line> result;
     result.reserve(groups.size());
     for (QList<Glyph> &group : groups)
-        result.append(words(std::move(group), page));
+        result.append(words(std::move(group), pageIndex));
     std::stable_sort(result.begin(), result.end(),
                      [](const Line &a, const Line &b) { return a.top < b.top; });
     return result;
 }
 
-Line words(QList<Glyph> glyphs, int page) {
+Line words(QList<Glyph> glyphs, int pageIndex) {
     std::stable_sort(glyphs.begin(), glyphs.end(),
                      [](const Glyph &a, const Glyph &b) { return a.r.left() < b.r.left(); });
     QList<Word> words;
@@ -179,23 +179,23 @@ Line words(QList<Glyph> glyphs, int page) {
     closeWord(current, words);
 
     Line line;
-    line.page = page;
+    line.page = pageIndex;
     line.words = words;
     line.fitToWords();
     return line;
 }
 
-PageText page(const PdfPage &page, int index, QDeadlineTimer deadline) {
+PageText page(const PdfPage &page, int pageIndex, QDeadlineTimer deadline) {
     const std::optional<QList<PdfCharacter>> characters = page.characters(deadline);
     if (!characters)
-        return timedOutPage(page, index);
+        return timedOutPage(page, pageIndex);
     const QRectF mediaBox = page.mediaBox();
     PageText text;
-    text.index = index;
+    text.index = pageIndex;
     text.size = mediaBox.size();
     const QList<Glyph> kept = glyphs(*characters, mediaBox);
     text.glyphCount = int(kept.size());
-    text.lines = lines(kept, index);
+    text.lines = lines(kept, pageIndex);
     return text;
 }
 
@@ -203,18 +203,18 @@ QList<PageText> pages(const PdfDocument &document, std::chrono::milliseconds bud
     QList<PageText> result;
     const int count = document.pageCount();
     std::shared_ptr<Handover> handover;
-    for (int index = 0; index < count; ++index) {
+    for (int pageIndex = 0; pageIndex < count; ++pageIndex) {
         if (!handover) {
             handover = std::make_shared<Handover>();
-            handover->next = index;
+            handover->next = pageIndex;
             readPool().reserveThread();
-            readPool().startOnReservedThread([handover, bytes = document.data(), index, budget] {
-                readFrom(*handover, bytes, index, budget);
+            readPool().startOnReservedThread([handover, bytes = document.data(), pageIndex, budget] {
+                readFrom(*handover, bytes, pageIndex, budget);
             });
         }
         QMutexLocker lock(&handover->mutex);
         const QDeadlineTimer deadline(budget);
-        const auto decided = [&] { return handover->next > index || handover->finished; };
+        const auto decided = [&] { return handover->next > pageIndex || handover->finished; };
         while (!decided() && handover->changed.wait(&handover->mutex, deadline)) {
         }
         if (!decided()) {
@@ -223,11 +223,11 @@ QList<PageText> pages(const PdfDocument &document, std::chrono::milliseconds bud
             handover->abandoned = true;
             lock.unlock();
             handover.reset();
-            if (const std::optional<PdfPage> p = document.page(index))
-                result.append(timedOutPage(*p, index));
+            if (const std::optional<PdfPage> p = document.page(pageIndex))
+                result.append(timedOutPage(*p, pageIndex));
             continue;
         }
-        const auto read = handover->pages.find(index);
+        const auto read = handover->pages.find(pageIndex);
         if (read != handover->pages.end()) {
             result.append(std::move(read->second));
             handover->pages.erase(read);

@@ -29,21 +29,21 @@ constexpr std::chrono::milliseconds pageBudget = std::chrono::seconds(10);
 
 // One PageText per page the document yields, in page order. The pages are read
 // on the read pool with a document of their own, each within `budget`: a page
-// not read by then is returned without lines and marked timedOut, and the work on
-// it finishes in the background without holding anything of the caller's.
+// not read by then is returned without lines and marked timedOut, and the work
+// on it finishes in the background without holding anything of the caller's.
 QList<PageText> pages(const PdfDocument &document, std::chrono::milliseconds budget = pageBudget);
-// Reads one page; `index` is its 0-based index in the document. A page whose
+// Reads the page at `pageIndex` (0-based) in the document. A page whose
 // characters the library could not give before the deadline is timedOut.
-PageText page(const PdfPage &page, int index,
+PageText page(const PdfPage &page, int pageIndex,
               QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 
 // Keeps the characters that are glyphs: not blank, a box of positive size,
 // not an overprinted copy of an earlier one. `mediaBox` is in user space.
 QList<Glyph> glyphs(const QList<PdfCharacter> &characters, const QRectF &mediaBox);
 // Groups the glyphs of one page into lines, sorted top to bottom.
-QList<Line> lines(QList<Glyph> glyphs, int page);
+QList<Line> lines(QList<Glyph> glyphs, int pageIndex);
 // Builds one line from its glyphs.
-Line words(QList<Glyph> glyphs, int page);
+Line words(QList<Glyph> glyphs, int pageIndex);
 
 } // namespace TextLayer
 } // namespace tamberlode
