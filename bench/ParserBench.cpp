@@ -116,8 +116,8 @@ QList<PageText> manyLabels(int count) {
     const QStringList titles{"Date", "Description", "Amount"};
     Line header;
     for (int i = 0; i < count; ++i)
-        header.words += fixtures::words({i < 3 ? titles[i] : QStringLiteral("Balance"), 60.0 * i},
-                                        60);
+        header.words +=
+            fixtures::words({i < 3 ? titles[i] : QStringLiteral("Balance"), 60.0 * i}, 60);
     header.top = 60;
     header.bottom = 70;
     PageText page = fixtures::Sheet{}.pageText();

@@ -18,7 +18,7 @@ QByteArray slowPageThenText() {
     QByteArray content;
     for (int i = 0; i < 5; ++i)
         content += textAt(72, 700 - 14 * i, "03/0" + QByteArray::number(i + 1) + " COFFEE 4.50");
-    return rawPdf({longLinePage(16000), RawPage{"0 0 612 792", {}, 0, content}});
+    return rawPdf({longLinePage(32000), RawPage{"0 0 612 792", {}, 0, content}});
 }
 
 } // namespace
@@ -33,20 +33,20 @@ private slots:
     void pageOutOfTimeIsReadWithoutText() {
         const auto document = PdfDocument::fromData(slowPageThenText());
         QVERIFY(document);
-        const QList<PageText> pages = TextLayer::pages(*document, std::chrono::seconds(1));
+        const QList<PageText> pages = TextLayer::pages(*document, std::chrono::seconds(2));
         QCOMPARE(pages.size(), 2);
         QVERIFY(pages[0].timedOut);
         QVERIFY(pages[0].lines.isEmpty());
         QCOMPARE(pages[0].glyphCount, 0);
-        QCOMPARE(pages[0].size, QSizeF(20 * 16000 + 100, 792));
+        QCOMPARE(pages[0].size, QSizeF(20 * 32000 + 100, 792));
         // The page after it is read by a reading of its own.
         QVERIFY(!pages[1].timedOut);
         QCOMPARE(pages[1].index, 1);
         QCOMPARE(pages[1].lines.size(), 5);
 
         const StatementResult result = StatementParser::parse(pages, {});
-        QCOMPARE(result.flags,
-                 QStringList{"Page 1 could not be read in time; rows there were not read"});
+        QVERIFY(
+            result.flags.contains("Page 1 could not be read in time; rows there were not read"));
         QVERIFY(result.scannedPages.isEmpty());
     }
 

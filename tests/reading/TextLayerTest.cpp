@@ -60,12 +60,11 @@ private slots:
             << QStringList{"C"};
         // What a font's character map may yield and nothing shows.
         QList<PdfCharacter> controls;
-        const QStringList invisible{QStringLiteral("\u0000"), QStringLiteral("\u0007"),
-                                    QStringLiteral("\u001C"), QStringLiteral("\u007F"),
-                                    QStringLiteral("\u0085"), QStringLiteral("\u009B"),
-                                    QStringLiteral("\u202A"), QStringLiteral("\u202E"),
-                                    QStringLiteral("\u2066"), QStringLiteral("\u2069"),
-                                    QStringLiteral("\uFEFF")};
+        const QStringList invisible{
+            QStringLiteral("\u0000"), QStringLiteral("\u0007"), QStringLiteral("\u001C"),
+            QStringLiteral("\u007F"), QStringLiteral("\u0085"), QStringLiteral("\u009B"),
+            QStringLiteral("\u202A"), QStringLiteral("\u202E"), QStringLiteral("\u2066"),
+            QStringLiteral("\u2069"), QStringLiteral("\uFEFF")};
         for (const QString &text : invisible)
             controls << character(text, 10 + 7 * controls.size(), 10, 6, 10);
         controls << character("C", 100, 10, 6, 10);

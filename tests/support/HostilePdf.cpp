@@ -4,7 +4,9 @@ namespace tamberlode::testing {
 
 RawPage longLinePage(int count) {
     // "ab " is 1.67 em wide: 20 pt at 12 pt.
-    return {QStringLiteral("0 0 %1 792").arg(20 * count + 100), {}, 0,
+    return {QStringLiteral("0 0 %1 792").arg(20 * count + 100),
+            {},
+            0,
             textAt(10, 400, QByteArray("ab ").repeated(count))};
 }
 
@@ -17,7 +19,9 @@ RawPage manyLinesPage(int count) {
 
 RawPage overprintedPage(int count) {
     // Each digit moves back by its own width (556/1000 em) before the next.
-    return {QStringLiteral("0 0 612 792"), {}, 0,
+    return {QStringLiteral("0 0 612 792"),
+            {},
+            0,
             "BT /F1 12 Tf 100 400 Td [" + QByteArray("(1) 556 ").repeated(count) + "] TJ ET\n"};
 }
 
