@@ -8,6 +8,7 @@
 #include "TamberlodeApp/window/MainWindowParts.h"
 #include "TamberlodeApp/window/QueuedRefresh.h"
 #include "TamberlodeApp/window/WindowDialogs.h"
+#include "UpdateBanner/UpdateBannerHost.h"
 #include "ZevIrozUzudedir/CloseGuard.h"
 
 #include <QCloseEvent>
@@ -19,6 +20,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 namespace tamberlode {
 
@@ -75,7 +77,14 @@ MainWindow::MainWindow(AppModel &model, bool snapshot, QWidget *parent)
         list->setMaximumWidth(320);
         m_split->setSizes({listWidth, firstFrame.width() - listWidth});
     }
-    setCentralWidget(m_split);
+    // The update bar's place, above the statements.
+    auto *central = new QWidget(this);
+    auto *column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(UpdateBannerHost::makeSlot(central));
+    column->addWidget(m_split, 1);
+    setCentralWidget(central);
 
     model.setUndoManager(&m_undoStack);
     model.setDialogs(std::make_unique<WindowDialogs>(this));
