@@ -228,9 +228,7 @@ public:
     void dismissSuggestions();
     // The time limit of one batch's model call (30 seconds).
     std::chrono::milliseconds suggestionTimeout() const { return m_suggestionTimeout; }
-    void setSuggestionTimeout(std::chrono::milliseconds timeout) {
-        m_suggestionTimeout = timeout;
-    }
+    void setSuggestionTimeout(std::chrono::milliseconds timeout) { m_suggestionTimeout = timeout; }
 
     // --- Other ------------------------------------------------------------------------------
 
@@ -264,14 +262,20 @@ private:
     void changeStatements(const std::function<void(QList<ReviewStatement> &)> &change);
     void applyStatementsRule();
     std::optional<qsizetype> indexOf(const QUuid &statementID) const;
+    const ReviewStatement *selectedStatement() const;
+    std::optional<qsizetype> currentAccountIndex() const;
+    const ReviewAccount *currentAccount() const;
+    const ReviewRow *currentRow(const QUuid &rowID) const;
     void clearUndoHistory();
     bool askQuestion(const Question &question);
     std::optional<Question> closeOrQuitQuestion(bool quitting) const;
+    bool confirmDiscard(bool quitting);
 
-    void startRead(const QUrl &url, const QString &name, DateOrder dateOrder,
+    void startRead(const QUrl &url, DateOrder dateOrder, const QUuid &id,
                    std::function<void(std::optional<ReviewStatement>)> done);
     void finishRead(const QString &name, std::optional<ReviewStatement> statement);
     void setReading(QStringList reading);
+    void removeReading(const QString &name);
 
     bool setEnd(const QString &text, bool opening);
 
@@ -321,6 +325,7 @@ private:
 
     // Reading PDFs and the model calls of suggestions each have threads of
     // their own, so that neither waits behind the other.
+    std::shared_ptr<SuggestionRun> m_run;
     QThreadPool m_readPool;
     QThreadPool m_suggestPool;
 };
