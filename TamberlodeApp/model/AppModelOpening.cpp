@@ -43,7 +43,10 @@ QList<QUrl> pdfsBelow(const QString &folder) {
         if (isPdfName(info))
             paths.append(info.filePath());
     }
-    QCollator collator;
+    // Qt's C locale compares code points and ignores numeric mode; numbers
+    // must still sort by value there, so it stands in with English.
+    const QLocale system;
+    QCollator collator(system.language() == QLocale::C ? QLocale(QLocale::English) : system);
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::sort(paths.begin(), paths.end(),
