@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// Small hooks into the user's desktop that the windows share.
+namespace tamberlode::Desktop {
+
+// The desktop's alert sound.
+void beep();
+
+// Shows `path` selected in the user's file manager (a folder is shown itself).
+// Asks the file manager over D-Bus and falls back to opening the containing
+// folder. Returns false when neither could be asked.
+bool reveal(const QString &path);
+
+// The count shown on the application's launcher entry; empty hides it. Kept
+// in this process (read back with `badge()`) and sent to the launcher.
+void setBadge(const QString &label);
+QString badge();
+
+// Whether animations should give way to jumps. Qt offers no portable way to
+// read the desktop's choice, so it is off unless set here (tests set it).
+bool reducedMotion();
+void setReducedMotion(std::optional<bool> value);
+
+// Replaces what reveal() and beep() do, so tests can see the calls.
+void setRevealHandler(std::function<bool(const QString &)> handler);
+void setBeepHandler(std::function<void()> handler);
+
+} // namespace tamberlode::Desktop
