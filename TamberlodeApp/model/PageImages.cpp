@@ -1,0 +1,7 @@
+#include "TamberlodeApp/model/PageImages.h"
+
+namespace tamberlode {
+
+PageImages::PageImages(QObject *parent) : QObject(parent) {}
+
+} // namespace tamberlode
