@@ -4,11 +4,11 @@
 // sources and its tests.
 
 #include "TamberlodeKit/reading/Amount.h"
-#include "TamberlodeKit/reading/Day.h"
 #include "TamberlodeKit/reading/PageText.h"
 #include "TamberlodeKit/reading/PartialDate.h"
 #include "TamberlodeKit/reading/RegionHints.h"
 #include "TamberlodeKit/reading/StatementResult.h"
+#include "TamberlodeKit/text/Day.h"
 
 #include <QList>
 #include <QSet>
@@ -20,6 +20,10 @@
 #include <optional>
 
 namespace tamberlode::StatementParser {
+
+// A description may start this far (points) left of its column's label:
+// labels and the text under them are aligned by eye, not exactly.
+constexpr double descColumnSlack = 6;
 
 // The column a header cell names.
 enum class Role { date, desc, debit, credit, amount, balance, ref, other };
@@ -69,7 +73,7 @@ struct RawTx {
     std::optional<qint64> balance;
     std::optional<int> section;
     QString account;
-    int page = 0; // 0-based
+    int page = 0; // page index, 0-based
     QStringList flags;
     double bottom = 0;
     double top = 0;
@@ -118,14 +122,14 @@ struct Run {
     std::optional<int> section;
     std::optional<qsizetype> open; // index into txs
     std::optional<double> lastBottom;
-    int lastPage = -1;
+    int lastPage = -1; // page index of the last row or header read
     std::optional<PartialDate> lastDate;
     QStringList flags;
     std::map<int, int> unread;        // page index -> dated lines outside tables
     std::map<int, int> unreadInTable; // page index -> dated table lines not read
     std::optional<Period> period;
     QList<int> allYears;
-    QList<int> scanned; // 1-based
+    QList<int> scanned; // page numbers, counting from 1
     RegionHints hints;
     std::optional<AccountKind> pendingKind;
     bool dayFirst = false;
@@ -158,7 +162,6 @@ const QStringList &minimumPaymentPhrases();
 // --- Table header and columns ---------------------------------------------
 
 std::optional<Table> tableHeader(const QList<Word> &words, const QStringList &normalizedWords);
-std::optional<Table> tableHeader(const QList<Word> &words);
 void refineLabel(Label &label, int &matched);
 
 struct ColumnChoice {
@@ -182,7 +185,6 @@ const QStringList &closingPhrases();
 const QStringList &cardPhrases();
 
 void readBalanceLine(const QList<Word> &words, const QStringList &normalizedWords, Run &run);
-void readBalanceLine(const QList<Word> &words, Run &run);
 std::optional<qint64> balancePhrase(const QStringList &phrases, const QList<Word> &words,
                                     const QStringList &normalizedWords);
 std::optional<QString> accountNumber(const QString &lineText);
@@ -203,9 +205,9 @@ struct LedgerWords {
     std::optional<PartialDate::Parsed> leadingDate;
     static LedgerWords of(const QList<Word> &words, bool dayFirst);
 };
-bool readLedgerRow(int page, const LedgerWords &line, const QList<Label> &labels, double top,
+bool readLedgerRow(int pageIndex, const LedgerWords &line, const QList<Label> &labels, double top,
                    double bottom, Run &run);
-bool readGridRow(int page, const QList<Word> &words, const QList<ColumnRange> &ranges,
+bool readGridRow(int pageIndex, const QList<Word> &words, const QList<ColumnRange> &ranges,
                  double bottom, Run &run);
 bool matchesSlashDate(const QString &text);
 QString unreadableDateNote(const QString &text);

@@ -6,6 +6,8 @@
 #include "TamberlodeKit/reading/TextPatterns.h"
 #include "TamberlodeKit/text/Unicode.h"
 
+#include <QFile>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -15,17 +17,27 @@ namespace tamberlode::StatementParser {
 
 namespace {
 
-bool isA4(const QSizeF &size) {
-    const double shorter = std::min(size.width(), size.height());
-    const double longer = std::max(size.width(), size.height());
-    return std::abs(shorter - 595) < 4 && std::abs(longer - 842) < 4;
-}
+Q_LOGGING_CATEGORY(readingLog, "tamberlode.reading")
 
-QString joinedPages(const std::map<int, int> &counts) {
-    QStringList pages;
-    for (const auto &[page, n] : counts)
-        pages << QString::number(page + 1);
-    return pages.join(QStringLiteral(", "));
+// A heading is short: a few words naming an account, a section or the end of
+// a table.
+constexpr qsizetype maxHeadingWords = 8;
+constexpr qsizetype maxAccountKindWords = 6;
+// A heading starts at least this far (points) left of the description
+// column; one point less than the description slack, so a line starting in
+// between may be a heading and still keeps the account number it names.
+constexpr double headingIndent = 5;
+// A sign marker set apart from its amount: "12.34 CR" may be spaced wider
+// than "$ 12.34", both within about a character's height.
+constexpr double suffixMarkerGapShare = 1.2; // of the taller word's height
+constexpr double prefixMarkerGapShare = 1.0;
+
+// The page numbers of the page indexes counted, joined: "1, 3".
+QString joinedPageNumbers(const std::map<int, int> &countsByPageIndex) {
+    QStringList numbers;
+    for (const auto &[pageIndex, n] : countsByPageIndex)
+        numbers << QString::number(pageIndex + 1);
+    return numbers.join(QStringLiteral(", "));
 }
 
 int total(const std::map<int, int> &counts) {
@@ -42,8 +54,8 @@ QString datedLines(int n) {
 void addPageNotes(Run &run) {
     if (!run.scanned.isEmpty()) {
         QStringList numbers;
-        for (int page : run.scanned)
-            numbers << QString::number(page);
+        for (int pageNumber : run.scanned)
+            numbers << QString::number(pageNumber);
         const bool many = run.scanned.size() > 1;
         run.flags << QStringLiteral("Page") + (many ? "s " : " ") + numbers.join(", ") +
                          (many ? " have" : " has") +
@@ -52,11 +64,11 @@ void addPageNotes(Run &run) {
     if (!run.unread.empty())
         run.flags << datedLines(total(run.unread)) +
                          " with amounts outside any transaction table (page " +
-                         joinedPages(run.unread) + "); check they aren't transactions";
+                         joinedPageNumbers(run.unread) + "); check they aren't transactions";
     if (!run.unreadInTable.empty())
         run.flags << datedLines(total(run.unreadInTable)) +
                          " with amounts in a transaction table weren't read as rows (page " +
-                         joinedPages(run.unreadInTable) + "); check them";
+                         joinedPageNumbers(run.unreadInTable) + "); check them";
 }
 
 const QStringList &suffixMarkers() {
@@ -130,9 +142,9 @@ std::optional<double> descColumn(const Run &run) {
 // section. True when the line is done with.
 bool readHeading(const QList<Word> &words, const QString &norm, Run &run) {
     const auto descX = descColumn(run);
-    if (words.size() > 8 || (descX && words.first().minX >= *descX - 5))
+    if (words.size() > maxHeadingWords || (descX && words.first().minX >= *descX - headingIndent))
         return false;
-    if (words.size() <= 6) {
+    if (words.size() <= maxAccountKindWords) {
         if (const auto kind = accountKind(norm))
             run.pendingKind = kind;
     }
@@ -230,8 +242,8 @@ Line joinSignMarkers(const Line &line) {
             const QString text = p.text + w.text;
             // A marker joins only when the joined word still reads as an
             // amount; "12.34CR" followed by "-" keeps its amount.
-            const bool suffix = suffixMarkers().contains(w.text) && gap < 1.2 * h;
-            const bool prefix = prefixMarkers().contains(p.text) && gap < h;
+            const bool suffix = suffixMarkers().contains(w.text) && gap < suffixMarkerGapShare * h;
+            const bool prefix = prefixMarkers().contains(p.text) && gap < prefixMarkerGapShare * h;
             if ((suffix || prefix) && amountOf(text)) {
                 p.text = text;
                 p.maxX = w.maxX;
@@ -278,14 +290,7 @@ Line withoutPageNumbers(const Line &line) {
     for (qsizetype i = 0; i < line.words.size(); ++i)
         if (!drop[i])
             rest.words.append(line.words[i]);
-    if (!rest.words.isEmpty()) {
-        rest.top = rest.words.first().top;
-        rest.bottom = rest.words.first().bottom;
-        for (const Word &w : rest.words) {
-            rest.top = std::min(rest.top, w.top);
-            rest.bottom = std::max(rest.bottom, w.bottom);
-        }
-    }
+    rest.fitToWords();
     return rest;
 }
 
@@ -315,7 +320,7 @@ void readLine(const Line &input, Run &run) {
     const auto leading = leadingDate(words, 0, run.dayFirst);
     const bool dated = leading.has_value();
     const auto descX = descColumn(run);
-    const bool inDescColumn = descX && words.first().minX >= *descX - 6;
+    const bool inDescColumn = descX && words.first().minX >= *descX - descColumnSlack;
 
     // Every account number follows the word "account".
     if (!dated && !inDescColumn && norm.contains(QStringLiteral("account"))) {
@@ -364,7 +369,7 @@ void readLine(const Line &input, Run &run) {
 
 void readPages(const QList<PageText> &pages, Run &run) {
     for (const PageText &page : pages) {
-        if (isA4(page.size))
+        if (RegionHints::isA4(page.size.width(), page.size.height()))
             ++run.hints.a4Pages;
         if (!page.hasText()) {
             run.scanned << page.index + 1;
@@ -385,10 +390,24 @@ StatementResult parse(const QList<PageText> &pages, const ParseOptions &options)
     return finish(run);
 }
 
-std::optional<StatementResult> parse(const QString &path, const ParseOptions &options) {
-    const auto document = PdfDocument::open(path);
-    if (!document || document->isLocked())
+std::optional<StatementResult> parse(const QString &path, const ParseOptions &options,
+                                     ReadFailure *failure) {
+    const auto failed = [&](ReadFailure reason, const QString &detail = {}) {
+        qCInfo(readingLog).noquote().nospace()
+            << "no statement read from " << path << ": " << rawValue(reason)
+            << (detail.isEmpty() ? QString() : " (" + detail + ')');
+        if (failure)
+            *failure = reason;
         return std::nullopt;
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return failed(ReadFailure::unreadable, file.errorString());
+    const auto document = PdfDocument::fromData(file.readAll());
+    if (!document)
+        return failed(ReadFailure::notPdf);
+    if (document->isLocked())
+        return failed(ReadFailure::locked);
     return parse(TextLayer::pages(*document), options);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TamberlodeKit/reading/Day.h"
 #include "TamberlodeKit/reading/RegionHints.h"
+#include "TamberlodeKit/text/Day.h"
 
 #include <QList>
 #include <QRectF>
@@ -25,7 +25,7 @@ struct Transaction {
     qint64 cents = 0;
     std::optional<qint64> balance; // running balance printed on the row
     QString account;               // the number of its account
-    int page = 0;                  // counting from 1
+    int page = 0;                  // page number, counting from 1
     QStringList flags;
     std::optional<QRectF> box; // in points from the page's top-left corner
 
@@ -53,7 +53,7 @@ struct StatementResult {
     QStringList flags;
     std::optional<Day> periodStart;
     std::optional<Day> periodEnd;
-    QList<int> scannedPages; // counting from 1
+    QList<int> scannedPages; // page numbers, counting from 1
     RegionHints hints;
 
     friend bool operator==(const StatementResult &, const StatementResult &) = default;
@@ -63,8 +63,5 @@ struct StatementResult {
     bool needsAttention() const;
     QStringList notes() const;
 };
-
-// Plain money text: "-1234.56", "0.07"; "?" when absent. No grouping.
-QString centsText(std::optional<qint64> cents);
 
 } // namespace tamberlode

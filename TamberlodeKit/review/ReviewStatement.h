@@ -1,10 +1,10 @@
 #pragma once
 
 #include "TamberlodeKit/reading/DateOrder.h"
-#include "TamberlodeKit/reading/Day.h"
 #include "TamberlodeKit/reading/RegionHints.h"
 #include "TamberlodeKit/review/ReviewAccount.h"
 #include "TamberlodeKit/review/ReviewIssues.h"
+#include "TamberlodeKit/text/Day.h"
 
 #include <QList>
 #include <QSet>
@@ -35,12 +35,12 @@ struct ReviewStatement {
     QString name{}; // the PDF's file name without its extension
     QUrl url{};
     QString fingerprint{};
-    QList<QSizeF> pageSizes{}; // one per page, in points
+    QList<QSizeF> pageSizes{}; // by page index, in points
     std::optional<Day> periodStart{};
     std::optional<Day> periodEnd{};
     QList<ReviewAccount> accounts{};
     QStringList warnings{};    // the parser's statement notes, bar those on pages without text
-    QList<int> scannedPages{}; // counting from 1
+    QList<int> scannedPages{}; // page numbers, counting from 1
     RegionHints hints{};
     DateOrder dateOrder = DateOrder::monthFirst;
     bool unsavedEdits = false;
@@ -85,7 +85,7 @@ struct ReviewStatement {
 
     // This (restored) copy with the suggestions of `current` carried over, so
     // that undo and redo keep suggestions that arrived later and never bring
-    // back a dismissed one. Defined with the category suggester.
+    // back a dismissed one.
     ReviewStatement carryingSuggestions(const ReviewStatement &current,
                                         const QSet<QUuid> &dismissed) const;
 };
