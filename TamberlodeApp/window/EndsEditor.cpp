@@ -2,7 +2,7 @@
 
 #include "TamberlodeApp/model/AppModel.h"
 #include "TamberlodeApp/window/UiText.h"
-#include "TamberlodeKit/reading/StatementResult.h"
+#include "TamberlodeKit/text/CentsFormat.h"
 
 #include <QFormLayout>
 #include <QKeyEvent>

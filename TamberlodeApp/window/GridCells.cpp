@@ -2,7 +2,7 @@
 
 #include "TamberlodeApp/model/CategoryDisplayName.h"
 #include "TamberlodeApp/window/UiText.h"
-#include "TamberlodeKit/reading/StatementResult.h"
+#include "TamberlodeKit/text/CentsFormat.h"
 #include "TamberlodeKit/review/DateText.h"
 #include "TamberlodeKit/review/MoneyText.h"
 
