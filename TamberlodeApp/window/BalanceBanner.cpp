@@ -39,8 +39,10 @@ BalanceBanner::BalanceBanner(AppModel *model, QWidget *parent)
                                 {shortcutText(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L))}));
     m_buttonLayout->setContentsMargins(0, 0, 0, 0);
     m_buttonLayout->setSpacing(8);
-    for (QPushButton *button : {m_balances, m_likely, m_exportAnyway, m_undoChecked})
+    for (QPushButton *button : {m_balances, m_likely, m_exportAnyway, m_undoChecked}) {
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         m_buttonLayout->addWidget(button);
+    }
     side()->addWidget(m_buttons, 0, Qt::AlignVCenter);
 
     auto *popupLayout = new QVBoxLayout(m_popup);

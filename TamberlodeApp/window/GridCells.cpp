@@ -2,9 +2,9 @@
 
 #include "TamberlodeApp/model/CategoryDisplayName.h"
 #include "TamberlodeApp/window/UiText.h"
-#include "TamberlodeKit/text/CentsFormat.h"
 #include "TamberlodeKit/review/DateText.h"
 #include "TamberlodeKit/review/MoneyText.h"
+#include "TamberlodeKit/text/CentsFormat.h"
 
 namespace tamberlode {
 
