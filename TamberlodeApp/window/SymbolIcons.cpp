@@ -36,16 +36,6 @@ QString themeIconName(const QString &symbol) {
 }
 
 QIcon symbolIcon(const QString &symbol) {
-    // The theme the packages install stands behind the desktop's own, and in
-    // for it where the desktop names none.
-    static const bool themeSet = [] {
-        if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == u"hicolor")
-            QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
-        if (QIcon::themeName().isEmpty())
-            QIcon::setThemeName(QStringLiteral("Adwaita"));
-        return true;
-    }();
-    Q_UNUSED(themeSet);
     const QString name = themeIconName(symbol);
     return name.isEmpty() ? QIcon() : QIcon::fromTheme(name);
 }
