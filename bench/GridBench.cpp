@@ -1,6 +1,7 @@
 #include "TamberlodeApp/model/AppModel.h"
 #include "TamberlodeApp/window/RowTable.h"
 #include "TamberlodeApp/window/RowTableModel.h"
+#include "bench/BenchStatement.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -15,40 +16,13 @@ using namespace tamberlode;
 
 namespace {
 
-// One bank account of `count` rows as a statement gives them: balances on most
-// rows, a flag on one in 50 and a misread amount in every 500.
-ReviewStatement statementOf(qsizetype count) {
-    ReviewAccount account{.id = QUuid::createUuid(), .opening = 1000000};
-    qint64 running = *account.opening;
-    account.rows.reserve(count);
-    for (qsizetype i = 0; i < count; ++i) {
-        const qint64 cents = (i % 3 == 0 ? 1 : -1) * (1000 + (i * 7919) % 50000);
-        running += cents;
-        ReviewRow row{.id = QUuid::createUuid(),
-                      .date = Day{2024, 1 + int(i % 12), 1 + int(i % 28)},
-                      .description = QStringLiteral("CARD PAYMENT %1 MAPLE STREET").arg(i),
-                      .cents = i % 500 == 250 ? cents + 100 : cents,
-                      .page = 1 + int(i / 40)};
-        if (i % 4 != 3)
-            row.balance = running;
-        if (i % 50 == 0)
-            row.readFlags = {QStringLiteral("amount sits between two columns")};
-        account.rows.append(std::move(row));
-    }
-    account.closing = running;
-    return ReviewStatement{.id = QUuid::createUuid(),
-                           .name = QStringLiteral("Bench"),
-                           .pageSizes = {QSizeF(612, 792)},
-                           .accounts = {account}};
-}
-
 // The model with one statement of `count` rows, selected, with its undo stack.
 struct Fixture {
     QUndoStack undo;
     AppModel model{false};
     explicit Fixture(qsizetype count) {
         model.setUndoManager(&undo);
-        model.setStatements({statementOf(count)});
+        model.setStatements({benchStatement(count)});
     }
 };
 

@@ -3,11 +3,11 @@
 #include "TamberlodeApp/model/AppModel.h"
 #include "TamberlodeApp/window/CellDelegate.h"
 #include "TamberlodeApp/window/CellEditor.h"
+#include "TamberlodeApp/window/CommandButton.h"
 #include "TamberlodeApp/window/QueuedRefresh.h"
 #include "TamberlodeApp/window/RowBarState.h"
 #include "TamberlodeApp/window/RowTableModel.h"
 #include "TamberlodeApp/window/Spinner.h"
-#include "TamberlodeApp/window/SymbolIcons.h"
 #include "TamberlodeApp/window/UiText.h"
 
 #include <QHBoxLayout>
@@ -25,12 +25,8 @@ namespace {
 
 QToolButton *barButton(const char *title, const QString &symbol, const QString &help,
                        QWidget *parent) {
-    auto *button = new QToolButton(parent);
-    button->setText(uiText(title));
-    button->setIcon(symbolIcon(symbol));
-    button->setToolTip(help);
+    QToolButton *button = commandButton(uiText(title), symbol, help, parent);
     button->setAutoRaise(true);
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     return button;
 }
 

@@ -1,9 +1,9 @@
 #include "TamberlodeApp/window/StatementHeader.h"
 
 #include "TamberlodeApp/model/AppModel.h"
+#include "TamberlodeApp/window/CommandButton.h"
 #include "TamberlodeApp/window/ElidedLabel.h"
 #include "TamberlodeApp/window/HeaderTexts.h"
-#include "TamberlodeApp/window/SymbolIcons.h"
 #include "TamberlodeApp/window/UiText.h"
 
 #include <QButtonGroup>
@@ -15,30 +15,16 @@
 
 namespace tamberlode {
 
-namespace {
-
-QToolButton *commandButton(const char *title, const QString &symbol, const QString &help,
-                           QWidget *parent) {
-    auto *button = new QToolButton(parent);
-    button->setText(uiText(title));
-    button->setIcon(symbolIcon(symbol));
-    button->setToolTip(help);
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    return button;
-}
-
-} // namespace
-
 StatementHeader::StatementHeader(AppModel *model, QWidget *parent)
     : QWidget(parent), m_model(model), m_title(new ElidedLabel(Qt::ElideMiddle, this)),
       m_subtitle(new ElidedLabel(Qt::ElideRight, this)), m_picker(new QWidget(this)),
       m_pickerLayout(new QHBoxLayout(m_picker)), m_accounts(new QButtonGroup(this)),
       m_onlyToCheck(new QCheckBox(uiText("Only Rows to Check"), this)),
-      m_next(commandButton("Next to Check", QStringLiteral("arrow.down.circle"),
+      m_next(commandButton(uiText("Next to Check"), QStringLiteral("arrow.down.circle"),
                            uiText("Selects the next row that needs a look (%@).",
                                   {shortcutText(QKeySequence(Qt::CTRL | Qt::Key_J))}),
                            this)),
-      m_export(commandButton("Export Statement…", QStringLiteral("square.and.arrow.up"),
+      m_export(commandButton(uiText("Export Statement…"), QStringLiteral("square.and.arrow.up"),
                              uiText("Export this statement only (%@).",
                                     {shortcutText(QKeySequence(Qt::CTRL | Qt::Key_E))}),
                              this)),

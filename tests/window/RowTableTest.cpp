@@ -272,20 +272,38 @@ private slots:
         QCOMPARE(grid.table.view()->horizontalHeader()->sectionSize(int(GridColumn::amount)), 128);
     }
 
+    void accessibleTexts_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("suggestion");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("text");
+        const int name = Qt::AccessibleTextRole;
+        const int description = Qt::AccessibleDescriptionRole;
+        const int page = int(GridColumn::page);
+        const int category = int(GridColumn::category);
+        QTest::newRow("page") << 2 << "" << page << name << "Page 2";
+        QTest::newRow("added by hand") << 0 << "" << page << name << "Added by hand";
+        QTest::newRow("amount") << 1 << "" << int(GridColumn::amount) << description << "Amount";
+        QTest::newRow("amount value") << 1 << "" << int(GridColumn::amount) << name << "1.00";
+        QTest::newRow("suggested")
+            << 1 << "Groceries" << category << name << "Suggested: Groceries";
+        QTest::newRow("accept") << 1 << "Groceries" << category << description
+                                << "Accept “Groceries”";
+        QTest::newRow("plain flag hidden") << 1 << "" << int(GridColumn::flag) << name << "";
+    }
     void accessibleTexts() {
+        QFETCH(int, page);
+        QFETCH(QString, suggestion);
+        QFETCH(int, column);
+        QFETCH(int, role);
+        QFETCH(QString, text);
         ReviewStatement s = threeRows();
-        s.accounts[0].rows[0].page = 0;
-        s.accounts[0].rows[1].page = 2;
+        s.accounts[0].rows[0].page = page;
+        if (!suggestion.isEmpty())
+            s.accounts[0].rows[0].suggestedCategory = suggestion;
         Grid grid({s});
-        QCOMPARE(grid.cell(0, GridColumn::page).data(Qt::AccessibleTextRole).toString(),
-                 QStringLiteral("Added by hand"));
-        QCOMPARE(grid.cell(0, GridColumn::page).data().toString(), QStringLiteral("–"));
-        QCOMPARE(grid.cell(1, GridColumn::page).data(Qt::AccessibleTextRole).toString(),
-                 QStringLiteral("Page 2"));
-        QCOMPARE(grid.cell(1, GridColumn::amount).data(Qt::AccessibleDescriptionRole).toString(),
-                 QStringLiteral("Amount"));
-        // The first row breaks nothing; the flag cell says nothing about it.
-        QVERIFY(grid.cell(0, GridColumn::flag).data(Qt::AccessibleTextRole).toString().isEmpty());
+        QCOMPARE(grid.cell(0, GridColumn(column)).data(role).toString(), text);
     }
 };
 
