@@ -27,6 +27,9 @@ QToolButton *barButton(const char *title, const QString &symbol, const QString &
                        QWidget *parent) {
     QToolButton *button = commandButton(uiText(title), symbol, help, parent);
     button->setAutoRaise(true);
+    // A click takes the focus, so an open cell editor commits and closes
+    // before the button acts on the rows.
+    button->setFocusPolicy(Qt::StrongFocus);
     return button;
 }
 

@@ -238,6 +238,14 @@ private slots:
         grid.model->setBalance(QStringLiteral("9.99"), grid.row(1).id);
         settle();
         QCOMPARE(grid.table.toCheckLabel()->text(), QStringLiteral("1 to check"));
+        // A click while a cell is in editing commits the cell first.
+        CellEditor *editor = grid.open(0, GridColumn::description);
+        editor->setText(QStringLiteral("typed"));
+        QTest::mouseClick(buttons.at(3), Qt::LeftButton);
+        settle();
+        QCOMPARE(grid.model->editingCells(), 0);
+        QCOMPARE(grid.row(0).description, QStringLiteral("typed"));
+        QVERIFY(grid.row(0).checked);
         // Narrow: icons alone.
         grid.table.resize(300, 300);
         QCOMPARE(buttons.at(0)->toolButtonStyle(), Qt::ToolButtonIconOnly);
