@@ -1,10 +1,13 @@
 #include "TamberlodeApp/model/AppModel.h"
 #include "TamberlodeApp/window/RowTable.h"
 #include "TamberlodeApp/window/RowTableModel.h"
+#include "TamberlodeApp/window/StatementList.h"
+#include "TamberlodeApp/window/StatementView.h"
 #include "bench/BenchStatement.h"
 
 #include <QApplication>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTableView>
 #include <QUndoStack>
 
@@ -78,6 +81,27 @@ void editRoundTrip(benchmark::State &state) {
     }
 }
 
+// The same edit with the whole review window following it: the statement
+// list's status lines, the header, the banners and the grid.
+void windowEditRoundTrip(benchmark::State &state) {
+    Fixture fixture(state.range(0));
+    QSplitter window;
+    window.addWidget(new StatementList(&fixture.model, &window));
+    auto *pane = new StatementView(&fixture.model, &window);
+    window.addWidget(pane);
+    window.resize(1440, 900);
+    window.show();
+    QCoreApplication::processEvents();
+    const QUuid row = fixture.model.account()->rows.at(5).id;
+    qint64 cents = 100;
+    for (auto _ : state) {
+        ++cents;
+        pane->rowTable()->rows()->commit(row, GridColumn::amount, QString::number(cents));
+        QCoreApplication::processEvents();
+        window.repaint();
+    }
+}
+
 // Ctrl+A: the view's selection, the model's row selection and back.
 void selectAll(benchmark::State &state) {
     Fixture fixture(state.range(0));
@@ -97,6 +121,7 @@ void selectAll(benchmark::State &state) {
 BENCHMARK(buildGrid)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(scrollPage)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(editRoundTrip)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(windowEditRoundTrip)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(selectAll)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
