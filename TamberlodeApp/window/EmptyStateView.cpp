@@ -18,12 +18,16 @@ namespace {
 
 constexpr int textWidth = 580;
 
-QLabel *centredText(const QString &text, QWidget *parent) {
+// Secondary text wrapped at `width`, or as wide as it is when shorter, so
+// that a short line stays centred with its symbol.
+QLabel *wrappedText(const QString &text, int width, QWidget *parent) {
     auto *label = new QLabel(text, parent);
-    label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
-    label->setMaximumWidth(textWidth);
     label->setForegroundRole(QPalette::PlaceholderText);
+    label->setFixedWidth(std::min(width, label->fontMetrics().horizontalAdvance(text) + 4));
+    // Centred in the column, the label is not asked for its height at its
+    // width; it says so itself.
+    label->setMinimumHeight(label->heightForWidth(label->width()));
     return label;
 }
 
@@ -38,8 +42,7 @@ QWidget *noteLine(const QString &symbol, const QString &text, QWidget *parent) {
     icon->setPixmap(tintedSymbol(symbol, line->palette().color(QPalette::PlaceholderText), size,
                                  line->devicePixelRatioF()));
     icon->setAlignment(Qt::AlignTop);
-    QLabel *label = centredText(text, line);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QLabel *label = wrappedText(text, textWidth - size - 6, line);
     layout->addStretch(1);
     layout->addWidget(icon);
     layout->addWidget(label);
@@ -66,12 +69,13 @@ EmptyStateView::EmptyStateView(AppModel *model, QWidget *parent)
     title->setFont(titleFont);
     title->setAlignment(Qt::AlignCenter);
 
-    QLabel *intro = centredText(
+    QLabel *intro = wrappedText(
         uiText("%@ reads the transactions from bank and card statement PDFs, checks them against "
                "the statement’s own balances, and lets you check every row next to the page "
                "before you export CSV, QuickBooks, Xero or OFX files.",
                {appName()}),
-        this);
+        textWidth, this);
+    intro->setAlignment(Qt::AlignCenter);
 
     m_openButton->setDefault(true);
     m_openButton->setAutoDefault(true);
