@@ -35,6 +35,8 @@ QWidget *CellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     editor->setAccessibleName(cell.label);
     editor->setCounted(true);
     m_open.insert(editor, {m_rows->row(index.row()).id, GridColumn(index.column()), cell.texts});
+    // An editor that goes with its view, not through destroyEditor, is forgotten too.
+    connect(editor, &QObject::destroyed, this, [this, editor] { m_open.remove(editor); });
     return editor;
 }
 

@@ -16,7 +16,10 @@
 #include <QFrame>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QUuid>
 #include <QVBoxLayout>
+
+#include <array>
 
 namespace tamberlode {
 
@@ -94,6 +97,13 @@ void StatementView::refresh() {
     const qsizetype suspectRows = current ? current->suspects().size() : 0;
 
     m_header->update(*statement, current, suspectRows);
+    // Another statement brings its banners in afresh.
+    const std::array<Notice *, 5> banners{m_balance, m_scanned, m_year, m_dateOrder, m_notes};
+    if (statement->id != m_shownStatement) {
+        m_shownStatement = statement->id;
+        for (Notice *banner : banners)
+            banner->setPresent(false);
+    }
     const BannerPresence present = BannerPresence::of(*statement, current);
     m_balance->setPresent(present.balance);
     if (present.balance)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QUuid>
 #include <QWidget>
 
 class QSplitter;
@@ -66,6 +67,7 @@ private:
     RowTable *m_table;
     QWidget *m_preview;
     bool m_suggestionsOn = false;
+    QUuid m_shownStatement;
 };
 
 } // namespace tamberlode

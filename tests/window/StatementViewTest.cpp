@@ -192,6 +192,15 @@ private slots:
         settle();
         QVERIFY(banner->isVisible());
         QCOMPARE(banner->yearField()->text(), QString::number(QDate::currentDate().year()));
+
+        // Another statement with rows of no year starts its own field too.
+        banner->yearField()->setText(QStringLiteral("2018"));
+        const ReviewStatement other = undated();
+        pane.model->setStatements({pane.model->statements().first(), other});
+        pane.model->setSelectedID(other.id);
+        settle();
+        QVERIFY(banner->isVisible());
+        QCOMPARE(banner->yearField()->text(), QString::number(QDate::currentDate().year()));
     }
 
     void notes() {
