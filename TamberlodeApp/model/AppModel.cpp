@@ -51,6 +51,9 @@ AppModel::AppModel(bool persist, QObject *parent)
     : QObject(parent), m_persist(persist), m_images(new PageImages(this)),
       m_aiStatus(OnDeviceAI::availability()) {
     m_suggestPool.setMaxThreadCount(2);
+    // The page images of files no open statement shows any more are let go.
+    connect(this, &AppModel::statementsChanged, m_images,
+            [this] { m_images->follow(m_statements); });
     if (m_persist)
         loadSettings();
 }

@@ -278,6 +278,9 @@ private:
     void removeReading(const QString &name);
 
     bool setEnd(const QString &text, bool opening);
+    template <typename T>
+    void setRowField(const QUuid &rowID, const QString &actionName, T ReviewRow::*field,
+                     const T &value);
 
     void runExport(const QList<ReviewStatement> &statements, qsizetype skipped);
     void finishExport(const QList<ReviewStatement> &statements, const ExportSummary &summary);

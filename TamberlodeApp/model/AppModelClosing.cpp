@@ -86,27 +86,30 @@ void AppModel::closeStatement(const QUuid &statementID) {
 }
 
 std::optional<Question> AppModel::closeOrQuitQuestion(bool quitting) const {
+    struct Wording {
+        const char *one;     // names the statement
+        const char *several; // counts the statements
+        const char *detail;  // names the application
+        const char *action;
+    };
+    static const Wording close{
+        "Close the window with edits to “%@” not exported?",
+        "Close the window with edits to %lld statements not exported?",
+        "Closing the window quits %@. It doesn’t keep copies of your statements, so your review "
+        "edits will be lost.",
+        "Close and Quit"};
+    static const Wording quit{
+        "Quit with edits to “%@” not exported?", "Quit with edits to %lld statements not exported?",
+        "%@ doesn’t keep copies of your statements, so your review edits will be lost.", "Quit"};
+
     const QList<ReviewStatement> unexported = unexportedStatements();
     if (unexported.isEmpty())
         return std::nullopt;
+    const Wording &wording = quitting ? quit : close;
     const bool one = unexported.size() == 1;
-    const QVariant named = one ? QVariant(unexported.first().name) : QVariant(unexported.size());
-    if (quitting) {
-        return Question{
-            one ? localized("Quit with edits to “%@” not exported?", {named})
-                : localized("Quit with edits to %lld statements not exported?", {named}),
-            localized("%@ doesn’t keep copies of your statements, so your review edits will be "
-                      "lost.",
-                      {appName()}),
-            localized("Quit")};
-    }
-    return Question{
-        one ? localized("Close the window with edits to “%@” not exported?", {named})
-            : localized("Close the window with edits to %lld statements not exported?", {named}),
-        localized("Closing the window quits %@. It doesn’t keep copies of your statements, so "
-                  "your review edits will be lost.",
-                  {appName()}),
-        localized("Close and Quit")};
+    return Question{one ? localized(wording.one, {unexported.first().name})
+                        : localized(wording.several, {unexported.size()}),
+                    localized(wording.detail, {appName()}), localized(wording.action)};
 }
 
 bool AppModel::confirmDiscard(bool quitting) {

@@ -185,6 +185,17 @@ void AppModel::setYear(int year, const QString &actionName) {
 // A commit for a row that is not in the shown account (an editor left over
 // from another account) changes nothing.
 
+template <typename T>
+void AppModel::setRowField(const QUuid &rowID, const QString &actionName, T ReviewRow::*field,
+                           const T &value) {
+    const ReviewRow *row = currentRow(rowID);
+    if (!row || row->*field == value)
+        return;
+    edit(m_selectedID, actionName, [&](ReviewStatement &changed) {
+        updateRow(changed, rowID, [&](ReviewRow &r) { r.*field = value; });
+    });
+}
+
 bool AppModel::setDate(const QString &text, const QUuid &rowID) {
     const ReviewStatement *statement = selectedStatement();
     const ReviewRow *row = currentRow(rowID);
@@ -209,24 +220,14 @@ bool AppModel::setDate(const QString &text, const QUuid &rowID) {
 
 void AppModel::setDescription(const QString &text, const QUuid &rowID) {
     const QString trimmed = Unicode::trimmedWhitespaceAndNewlines(text);
-    const ReviewRow *row = currentRow(rowID);
-    if (!row || row->description == trimmed)
-        return;
-    edit(m_selectedID, localized("Edit Description"), [&](ReviewStatement &changed) {
-        updateRow(changed, rowID, [&](ReviewRow &r) { r.description = trimmed; });
-    });
+    setRowField(rowID, localized("Edit Description"), &ReviewRow::description, trimmed);
 }
 
 bool AppModel::setAmount(const QString &text, const QUuid &rowID) {
     const std::optional<qint64> cents = MoneyText::cents(text);
     if (!cents)
         return false;
-    const ReviewRow *row = currentRow(rowID);
-    if (!row || row->cents == *cents)
-        return true;
-    edit(m_selectedID, localized("Edit Amount"), [&](ReviewStatement &changed) {
-        updateRow(changed, rowID, [&](ReviewRow &r) { r.cents = *cents; });
-    });
+    setRowField(rowID, localized("Edit Amount"), &ReviewRow::cents, *cents);
     return true;
 }
 
@@ -234,12 +235,7 @@ bool AppModel::setBalance(const QString &text, const QUuid &rowID) {
     const std::optional<std::optional<qint64>> balance = typedBalance(text);
     if (!balance)
         return false;
-    const ReviewRow *row = currentRow(rowID);
-    if (!row || row->balance == *balance)
-        return true;
-    edit(m_selectedID, localized("Edit Balance"), [&](ReviewStatement &changed) {
-        updateRow(changed, rowID, [&](ReviewRow &r) { r.balance = *balance; });
-    });
+    setRowField(rowID, localized("Edit Balance"), &ReviewRow::balance, *balance);
     return true;
 }
 

@@ -2,9 +2,10 @@
 #include "Platform/Desktop.h"
 #include "Platform/UpdateFeed.h"
 #include "Platform/UpdateStandardDriver.h"
-#include "tests/Platform/RecordingUpdateDriver.h"
 #include "tests/TestRegistry.h"
 #include "tests/support/LocalHttpsServer.h"
+#include "tests/support/PrivateSettings.h"
+#include "tests/support/RecordingUpdateDriver.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -62,12 +63,7 @@ class UpdateCheckerTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
-        // Settings of its own, apart from other tests running at the same time.
-        QCoreApplication::setOrganizationName("tamberlode-tests");
-        QCoreApplication::setApplicationName("UpdateCheckerTest");
-    }
+    void initTestCase() { QVERIFY(settings.isValid()); }
     void init() { QSettings().clear(); }
     void cleanup() { Desktop::setRevealHandler({}); }
 
@@ -253,6 +249,9 @@ private slots:
         window->close();
         QTRY_VERIFY(!checker.sessionInProgress());
     }
+
+private:
+    PrivateSettings settings;
 };
 
 TAMBERLODE_TEST(UpdateCheckerTest)
