@@ -21,8 +21,8 @@ namespace tamberlode {
 
 namespace {
 
-// Off unless enabled (QT_LOGGING_RULES="tamberlode.opening.info=true").
-Q_LOGGING_CATEGORY(openingLog, "tamberlode.opening", QtWarningMsg)
+// The category under which the parser logs the files it cannot read.
+Q_LOGGING_CATEGORY(readingLog, "tamberlode.reading")
 
 constexpr qsizetype maxPdfsPerOpen = 100;
 
@@ -153,8 +153,8 @@ std::optional<ReviewStatement> AppModel::makeStatement(const QUrl &url, DateOrde
                                                        const QUuid &id) {
     // The user sees one message for every failure; the log says which it was.
     const auto failed = [&](ReadFailure reason) {
-        qCInfo(openingLog).noquote()
-            << "no statement from" << url.toLocalFile() << rawValue(reason);
+        qCInfo(readingLog).noquote().nospace()
+            << "no statement read from " << url.toLocalFile() << ": " << rawValue(reason);
         return std::nullopt;
     };
     QFile file(url.toLocalFile());

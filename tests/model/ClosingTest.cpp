@@ -214,6 +214,26 @@ private slots:
         QVERIFY(model.statements().isEmpty());
     }
 
+    // A modal question runs the event loop: reads finish and statements
+    // change while it is open.
+    void resultsArriveWhileAsking() {
+        QTemporaryDir dir;
+        const QString path = std::get<QString>(write(SampleStatement::card, dir.path()));
+        TwoOpen t(1);
+        t.model.open({QUrl::fromLocalFile(path)});
+        t.dialogs.whileAsking = [&] { QVERIFY(readsFinish(t.model)); };
+        t.model.closeStatement(t.statements[0].id); // Cancel
+        QCOMPARE(t.model.statements().size(), 3);
+        QCOMPARE(t.model.selected()->name, title(SampleStatement::card));
+
+        t.dialogs.answer = true;
+        t.dialogs.whileAsking = [&] { t.model.setStatements({t.statements[1]}); };
+        t.model.readAgain(t.statements[0].id, DateOrder::dayFirst);
+        t.model.closeStatement(t.statements[0].id);
+        QVERIFY(t.model.reading().isEmpty());
+        QCOMPARE(t.model.statements().size(), 1);
+    }
+
     void acceptedGapAsksBeforeReadingAgain() {
         AppModel model(false);
         ScriptedDialogs &dialogs = script(model);
