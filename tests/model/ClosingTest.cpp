@@ -1,4 +1,5 @@
 #include "TamberlodeApp/model/AppModel.h"
+#include "TamberlodeApp/model/PageImages.h"
 #include "TamberlodeKit/reading/SampleStatement.h"
 #include "tests/TestRegistry.h"
 #include "tests/model/ModelFixtures.h"
@@ -232,6 +233,18 @@ private slots:
         t.model.closeStatement(t.statements[0].id);
         QVERIFY(t.model.reading().isEmpty());
         QCOMPARE(t.model.statements().size(), 1);
+    }
+
+    void closingLetsThePageImagesGo() {
+        QTemporaryDir dir;
+        const QString path = std::get<QString>(write(SampleStatement::card, dir.path()));
+        AppModel model(false);
+        model.open({QUrl::fromLocalFile(path)});
+        QVERIFY(readsFinish(model));
+        model.images()->image(QUrl::fromLocalFile(path), 0, 200);
+        QVERIFY(model.images()->holds(path));
+        model.closeStatement(model.selectedID());
+        QVERIFY(!model.images()->holds(path));
     }
 
     void acceptedGapAsksBeforeReadingAgain() {
