@@ -1,9 +1,9 @@
 #include "TamberlodeApp/window/MainToolbar.h"
 
 #include "Platform/ModuleTexts.h"
-#include "Platform/SymbolIcons.h"
 #include "TamberlodeApp/model/AppModel.h"
 #include "TamberlodeApp/window/MenuShortcuts.h"
+#include "TamberlodeApp/window/SymbolIcons.h"
 
 #include <QAction>
 #include <QToolBar>
@@ -18,7 +18,7 @@ void applyButton(QAction *action, const ToolbarButton &button) {
     action->setEnabled(button.enabled);
     if (action->property("symbol").toString() != button.symbol) {
         action->setProperty("symbol", button.symbol);
-        action->setIcon(SymbolIcons::icon(button.symbol));
+        action->setIcon(symbolIcon(button.symbol));
     }
 }
 

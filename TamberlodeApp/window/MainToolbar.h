@@ -15,7 +15,7 @@ class AppModel;
 // One toolbar button as the model makes it.
 struct ToolbarButton {
     QString label;
-    QString symbol; // see SymbolIcons
+    QString symbol; // see symbolIcon()
     QString help;   // names the matching menu command's shortcut
     bool enabled = true;
 

@@ -4,9 +4,12 @@
 #include "TamberlodeApp/model/AppModel.h"
 #include "TamberlodeApp/model/AppName.h"
 #include "TamberlodeApp/window/AlertTexts.h"
+#include "TamberlodeApp/window/EmptyStateView.h"
 #include "TamberlodeApp/window/MainToolbar.h"
-#include "TamberlodeApp/window/MainWindowParts.h"
 #include "TamberlodeApp/window/QueuedRefresh.h"
+#include "TamberlodeApp/window/ReadingPane.h"
+#include "TamberlodeApp/window/StatementList.h"
+#include "TamberlodeApp/window/StatementView.h"
 #include "TamberlodeApp/window/WindowDialogs.h"
 #include "UpdateBanner/UpdateBannerHost.h"
 #include "ZevIrozUzudedir/CloseGuard.h"
@@ -41,8 +44,8 @@ QWidget *selectPrompt(QWidget *parent) {
 MainWindow::MainWindow(AppModel &model, bool snapshot, QWidget *parent)
     : QMainWindow(parent), m_model(model), m_split(new QSplitter(Qt::Horizontal, this)),
       m_detail(new QStackedWidget(m_split)),
-      m_refresh(new QueuedRefresh(this, [this] { refresh(); })),
-      m_refreshAlerts(new QueuedRefresh(this, [this] { refreshAlerts(); })) {
+      m_refresh(new QueuedRefresh([this] { refresh(); }, this)),
+      m_refreshAlerts(new QueuedRefresh([this] { refreshAlerts(); }, this)) {
     setObjectName(QStringLiteral("main"));
     setMinimumSize(minimumFrame);
     if (!restoreGeometry(QSettings().value(frameKey).toByteArray()))
@@ -57,15 +60,17 @@ MainWindow::MainWindow(AppModel &model, bool snapshot, QWidget *parent)
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_toolbar = std::make_unique<MainToolbar>(*bar, model);
 
-    QWidget *list = MainWindowParts::statementList(model, m_split);
+    auto *list = new StatementList(&model, m_split);
     list->setObjectName(QStringLiteral("statementList"));
     m_split->insertWidget(0, list);
     m_detail->setObjectName(QStringLiteral("detail"));
+    auto *empty = new EmptyStateView(&model, m_detail);
+    connect(this, &MainWindow::dropTargetedChanged, empty, &EmptyStateView::setTargeted);
     // In the order of Detail.
-    m_detail->addWidget(MainWindowParts::emptyState(model, *this, m_detail));
-    m_detail->addWidget(MainWindowParts::readingPane(model, m_detail));
+    m_detail->addWidget(empty);
+    m_detail->addWidget(new ReadingPane(m_detail));
     m_detail->addWidget(selectPrompt(m_detail));
-    m_detail->addWidget(MainWindowParts::statementView(model, m_detail));
+    m_detail->addWidget(new StatementView(&model, m_detail));
     m_split->setChildrenCollapsible(false);
     m_split->setStretchFactor(0, 0);
     m_split->setStretchFactor(1, 1);
@@ -96,11 +101,11 @@ MainWindow::MainWindow(AppModel &model, bool snapshot, QWidget *parent)
 
     for (auto changed :
          {&AppModel::statementsChanged, &AppModel::selectedIDChanged, &AppModel::readingChanged})
-        connect(&model, changed, m_refresh, &QueuedRefresh::request);
+        connect(&model, changed, m_refresh, &QueuedRefresh::schedule);
     for (auto changed : {&AppModel::errorMessageChanged, &AppModel::confirmAccountChanged})
-        connect(&model, changed, m_refreshAlerts, &QueuedRefresh::request);
+        connect(&model, changed, m_refreshAlerts, &QueuedRefresh::schedule);
     refresh();
-    m_refreshAlerts->request();
+    m_refreshAlerts->schedule();
 }
 
 MainWindow::~MainWindow() {

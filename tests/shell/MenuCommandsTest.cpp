@@ -2,7 +2,7 @@
 #include "TamberlodeApp/shell/TamberlodeApp.h"
 #include "TamberlodeApp/window/MainWindow.h"
 #include "tests/TestRegistry.h"
-#include "tests/window/WindowFixtures.h"
+#include "tests/window/MainWindowFixture.h"
 
 #include <QAction>
 #include <QLineEdit>

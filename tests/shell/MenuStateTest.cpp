@@ -1,6 +1,6 @@
 #include "TamberlodeApp/shell/MenuState.h"
 #include "tests/TestRegistry.h"
-#include "tests/window/WindowFixtures.h"
+#include "tests/window/MainWindowFixture.h"
 
 #include <QtTest>
 

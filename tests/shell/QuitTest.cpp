@@ -4,7 +4,7 @@
 #include "TamberlodeApp/shell/TamberlodeApp.h"
 #include "TamberlodeKit/reading/SampleStatement.h"
 #include "tests/TestRegistry.h"
-#include "tests/window/WindowFixtures.h"
+#include "tests/window/MainWindowFixture.h"
 
 #include <QAction>
 #include <QTimer>

@@ -4,7 +4,7 @@
 #include "TamberlodeApp/window/MainWindow.h"
 #include "ZevIrozUzudedir/CloseGuard.h"
 #include "tests/TestRegistry.h"
-#include "tests/window/WindowFixtures.h"
+#include "tests/window/MainWindowFixture.h"
 
 #include <QAction>
 #include <QtTest>

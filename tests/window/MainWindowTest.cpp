@@ -1,7 +1,7 @@
-#include "Platform/SymbolIcons.h"
+#include "MainWindowFixture.h"
 #include "TamberlodeApp/window/MainToolbar.h"
+#include "TamberlodeApp/window/SymbolIcons.h"
 #include "TamberlodeKit/reading/SampleStatement.h"
-#include "WindowFixtures.h"
 #include "tests/TestRegistry.h"
 
 #include <QAction>
@@ -87,7 +87,7 @@ private slots:
         QCOMPARE(exportAction->property("symbol").toString(), symbol);
         QCOMPARE(exportAction->toolTip(), help);
         QCOMPARE(exportAction->isEnabled(), enabled);
-        QVERIFY(!SymbolIcons::themeName(symbol).isEmpty());
+        QVERIFY(!themeIconName(symbol).isEmpty());
         QVERIFY(readsFinish(f.model));
     }
 

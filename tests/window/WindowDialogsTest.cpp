@@ -1,8 +1,8 @@
 #include "TamberlodeApp/window/WindowDialogs.h"
+#include "MainWindowFixture.h"
 #include "TamberlodeApp/window/MainToolbar.h"
 #include "TamberlodeApp/window/OpenPanel.h"
 #include "TamberlodeKit/reading/SampleStatement.h"
-#include "WindowFixtures.h"
 #include "tests/TestRegistry.h"
 
 #include <QLabel>

@@ -1,35 +1,29 @@
 #pragma once
 
-#include "TamberlodeApp/model/AppModel.h"
-#include "TamberlodeApp/window/MainWindow.h"
-#include "tests/model/ModelFixtures.h"
+#include "TamberlodeKit/review/ReviewStatement.h"
+#include "tests/review/ReviewFixtures.h"
 
-#include <QTemporaryDir>
-
-#include <memory>
+#include <QList>
 
 namespace tamberlode::fixtures {
 
-// Settings in a temporary folder from before anything reads them.
-struct TemporarySettings {
-    QTemporaryDir dir;
-    TemporarySettings() { useTemporarySettings(dir); }
-};
+// A statement of `pages` pages holding these accounts.
+inline ReviewStatement statement(QList<ReviewAccount> accounts, int pages = 1) {
+    return {.id = QUuid::createUuid(),
+            .name = QStringLiteral("March"),
+            .pageSizes = QList<QSizeF>(pages, QSizeF(612, 792)),
+            .accounts = std::move(accounts)};
+}
 
-// A model with scripted questions and the main window over it.
-struct WindowFixture {
-    TemporarySettings settings;
-    AppModel model{true};
-    std::unique_ptr<MainWindow> window = std::make_unique<MainWindow>(model, false);
-    ScriptedDialogs &dialogs = script(model);
-};
+// A bank account that balances: opening 100.00, rows +50.00 and -20.00, closing 130.00.
+inline ReviewAccount balanced() {
+    return account(false, 10000, 13000, {{5000, 15000}, {-2000, 13000}});
+}
 
-// A statement with one account holding `rows` rows (none: no rows at all).
-inline ReviewStatement statementWithRows(const QString &name, int rows) {
-    QList<qint64> amounts;
-    for (int i = 0; i < rows; ++i)
-        amounts.append(-100 * (i + 1));
-    return readyStatement(name, amounts);
+inline ReviewRow flagged(QString flag) {
+    ReviewRow r = row(-100);
+    r.readFlags = {std::move(flag)};
+    return r;
 }
 
 } // namespace tamberlode::fixtures
