@@ -31,8 +31,7 @@ StatementView::StatementView(AppModel *model, QWidget *parent)
       m_dateOrder(new DateOrderBanner(model, this)), m_notes(new NotesBanner(this)),
       m_body(new QStackedWidget(this)), m_noRows(new NoRowsPane(m_body)),
       m_split(new QSplitter(Qt::Horizontal, m_body)), m_table(new RowTable(model, m_split)),
-      m_preview(model ? static_cast<QWidget *>(new PagePreview(*model, m_split))
-                      : new QWidget(m_split)) {
+      m_preview(new PagePreview(*model, m_split)) {
     setMinimumSize(600, 420);
     auto *banners = new QVBoxLayout;
     banners->setContentsMargins(16, 0, 16, 10);
@@ -69,15 +68,6 @@ StatementView::StatementView(AppModel *model, QWidget *parent)
             connect(m_model, signal, m_refresh, &QueuedRefresh::request);
     }
     refresh();
-}
-
-void StatementView::setPreview(QWidget *preview) {
-    if (!preview || preview == m_preview)
-        return;
-    QWidget *old = m_split->replaceWidget(1, preview);
-    delete old;
-    m_preview = preview;
-    fitPreview();
 }
 
 bool StatementView::showsGrid() const {
