@@ -7,6 +7,7 @@
 #include "TamberlodeApp/window/HeaderTexts.h"
 #include "TamberlodeApp/window/NoRowsPane.h"
 #include "TamberlodeApp/window/NotesBanner.h"
+#include "TamberlodeApp/window/PagePreview.h"
 #include "TamberlodeApp/window/QueuedRefresh.h"
 #include "TamberlodeApp/window/RowTable.h"
 #include "TamberlodeApp/window/ScannedBanner.h"
@@ -24,13 +25,13 @@
 namespace tamberlode {
 
 StatementView::StatementView(AppModel *model, QWidget *parent)
-    : QWidget(parent), m_model(model), m_refresh(new QueuedRefresh([this] { refresh(); }, this)),
+    : QWidget(parent), m_model(model), m_refresh(new QueuedRefresh(this, [this] { refresh(); })),
       m_header(new StatementHeader(model, this)), m_balance(new BalanceBanner(model, this)),
       m_scanned(new ScannedBanner(this)), m_year(new YearBanner(model, this)),
       m_dateOrder(new DateOrderBanner(model, this)), m_notes(new NotesBanner(this)),
       m_body(new QStackedWidget(this)), m_noRows(new NoRowsPane(m_body)),
       m_split(new QSplitter(Qt::Horizontal, m_body)), m_table(new RowTable(model, m_split)),
-      m_preview(new QWidget(m_split)) {
+      m_preview(new PagePreview(*model, m_split)) {
     setMinimumSize(600, 420);
     auto *banners = new QVBoxLayout;
     banners->setContentsMargins(16, 0, 16, 10);
@@ -64,18 +65,9 @@ StatementView::StatementView(AppModel *model, QWidget *parent)
         for (auto signal : {&AppModel::statementsChanged, &AppModel::selectedIDChanged,
                             &AppModel::accountIndexChanged, &AppModel::onlyToCheckChanged,
                             &AppModel::suggestCategoriesChanged, &AppModel::aiStatusChanged})
-            connect(m_model, signal, m_refresh, &QueuedRefresh::schedule);
+            connect(m_model, signal, m_refresh, &QueuedRefresh::request);
     }
     refresh();
-}
-
-void StatementView::setPreview(QWidget *preview) {
-    if (!preview || preview == m_preview)
-        return;
-    QWidget *old = m_split->replaceWidget(1, preview);
-    delete old;
-    m_preview = preview;
-    fitPreview();
 }
 
 bool StatementView::showsGrid() const {
