@@ -19,7 +19,7 @@
 namespace tamberlode {
 
 AppCommands::AppCommands(TamberlodeApp &app, AppModel &model, MainWindow &window)
-    : QObject(&window), m_model(model), m_refresh(new QueuedRefresh([this] { refresh(); }, this)) {
+    : QObject(&window), m_model(model), m_refresh(new QueuedRefresh(this, [this] { refresh(); })) {
     QMenu *file = window.menuBar()->addMenu(QStringLiteral("&File"));
     QAction *exportGroup = addFileMenu(app, file);
     addEditMenu(app, window);
@@ -29,7 +29,7 @@ AppCommands::AppCommands(TamberlodeApp &app, AppModel &model, MainWindow &window
     for (auto changed : {&AppModel::statementsChanged, &AppModel::selectedIDChanged,
                          &AppModel::accountIndexChanged, &AppModel::rowSelectionChanged,
                          &AppModel::editingCellsChanged})
-        connect(&model, changed, m_refresh, &QueuedRefresh::schedule);
+        connect(&model, changed, m_refresh, &QueuedRefresh::request);
     refresh();
 }
 

@@ -44,8 +44,8 @@ QWidget *selectPrompt(QWidget *parent) {
 MainWindow::MainWindow(AppModel &model, bool snapshot, QWidget *parent)
     : QMainWindow(parent), m_model(model), m_split(new QSplitter(Qt::Horizontal, this)),
       m_detail(new QStackedWidget(m_split)),
-      m_refresh(new QueuedRefresh([this] { refresh(); }, this)),
-      m_refreshAlerts(new QueuedRefresh([this] { refreshAlerts(); }, this)) {
+      m_refresh(new QueuedRefresh(this, [this] { refresh(); })),
+      m_refreshAlerts(new QueuedRefresh(this, [this] { refreshAlerts(); })) {
     setObjectName(QStringLiteral("main"));
     setMinimumSize(minimumFrame);
     if (!restoreGeometry(QSettings().value(frameKey).toByteArray()))
@@ -101,11 +101,11 @@ MainWindow::MainWindow(AppModel &model, bool snapshot, QWidget *parent)
 
     for (auto changed :
          {&AppModel::statementsChanged, &AppModel::selectedIDChanged, &AppModel::readingChanged})
-        connect(&model, changed, m_refresh, &QueuedRefresh::schedule);
+        connect(&model, changed, m_refresh, &QueuedRefresh::request);
     for (auto changed : {&AppModel::errorMessageChanged, &AppModel::confirmAccountChanged})
-        connect(&model, changed, m_refreshAlerts, &QueuedRefresh::schedule);
+        connect(&model, changed, m_refreshAlerts, &QueuedRefresh::request);
     refresh();
-    m_refreshAlerts->schedule();
+    m_refreshAlerts->request();
 }
 
 MainWindow::~MainWindow() {
