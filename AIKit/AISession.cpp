@@ -2,6 +2,7 @@
 
 #include "AIKit/ModelThreads.h"
 #include "AIKit/Race.h"
+#include "TamberlodeKit/text/CheckedMath.h"
 #include "TamberlodeKit/text/Unicode.h"
 
 #include <QJsonArray>
@@ -43,10 +44,10 @@ AIResult<QString> answer(AIModel &model, const AIRequest &request, std::stop_tok
 }
 
 qint64 saturatingSub(qint64 a, qint64 b) {
-    qint64 r;
-    if (__builtin_sub_overflow(a, b, &r))
+    const std::optional<qint64> r = checkedSub(a, b);
+    if (!r)
         return b < 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
-    return r;
+    return *r;
 }
 
 } // namespace

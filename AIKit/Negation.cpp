@@ -1,5 +1,7 @@
 #include "AIKit/Negation.h"
 
+#include "TamberlodeKit/text/CheckedMath.h"
+
 #include <QTextBoundaryFinder>
 
 #include <initializer_list>
@@ -173,10 +175,12 @@ bool isWholeNumber(const QString &text) {
         if (c < u'0' || c > u'9')
             return false;
         const int digit = c - u'0';
-        if (__builtin_mul_overflow(value, 10, &value) ||
-            (negative ? __builtin_sub_overflow(value, digit, &value)
-                      : __builtin_add_overflow(value, digit, &value)))
+        const std::optional<qint64> tens = checkedMul(value, 10);
+        const std::optional<qint64> next =
+            tens ? (negative ? checkedSub(*tens, digit) : checkedAdd(*tens, digit)) : std::nullopt;
+        if (!next)
             return false;
+        value = *next;
     }
     return true;
 }

@@ -1,5 +1,7 @@
 #include "AIKit/Race.h"
 
+#include "TamberlodeKit/text/CheckedMath.h"
+
 namespace tamberlode {
 
 void Race::finish(AIResult<QString> result) {
@@ -28,11 +30,11 @@ AIResult<QString> Race::wait(std::chrono::steady_clock::time_point deadline, std
 std::chrono::steady_clock::time_point Race::deadlineAfter(std::chrono::nanoseconds limit) {
     using Clock = std::chrono::steady_clock;
     const Clock::duration now = Clock::now().time_since_epoch();
-    Clock::rep end;
-    if (__builtin_add_overflow(now.count(),
-                               std::chrono::duration_cast<Clock::duration>(limit).count(), &end))
+    const std::optional<qint64> end =
+        checkedAdd(now.count(), std::chrono::duration_cast<Clock::duration>(limit).count());
+    if (!end)
         return limit < limit.zero() ? Clock::time_point::min() : Clock::time_point::max();
-    return Clock::time_point(Clock::duration(end));
+    return Clock::time_point(Clock::duration(*end));
 }
 
 } // namespace tamberlode

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TamberlodeKit/reading/Day.h"
+#include "TamberlodeKit/text/Day.h"
 
 #include <QList>
 #include <QString>

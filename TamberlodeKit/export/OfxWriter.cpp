@@ -2,6 +2,7 @@
 
 #include "TamberlodeKit/export/TableWriter.h"
 #include "TamberlodeKit/reading/StatementResult.h"
+#include "TamberlodeKit/text/CentsFormat.h"
 #include "TamberlodeKit/text/Unicode.h"
 
 #include <QCryptographicHash>

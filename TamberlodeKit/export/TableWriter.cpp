@@ -1,7 +1,7 @@
 #include "TamberlodeKit/export/TableWriter.h"
 
 #include "TamberlodeKit/export/ExportNames.h"
-#include "TamberlodeKit/reading/StatementResult.h"
+#include "TamberlodeKit/text/CentsFormat.h"
 #include "TamberlodeKit/text/CheckedMath.h"
 #include "TamberlodeKit/text/Unicode.h"
 

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace tamberlode {
 
 QString Line::text() const {
@@ -10,6 +12,17 @@ QString Line::text() const {
     for (const Word &word : words)
         texts.append(word.text);
     return texts.join(u' ');
+}
+
+void Line::fitToWords() {
+    if (words.isEmpty())
+        return;
+    top = words.first().top;
+    bottom = words.first().bottom;
+    for (const Word &word : words) {
+        top = std::min(top, word.top);
+        bottom = std::max(bottom, word.bottom);
+    }
 }
 
 } // namespace tamberlode

@@ -30,6 +30,9 @@ struct Line {
     friend bool operator==(const Line &, const Line &) = default;
     // The words joined by one space.
     QString text() const;
+    // Sets top and bottom to the extent of the words; keeps them when there
+    // are none.
+    void fitToWords();
     double midY() const { return (top + bottom) / 2; }
     double height() const { return bottom - top; }
 };

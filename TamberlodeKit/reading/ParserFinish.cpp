@@ -2,6 +2,7 @@
 // is walked against its printed running balance and checked end to end.
 
 #include "TamberlodeKit/reading/ParserRun.h"
+#include "TamberlodeKit/text/CentsFormat.h"
 #include "TamberlodeKit/text/CheckedMath.h"
 
 #include <QHash>

@@ -4,11 +4,11 @@
 // sources and its tests.
 
 #include "TamberlodeKit/reading/Amount.h"
-#include "TamberlodeKit/reading/Day.h"
 #include "TamberlodeKit/reading/PageText.h"
 #include "TamberlodeKit/reading/PartialDate.h"
 #include "TamberlodeKit/reading/RegionHints.h"
 #include "TamberlodeKit/reading/StatementResult.h"
+#include "TamberlodeKit/text/Day.h"
 
 #include <QList>
 #include <QSet>

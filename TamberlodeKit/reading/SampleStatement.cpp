@@ -1,6 +1,6 @@
 #include "TamberlodeKit/reading/SampleStatement.h"
 
-#include "TamberlodeKit/review/MoneyText.h"
+#include "TamberlodeKit/text/CentsFormat.h"
 #include "TamberlodeKit/text/RawValue.h"
 
 #include <QBuffer>
@@ -84,7 +84,7 @@ struct Spec {
 };
 
 QString money(qint64 cents) {
-    return MoneyText::text(cents);
+    return formatCents(cents, ',');
 }
 
 QList<SampleRow> rowsOf(int year, int month,

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "TamberlodeKit/reading/Day.h"
-#include "TamberlodeKit/reading/FileError.h"
 #include "TamberlodeKit/reading/Scoring.h"
+#include "TamberlodeKit/text/Day.h"
+#include "TamberlodeKit/text/FileError.h"
 
 #include <QList>
 #include <QString>

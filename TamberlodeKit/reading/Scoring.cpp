@@ -1,5 +1,6 @@
 #include "TamberlodeKit/reading/Scoring.h"
 
+#include "TamberlodeKit/text/CentsFormat.h"
 #include "TamberlodeKit/text/Unicode.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TamberlodeKit/reading/FileError.h"
 #include "TamberlodeKit/reading/StatementResult.h"
+#include "TamberlodeKit/text/FileError.h"
 
 #include <QList>
 #include <QString>

@@ -15,12 +15,6 @@ namespace tamberlode::StatementParser {
 
 namespace {
 
-bool isA4(const QSizeF &size) {
-    const double shorter = std::min(size.width(), size.height());
-    const double longer = std::max(size.width(), size.height());
-    return std::abs(shorter - 595) < 4 && std::abs(longer - 842) < 4;
-}
-
 QString joinedPages(const std::map<int, int> &counts) {
     QStringList pages;
     for (const auto &[page, n] : counts)
@@ -278,14 +272,7 @@ Line withoutPageNumbers(const Line &line) {
     for (qsizetype i = 0; i < line.words.size(); ++i)
         if (!drop[i])
             rest.words.append(line.words[i]);
-    if (!rest.words.isEmpty()) {
-        rest.top = rest.words.first().top;
-        rest.bottom = rest.words.first().bottom;
-        for (const Word &w : rest.words) {
-            rest.top = std::min(rest.top, w.top);
-            rest.bottom = std::max(rest.bottom, w.bottom);
-        }
-    }
+    rest.fitToWords();
     return rest;
 }
 
@@ -364,7 +351,7 @@ void readLine(const Line &input, Run &run) {
 
 void readPages(const QList<PageText> &pages, Run &run) {
     for (const PageText &page : pages) {
-        if (isA4(page.size))
+        if (RegionHints::isA4(page.size.width(), page.size.height()))
             ++run.hints.a4Pages;
         if (!page.hasText()) {
             run.scanned << page.index + 1;

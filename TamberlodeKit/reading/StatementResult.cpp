@@ -28,12 +28,6 @@ std::optional<AccountKind> accountKindFromRaw(const QString &raw) {
                        raw);
 }
 
-QString centsText(std::optional<qint64> cents) {
-    if (!cents)
-        return QStringLiteral("?");
-    return formatCents(*cents);
-}
-
 QList<Transaction> StatementResult::allTransactions() const {
     QList<Transaction> all;
     for (const AccountResult &account : accounts)

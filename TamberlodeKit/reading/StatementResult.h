@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TamberlodeKit/reading/Day.h"
 #include "TamberlodeKit/reading/RegionHints.h"
+#include "TamberlodeKit/text/Day.h"
 
 #include <QList>
 #include <QRectF>
@@ -63,8 +63,5 @@ struct StatementResult {
     bool needsAttention() const;
     QStringList notes() const;
 };
-
-// Plain money text: "-1234.56", "0.07"; "?" when absent. No grouping.
-QString centsText(std::optional<qint64> cents);
 
 } // namespace tamberlode

@@ -110,14 +110,7 @@ Line words(QList<Glyph> glyphs, int page) {
     Line line;
     line.page = page;
     line.words = words;
-    if (!words.isEmpty()) {
-        line.top = words.first().top;
-        line.bottom = words.first().bottom;
-        for (const Word &w : words) {
-            line.top = std::min(line.top, w.top);
-            line.bottom = std::max(line.bottom, w.bottom);
-        }
-    }
+    line.fitToWords();
     return line;
 }
 

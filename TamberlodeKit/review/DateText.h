@@ -1,8 +1,8 @@
 #pragma once
 
 #include "TamberlodeKit/reading/DateOrder.h"
-#include "TamberlodeKit/reading/Day.h"
 #include "TamberlodeKit/reading/PartialDate.h"
+#include "TamberlodeKit/text/Day.h"
 
 #include <QString>
 #include <QStringList>

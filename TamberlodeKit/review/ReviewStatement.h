@@ -1,10 +1,10 @@
 #pragma once
 
 #include "TamberlodeKit/reading/DateOrder.h"
-#include "TamberlodeKit/reading/Day.h"
 #include "TamberlodeKit/reading/RegionHints.h"
 #include "TamberlodeKit/review/ReviewAccount.h"
 #include "TamberlodeKit/review/ReviewIssues.h"
+#include "TamberlodeKit/text/Day.h"
 
 #include <QList>
 #include <QSet>
@@ -85,7 +85,7 @@ struct ReviewStatement {
 
     // This (restored) copy with the suggestions of `current` carried over, so
     // that undo and redo keep suggestions that arrived later and never bring
-    // back a dismissed one. Defined with the category suggester.
+    // back a dismissed one.
     ReviewStatement carryingSuggestions(const ReviewStatement &current,
                                         const QSet<QUuid> &dismissed) const;
 };

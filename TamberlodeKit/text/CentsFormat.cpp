@@ -25,4 +25,10 @@ QString formatCents(qint64 cents, char groupSeparator) {
     return QString::fromLatin1(p, end - p);
 }
 
+QString centsText(std::optional<qint64> cents) {
+    if (!cents)
+        return QStringLiteral("?");
+    return formatCents(*cents);
+}
+
 } // namespace tamberlode

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QtNumeric>
 
 #include <optional>
 
@@ -10,21 +10,21 @@ namespace tamberlode {
 
 inline std::optional<qint64> checkedAdd(qint64 a, qint64 b) {
     qint64 r;
-    if (__builtin_add_overflow(a, b, &r))
+    if (qAddOverflow(a, b, &r))
         return std::nullopt;
     return r;
 }
 
 inline std::optional<qint64> checkedSub(qint64 a, qint64 b) {
     qint64 r;
-    if (__builtin_sub_overflow(a, b, &r))
+    if (qSubOverflow(a, b, &r))
         return std::nullopt;
     return r;
 }
 
 inline std::optional<qint64> checkedMul(qint64 a, qint64 b) {
     qint64 r;
-    if (__builtin_mul_overflow(a, b, &r))
+    if (qMulOverflow(a, b, &r))
         return std::nullopt;
     return r;
 }

@@ -64,20 +64,8 @@ qsizetype utf8Length(char32_t c) {
 } // namespace
 
 QList<char32_t> scalars(QStringView text) {
-    QList<char32_t> result;
-    result.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar unit = text[i];
-        if (unit.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            result.append(QChar::surrogateToUcs4(unit, text[i + 1]));
-            ++i;
-        } else if (unit.isSurrogate()) {
-            result.append(QChar::ReplacementCharacter);
-        } else {
-            result.append(unit.unicode());
-        }
-    }
-    return result;
+    const QList<uint> ucs4 = text.toUcs4();
+    return {ucs4.begin(), ucs4.end()};
 }
 
 bool isLetter(char32_t c) {

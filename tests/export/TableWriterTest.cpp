@@ -1,4 +1,5 @@
 #include "TamberlodeKit/export/TableWriter.h"
+#include "TamberlodeKit/text/CentsFormat.h"
 #include "tests/TestRegistry.h"
 #include "tests/export/CsvReader.h"
 #include "tests/export/ExportFixtures.h"

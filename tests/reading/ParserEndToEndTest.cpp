@@ -1,4 +1,5 @@
 #include "TamberlodeKit/reading/StatementParser.h"
+#include "TamberlodeKit/text/CentsFormat.h"
 #include "tests/TestRegistry.h"
 #include "tests/support/PdfSketch.h"
 #include "tests/support/RawPdf.h"

@@ -1,5 +1,6 @@
 #include "ParserFixtures.h"
 #include "TamberlodeKit/reading/ParserRun.h"
+#include "TamberlodeKit/text/CentsFormat.h"
 #include "tests/TestRegistry.h"
 
 #include <QTest>

@@ -1,4 +1,5 @@
 #include "TamberlodeKit/reading/StatementResult.h"
+#include "TamberlodeKit/text/CentsFormat.h"
 #include "tests/TestRegistry.h"
 
 #include <QtTest>

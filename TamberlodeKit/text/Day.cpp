@@ -1,4 +1,4 @@
-#include "TamberlodeKit/reading/Day.h"
+#include "TamberlodeKit/text/Day.h"
 
 #include <QHashFunctions>
 
