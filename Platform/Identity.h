@@ -1,17 +1,26 @@
 #pragma once
 
-#include <QLatin1StringView>
+#include <QString>
+#include <QUrl>
 
-// Who we are on the desktop and on the web, in one place.
+// Who the application is: its id on the desktop and the maker's web host.
 namespace tamberlode::Identity {
 
-// The application's id: the desktop entry and the AppStream metainfo are named
-// after it, and it stands wherever a bundle identifier is asked for.
-inline constexpr QLatin1StringView applicationId{"example.kestrelwyn.Tamberlode"};
+// Names the .desktop entry, the AppStream metainfo and anything else that
+// needs the application's reverse-domain id.
+inline QString applicationId() {
+    return QStringLiteral("example.kestrelwyn.Tamberlode");
+}
 
-// The maker's web host. The help page, the update feed and the more-apps feeds
-// derive from it; a reserved name, so nothing real is contacted until a real
-// host is set here.
-inline constexpr QLatin1StringView makerHost{"kestrelwyn.example"};
+// The maker's web host. A reserved name: nothing real is contacted until a
+// real host is configured here.
+inline QString makerHost() {
+    return QStringLiteral("kestrelwyn.example");
+}
+
+// An https address on the maker's host; `path` starts with "/".
+inline QUrl makerUrl(const QString &path) {
+    return QUrl(QStringLiteral("https://") + makerHost() + path);
+}
 
 } // namespace tamberlode::Identity

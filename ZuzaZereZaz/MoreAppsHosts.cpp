@@ -5,7 +5,7 @@
 namespace tamberlode::MoreAppsHosts {
 
 QString maker() {
-    return Identity::makerHost;
+    return Identity::makerHost();
 }
 
 QString appStore() {
