@@ -65,18 +65,18 @@ int PdfDocument::pageCount() const {
     return std::max(0, m_data->document->numPages());
 }
 
-std::optional<PdfPage> PdfDocument::page(int index) const {
-    if (index < 0 || index >= pageCount())
+std::optional<PdfPage> PdfDocument::page(int pageIndex) const {
+    if (pageIndex < 0 || pageIndex >= pageCount())
         return std::nullopt;
-    std::unique_ptr<poppler::page> boxes(m_data->boxes->create_page(index));
-    std::shared_ptr<Poppler::Page> page = m_data->document->page(index);
+    std::unique_ptr<poppler::page> boxes(m_data->boxes->create_page(pageIndex));
+    std::shared_ptr<Poppler::Page> page = m_data->document->page(pageIndex);
     if (!boxes || !page)
         return std::nullopt;
     const auto rect = [&](poppler::page_box_enum box) {
         const poppler::rectf r = boxes->page_rect(box);
         return QRectF(r.x(), r.y(), r.width(), r.height());
     };
-    return PdfPage(m_data, std::move(page), index, rect(poppler::media_box),
+    return PdfPage(m_data, std::move(page), pageIndex, rect(poppler::media_box),
                    rect(poppler::crop_box));
 }
 

@@ -24,8 +24,9 @@ public:
     bool isLocked() const;
     // 0 for a locked document.
     int pageCount() const;
-    // Absent when the index is out of range or the page cannot be had.
-    std::optional<PdfPage> page(int index) const;
+    // The page at a 0-based index; absent when the index is out of range or
+    // the page cannot be had.
+    std::optional<PdfPage> page(int pageIndex) const;
     // The bytes the document was opened from.
     QByteArray data() const;
 

@@ -8,6 +8,10 @@ namespace {
 constexpr double cellSize = 16.0;  // points; a body-text glyph spans one or two cells
 constexpr qint64 maxCellSpan = 64; // larger boxes are checked one by one
 constexpr double coordinateLimit = 1e9;
+// A glyph drawn again (fake bold, shadow) lands within a fraction of its own
+// size; neighbouring letters overlap less than this share of their width.
+constexpr double duplicateCentreShare = 0.4;  // of the smaller height
+constexpr double duplicateOverlapShare = 0.3; // of the narrower width
 
 double centreY(const QRectF &r) {
     return r.y() + r.height() / 2;
@@ -27,7 +31,8 @@ bool GlyphIndex::isDuplicate(const QRectF &kept, const QRectF &box) {
     const double minHeight = std::min(kept.height(), box.height());
     const double minWidth = std::min(kept.width(), box.width());
     const double overlap = std::min(kept.right(), box.right()) - std::max(kept.left(), box.left());
-    return std::abs(centreY(kept) - centreY(box)) < 0.4 * minHeight && overlap >= 0.3 * minWidth;
+    return std::abs(centreY(kept) - centreY(box)) < duplicateCentreShare * minHeight &&
+           overlap >= duplicateOverlapShare * minWidth;
 }
 
 bool GlyphIndex::cellRange(double min, double max, qint64 &first, qint64 &last) {
@@ -58,10 +63,11 @@ bool GlyphIndex::hasDuplicate(int text, const QRectF &box) const {
     };
 
     // A duplicate overlaps the box horizontally, so its centre lies within
-    // half its width of the box's sides, and its centre is within 0.4 x the
-    // box's height of the box's centre: only those cells matter.
+    // half its width of the box's sides, and its centre is within the
+    // duplicate share of the box's height of the box's centre: only those
+    // cells matter.
     const double reachX = perText.maxWidth / 2;
-    const double reachY = 0.4 * box.height();
+    const double reachY = duplicateCentreShare * box.height();
     qint64 x0, x1, y0, y1;
     if (!cellRange(box.left() - reachX, box.right() + reachX, x0, x1) ||
         !cellRange(centreY(box) - reachY, centreY(box) + reachY, y0, y1))

@@ -22,7 +22,7 @@ struct Word {
 
 // One text line of a page.
 struct Line {
-    int page = 0;      // 0-based, as PageText::index
+    int page = 0;      // page index, 0-based, as PageText::index
     QList<Word> words; // left to right
     double top = 0;
     double bottom = 0;
@@ -40,14 +40,16 @@ struct Line {
 // The text layer of one page, measured in PDF points from the top-left corner
 // of the page's media box; rotation and crop box are not applied.
 struct PageText {
-    int index = 0;     // 0-based page index
+    int index = 0;     // page index, 0-based
     QList<Line> lines; // by top, smallest first
     int glyphCount = 0;
     QSizeF size;
 
     friend bool operator==(const PageText &, const PageText &) = default;
-    // Pages with fewer than 20 kept glyphs count as scanned.
-    bool hasText() const { return glyphCount >= 20; }
+    // Fewer kept glyphs than this: a scanned image, perhaps with a stamped
+    // page number or header over it.
+    static constexpr int minTextGlyphs = 20;
+    bool hasText() const { return glyphCount >= minTextGlyphs; }
 };
 
 } // namespace tamberlode

@@ -14,6 +14,17 @@ namespace tamberlode::StatementParser {
 
 namespace {
 
+// An amount further than this (points) from every money column's label
+// belongs to none of them.
+constexpr double maxColumnDistance = 45;
+// Beyond this distance from the nearest label, a second label nearly as
+// close makes the choice ambiguous.
+constexpr double clearColumnDistance = 8;
+constexpr double ambiguousMargin = 6;
+// An amount ending this far left of the leftmost money label sits in the
+// description, not under a money column.
+constexpr double moneyColumnsReach = 25;
+
 const QHash<QString, Role> &headerPhrases() {
     static const QHash<QString, Role> phrases = [] {
         const QList<std::pair<Role, QStringList>> lists{
@@ -287,16 +298,16 @@ std::optional<ColumnChoice> amountColumn(const QList<Label> &labels, double x0, 
         const double rights = std::abs(x1 - l.maxX);
         candidates.append({i, std::min(centres, rights)});
     }
-    if (candidates.isEmpty() || x1 < leftmost - 25)
+    if (candidates.isEmpty() || x1 < leftmost - moneyColumnsReach)
         return std::nullopt;
     std::stable_sort(
         candidates.begin(), candidates.end(),
         [](const Candidate &a, const Candidate &b) { return a.distance < b.distance; });
     const double nearest = candidates[0].distance;
-    if (nearest > 45)
+    if (nearest > maxColumnDistance)
         return std::nullopt;
-    const bool ambiguous =
-        candidates.size() >= 2 && nearest > 8 && candidates[1].distance - nearest < 6;
+    const bool ambiguous = candidates.size() >= 2 && nearest > clearColumnDistance &&
+                           candidates[1].distance - nearest < ambiguousMargin;
     return ColumnChoice{candidates[0].label, ambiguous};
 }
 

@@ -13,6 +13,13 @@ namespace tamberlode::StatementParser {
 
 namespace {
 
+// Rows may post up to three weeks outside the printed period (late postings,
+// items pending at the cut-off) before their date earns a note.
+constexpr qint64 periodSlackDays = 20;
+// The year of undated rows on a statement that names none: a leap year, so
+// that 29 February stays a day.
+constexpr int placeholderYear = 2000;
+
 const QString signNote =
     QStringLiteral("sign not certain (no marker, no section, no balance to check)");
 
@@ -54,14 +61,14 @@ Dated fullDate(const PartialDate &date, const std::optional<Period> &period, int
     Dated dated;
     if (date.year) {
         dated.day = {*date.year, date.month, date.day};
-        if (period && daysOutside(dated.day, *period) > 20)
+        if (period && daysOutside(dated.day, *period) > periodSlackDays)
             dated.notes << QStringLiteral("date is far outside the statement period");
     } else if (!period) {
         dated.day = {statementYear, date.month, date.day};
         dated.notes << yearNote;
     } else if (const auto resolved = date.resolve(period->start, period->end)) {
         dated.day = resolved->day;
-        if (resolved->distance >= 21)
+        if (resolved->distance > periodSlackDays)
             dated.notes << QStringLiteral("date is outside the statement period");
     } else {
         dated.day = {period->end.y, date.month, date.day};
@@ -206,7 +213,7 @@ qint64 daysOutside(const Day &day, const Period &period) {
 
 StatementResult finish(const Run &run) {
     const auto commonYear = mostCommonYear(run.allYears);
-    const int statementYear = commonYear.value_or(2000);
+    const int statementYear = commonYear.value_or(placeholderYear);
     const QString yearNote = commonYear
                                  ? QStringLiteral("year taken from other dates on the statement")
                                  : QStringLiteral("year unknown (no statement period found)");

@@ -29,8 +29,8 @@ struct LedgerLine {
 
 // Whether a line lies close enough under the last line that touched a row to
 // belong to it.
-bool withinGap(const Run &run, int page, double top, double bottom) {
-    return run.lastBottom && page == run.lastPage &&
+bool withinGap(const Run &run, int pageIndex, double top, double bottom) {
+    return run.lastBottom && pageIndex == run.lastPage &&
            top - *run.lastBottom <= std::max(4.0, 0.9 * (bottom - top));
 }
 
@@ -136,7 +136,7 @@ LedgerLine splitLedgerLine(const LedgerWords &input, const QList<Label> &labels,
     return line;
 }
 
-void newLedgerRow(int page, const QList<Word> &words, double top, double bottom,
+void newLedgerRow(int pageIndex, const QList<Word> &words, double top, double bottom,
                   const PartialDate &date, const LedgerLine &line, const QStringList &notes,
                   Run &run) {
     RawTx tx;
@@ -149,7 +149,7 @@ void newLedgerRow(int page, const QList<Word> &words, double top, double bottom,
     tx.balance = line.balance;
     tx.section = run.section;
     tx.account = run.account().key;
-    tx.page = page;
+    tx.page = pageIndex;
     tx.flags = notes;
     tx.top = top;
     tx.bottom = bottom;
@@ -168,11 +168,11 @@ void newLedgerRow(int page, const QList<Word> &words, double top, double bottom,
     }
     run.lastDate = date;
     run.lastBottom = bottom;
-    run.lastPage = page;
+    run.lastPage = pageIndex;
 }
 
 // A line with an amount outside the balance column.
-bool readMoneyLine(int page, const QList<Word> &words, double top, double bottom,
+bool readMoneyLine(int pageIndex, const QList<Word> &words, double top, double bottom,
                    const LedgerLine &line, Run &run) {
     QStringList notes;
     if (line.money.first().ambiguous)
@@ -180,10 +180,10 @@ bool readMoneyLine(int page, const QList<Word> &words, double top, double bottom
     if (line.money.size() >= 2)
         notes << QStringLiteral("more than one amount on the row");
     if (line.date) {
-        newLedgerRow(page, words, top, bottom, *line.date, line, notes, run);
+        newLedgerRow(pageIndex, words, top, bottom, *line.date, line, notes, run);
         return true;
     }
-    const bool near = withinGap(run, page, top, bottom);
+    const bool near = withinGap(run, pageIndex, top, bottom);
     if (run.open && !run.txs[*run.open].amount && near) {
         // The amount of a row whose date and description came on the line above.
         RawTx &tx = run.txs[*run.open];
@@ -208,18 +208,18 @@ bool readMoneyLine(int page, const QList<Word> &words, double top, double bottom
         return false;
     if (line.unreadableDate)
         notes << unreadableDateNote(*line.unreadableDate);
-    newLedgerRow(page, words, top, bottom, *inherited, line, notes, run);
+    newLedgerRow(pageIndex, words, top, bottom, *inherited, line, notes, run);
     return true;
 }
 
 // A line without a money amount: a balance row, a late balance or a dated row
 // without an amount.
-bool readBalanceOrDatedLine(int page, const QList<Word> &words, double top, double bottom,
+bool readBalanceOrDatedLine(int pageIndex, const QList<Word> &words, double top, double bottom,
                             const LedgerLine &line, Run &run) {
     const auto closeAt = [&] {
         run.open.reset();
         run.lastBottom = bottom;
-        run.lastPage = page;
+        run.lastPage = pageIndex;
     };
     if (startsWithAny(line.normDesc, openingPhrases())) {
         Acct &account = run.account();
@@ -239,7 +239,7 @@ bool readBalanceOrDatedLine(int page, const QList<Word> &words, double top, doub
     }
     if (run.open && !line.date) {
         RawTx &tx = run.txs[*run.open];
-        if (!line.balance || tx.balance || !withinGap(run, page, top, bottom))
+        if (!line.balance || tx.balance || !withinGap(run, pageIndex, top, bottom))
             return false;
         tx.balance = line.balance;
         tx.desc += line.desc;
@@ -249,7 +249,7 @@ bool readBalanceOrDatedLine(int page, const QList<Word> &words, double top, doub
     }
     if (!line.date || line.normDesc.isEmpty())
         return false;
-    newLedgerRow(page, words, top, bottom, *line.date, line, {}, run);
+    newLedgerRow(pageIndex, words, top, bottom, *line.date, line, {}, run);
     return true;
 }
 
@@ -267,7 +267,7 @@ std::optional<QString> checkNumber(const QString &text) {
 }
 
 // One cell of a check grid: a check number, a date and an amount.
-bool readGridCell(int page, const QList<Word> &words, const QList<qsizetype> &cell, Run &run) {
+bool readGridCell(int pageIndex, const QList<Word> &words, const QList<qsizetype> &cell, Run &run) {
     std::optional<PartialDate> date;
     std::optional<QString> unreadable;
     std::optional<Amount> amount;
@@ -312,7 +312,7 @@ bool readGridCell(int page, const QList<Word> &words, const QList<qsizetype> &ce
     tx.amount = Amount{amount->cents, true, false, false, false};
     tx.section = -1;
     tx.account = run.account().key;
-    tx.page = page;
+    tx.page = pageIndex;
     if (!check)
         tx.flags << QStringLiteral("check number not found");
     if (unreadable)
@@ -363,14 +363,15 @@ LedgerWords LedgerWords::of(const QList<Word> &words, bool dayFirst) {
     return {words, normalizedWords(words), StatementParser::leadingDate(words, 0, dayFirst)};
 }
 
-bool readLedgerRow(int page, const LedgerWords &input, const QList<Label> &labels, double top,
+bool readLedgerRow(int pageIndex, const LedgerWords &input, const QList<Label> &labels, double top,
                    double bottom, Run &run) {
     const QList<Word> &words = input.words;
     const LedgerLine line = splitLedgerLine(input, labels, run.dayFirst);
     if (!line.date && !line.balance && line.money.isEmpty()) {
         // Continuation text of the open row.
         const double dx = descLabel(labels).minX;
-        if (!run.open || !withinGap(run, page, top, bottom) || words.first().minX < dx - 6)
+        if (!run.open || !withinGap(run, pageIndex, top, bottom) ||
+            words.first().minX < dx - descColumnSlack)
             return false;
         RawTx &tx = run.txs[*run.open];
         tx.desc += line.desc;
@@ -383,11 +384,11 @@ bool readLedgerRow(int page, const LedgerWords &input, const QList<Label> &label
         return true;
     }
     if (!line.money.isEmpty())
-        return readMoneyLine(page, words, top, bottom, line, run);
-    return readBalanceOrDatedLine(page, words, top, bottom, line, run);
+        return readMoneyLine(pageIndex, words, top, bottom, line, run);
+    return readBalanceOrDatedLine(pageIndex, words, top, bottom, line, run);
 }
 
-bool readGridRow(int page, const QList<Word> &words, const QList<ColumnRange> &ranges,
+bool readGridRow(int pageIndex, const QList<Word> &words, const QList<ColumnRange> &ranges,
                  double bottom, Run &run) {
     bool took = false;
     for (const ColumnRange &range : ranges) {
@@ -395,13 +396,13 @@ bool readGridRow(int page, const QList<Word> &words, const QList<ColumnRange> &r
         for (qsizetype i = 0; i < words.size(); ++i)
             if (range.contains(words[i].minX))
                 cell << i;
-        if (!cell.isEmpty() && readGridCell(page, words, cell, run))
+        if (!cell.isEmpty() && readGridCell(pageIndex, words, cell, run))
             took = true;
     }
     if (!took)
         return false;
     run.lastBottom = bottom;
-    run.lastPage = page;
+    run.lastPage = pageIndex;
     run.open.reset();
     return true;
 }

@@ -21,6 +21,10 @@
 
 namespace tamberlode::StatementParser {
 
+// A description may start this far (points) left of its column's label:
+// labels and the text under them are aligned by eye, not exactly.
+constexpr double descColumnSlack = 6;
+
 // The column a header cell names.
 enum class Role { date, desc, debit, credit, amount, balance, ref, other };
 
@@ -69,7 +73,7 @@ struct RawTx {
     std::optional<qint64> balance;
     std::optional<int> section;
     QString account;
-    int page = 0; // 0-based
+    int page = 0; // page index, 0-based
     QStringList flags;
     double bottom = 0;
     double top = 0;
@@ -118,14 +122,14 @@ struct Run {
     std::optional<int> section;
     std::optional<qsizetype> open; // index into txs
     std::optional<double> lastBottom;
-    int lastPage = -1;
+    int lastPage = -1; // page index of the last row or header read
     std::optional<PartialDate> lastDate;
     QStringList flags;
     std::map<int, int> unread;        // page index -> dated lines outside tables
     std::map<int, int> unreadInTable; // page index -> dated table lines not read
     std::optional<Period> period;
     QList<int> allYears;
-    QList<int> scanned; // 1-based
+    QList<int> scanned; // page numbers, counting from 1
     RegionHints hints;
     std::optional<AccountKind> pendingKind;
     bool dayFirst = false;
@@ -203,9 +207,9 @@ struct LedgerWords {
     std::optional<PartialDate::Parsed> leadingDate;
     static LedgerWords of(const QList<Word> &words, bool dayFirst);
 };
-bool readLedgerRow(int page, const LedgerWords &line, const QList<Label> &labels, double top,
+bool readLedgerRow(int pageIndex, const LedgerWords &line, const QList<Label> &labels, double top,
                    double bottom, Run &run);
-bool readGridRow(int page, const QList<Word> &words, const QList<ColumnRange> &ranges,
+bool readGridRow(int pageIndex, const QList<Word> &words, const QList<ColumnRange> &ranges,
                  double bottom, Run &run);
 bool matchesSlashDate(const QString &text);
 QString unreadableDateNote(const QString &text);

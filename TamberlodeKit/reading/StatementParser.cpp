@@ -15,11 +15,25 @@ namespace tamberlode::StatementParser {
 
 namespace {
 
-QString joinedPages(const std::map<int, int> &counts) {
-    QStringList pages;
-    for (const auto &[page, n] : counts)
-        pages << QString::number(page + 1);
-    return pages.join(QStringLiteral(", "));
+// A heading is short: a few words naming an account, a section or the end of
+// a table.
+constexpr qsizetype maxHeadingWords = 8;
+constexpr qsizetype maxAccountKindWords = 6;
+// A heading starts at least this far (points) left of the description
+// column; one point less than the description slack, so a line starting in
+// between may be a heading and still keeps the account number it names.
+constexpr double headingIndent = 5;
+// A sign marker set apart from its amount: "12.34 CR" may be spaced wider
+// than "$ 12.34", both within about a character's height.
+constexpr double suffixMarkerGapShare = 1.2; // of the taller word's height
+constexpr double prefixMarkerGapShare = 1.0;
+
+// The page numbers of the page indexes counted, joined: "1, 3".
+QString joinedPageNumbers(const std::map<int, int> &countsByPageIndex) {
+    QStringList numbers;
+    for (const auto &[pageIndex, n] : countsByPageIndex)
+        numbers << QString::number(pageIndex + 1);
+    return numbers.join(QStringLiteral(", "));
 }
 
 int total(const std::map<int, int> &counts) {
@@ -36,8 +50,8 @@ QString datedLines(int n) {
 void addPageNotes(Run &run) {
     if (!run.scanned.isEmpty()) {
         QStringList numbers;
-        for (int page : run.scanned)
-            numbers << QString::number(page);
+        for (int pageNumber : run.scanned)
+            numbers << QString::number(pageNumber);
         const bool many = run.scanned.size() > 1;
         run.flags << QStringLiteral("Page") + (many ? "s " : " ") + numbers.join(", ") +
                          (many ? " have" : " has") +
@@ -46,11 +60,11 @@ void addPageNotes(Run &run) {
     if (!run.unread.empty())
         run.flags << datedLines(total(run.unread)) +
                          " with amounts outside any transaction table (page " +
-                         joinedPages(run.unread) + "); check they aren't transactions";
+                         joinedPageNumbers(run.unread) + "); check they aren't transactions";
     if (!run.unreadInTable.empty())
         run.flags << datedLines(total(run.unreadInTable)) +
                          " with amounts in a transaction table weren't read as rows (page " +
-                         joinedPages(run.unreadInTable) + "); check them";
+                         joinedPageNumbers(run.unreadInTable) + "); check them";
 }
 
 const QStringList &suffixMarkers() {
@@ -124,9 +138,9 @@ std::optional<double> descColumn(const Run &run) {
 // section. True when the line is done with.
 bool readHeading(const QList<Word> &words, const QString &norm, Run &run) {
     const auto descX = descColumn(run);
-    if (words.size() > 8 || (descX && words.first().minX >= *descX - 5))
+    if (words.size() > maxHeadingWords || (descX && words.first().minX >= *descX - headingIndent))
         return false;
-    if (words.size() <= 6) {
+    if (words.size() <= maxAccountKindWords) {
         if (const auto kind = accountKind(norm))
             run.pendingKind = kind;
     }
@@ -224,8 +238,8 @@ Line joinSignMarkers(const Line &line) {
             const QString text = p.text + w.text;
             // A marker joins only when the joined word still reads as an
             // amount; "12.34CR" followed by "-" keeps its amount.
-            const bool suffix = suffixMarkers().contains(w.text) && gap < 1.2 * h;
-            const bool prefix = prefixMarkers().contains(p.text) && gap < h;
+            const bool suffix = suffixMarkers().contains(w.text) && gap < suffixMarkerGapShare * h;
+            const bool prefix = prefixMarkers().contains(p.text) && gap < prefixMarkerGapShare * h;
             if ((suffix || prefix) && amountOf(text)) {
                 p.text = text;
                 p.maxX = w.maxX;
@@ -302,7 +316,7 @@ void readLine(const Line &input, Run &run) {
     const auto leading = leadingDate(words, 0, run.dayFirst);
     const bool dated = leading.has_value();
     const auto descX = descColumn(run);
-    const bool inDescColumn = descX && words.first().minX >= *descX - 6;
+    const bool inDescColumn = descX && words.first().minX >= *descX - descColumnSlack;
 
     // Every account number follows the word "account".
     if (!dated && !inDescColumn && norm.contains(QStringLiteral("account"))) {

@@ -25,7 +25,7 @@ struct Transaction {
     qint64 cents = 0;
     std::optional<qint64> balance; // running balance printed on the row
     QString account;               // the number of its account
-    int page = 0;                  // counting from 1
+    int page = 0;                  // page number, counting from 1
     QStringList flags;
     std::optional<QRectF> box; // in points from the page's top-left corner
 
@@ -53,7 +53,7 @@ struct StatementResult {
     QStringList flags;
     std::optional<Day> periodStart;
     std::optional<Day> periodEnd;
-    QList<int> scannedPages; // counting from 1
+    QList<int> scannedPages; // page numbers, counting from 1
     RegionHints hints;
 
     friend bool operator==(const StatementResult &, const StatementResult &) = default;

@@ -23,16 +23,16 @@ struct Glyph {
 
 // One PageText per page the document yields, in page order.
 QList<PageText> pages(const PdfDocument &document);
-// Reads one page; `index` is its 0-based index in the document.
-PageText page(const PdfPage &page, int index);
+// Reads the page at `pageIndex` (0-based) in the document.
+PageText page(const PdfPage &page, int pageIndex);
 
 // Keeps the characters that are glyphs: not blank, a box of positive size,
 // not an overprinted copy of an earlier one. `mediaBox` is in user space.
 QList<Glyph> glyphs(const QList<PdfCharacter> &characters, const QRectF &mediaBox);
 // Groups the glyphs of one page into lines, sorted top to bottom.
-QList<Line> lines(QList<Glyph> glyphs, int page);
+QList<Line> lines(QList<Glyph> glyphs, int pageIndex);
 // Builds one line from its glyphs.
-Line words(QList<Glyph> glyphs, int page);
+Line words(QList<Glyph> glyphs, int pageIndex);
 
 } // namespace TextLayer
 } // namespace tamberlode

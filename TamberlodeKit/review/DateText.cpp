@@ -66,10 +66,9 @@ std::optional<PartialDate> partialDate(const QString &typed, DateOrder order) {
         const QString &yearText = pieces[2];
         if (yearText.size() != 2 && yearText.size() != 4)
             return std::nullopt;
-        const auto value = Unicode::asciiInteger(yearText);
-        if (!value)
+        year = yearNumber(yearText);
+        if (!year)
             return std::nullopt;
-        year = int(*value) + (yearText.size() == 2 ? 2000 : 0);
     }
     // 2000 is a leap year, so 02/29 without a year is accepted.
     if (!Day::isValid(year.value_or(2000), month, dayOfMonth))

@@ -22,7 +22,7 @@ struct ReviewRow {
     QString description{};
     qint64 cents = 0;                // positive for money in, on cards too
     std::optional<qint64> balance{}; // printed running balance after this row
-    int page = 0;                    // counting from 1
+    int page = 0;                    // page number, counting from 1
     std::optional<QRectF> box{};     // on its page; absent for rows the user added
     QStringList readFlags{};         // the parser's notes on the row
     bool checked = false;

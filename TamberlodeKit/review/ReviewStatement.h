@@ -35,12 +35,12 @@ struct ReviewStatement {
     QString name{}; // the PDF's file name without its extension
     QUrl url{};
     QString fingerprint{};
-    QList<QSizeF> pageSizes{}; // one per page, in points
+    QList<QSizeF> pageSizes{}; // by page index, in points
     std::optional<Day> periodStart{};
     std::optional<Day> periodEnd{};
     QList<ReviewAccount> accounts{};
     QStringList warnings{};    // the parser's statement notes, bar those on pages without text
-    QList<int> scannedPages{}; // counting from 1
+    QList<int> scannedPages{}; // page numbers, counting from 1
     RegionHints hints{};
     DateOrder dateOrder = DateOrder::monthFirst;
     bool unsavedEdits = false;

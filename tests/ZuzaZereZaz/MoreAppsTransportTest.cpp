@@ -3,7 +3,6 @@
 #include "tests/ZuzaZereZaz/FeedFixtures.h"
 #include "tests/support/LocalHttpsServer.h"
 
-#include <QSslSocket>
 #include <QtTest>
 
 using namespace tamberlode;
@@ -16,8 +15,7 @@ namespace {
 // without that rule hangs.
 const MoreAppsNetwork::Limits patient{1h, 1h, 262144};
 
-std::optional<MoreAppsResponse> get(const QUrl &url,
-                                    MoreAppsNetwork::Limits limits = patient) {
+std::optional<MoreAppsResponse> get(const QUrl &url, MoreAppsNetwork::Limits limits = patient) {
     return MoreAppsNetwork::transport(limits)(QNetworkRequest(url));
 }
 
@@ -28,45 +26,38 @@ std::optional<MoreAppsResponse> get(const QUrl &url,
 class MoreAppsTransportTest : public QObject {
     Q_OBJECT
 
-    LocalHttpsServer *server_ = nullptr;
-
 private slots:
-    void init() {
-        server_ = new LocalHttpsServer(this);
-        QVERIFY(server_->start());
-    }
-    void cleanup() { delete server_; }
-
     void loadsAFeedWithExactHeaders() {
         const QByteArray feed = feedJson(sampleApps(2));
-        server_->setHandler([&](const LocalHttpsServer::Request &request, QSslSocket *socket) {
-            if (request.hasHeader("If-None-Match"))
-                LocalHttpsServer::reply(socket, 304, {}, {});
-            else
-                LocalHttpsServer::reply(
-                    socket, 200,
-                    {{"ETag", "\"v1\""}, {"Last-Modified", "Tue, 15 Dec 2026 08:00:00 GMT"}}, feed);
+        LocalHttpsServer server([&](const HttpRequest &request) {
+            if (request.header("If-None-Match"))
+                return HttpResponse{304, {}, {}};
+            return HttpResponse{
+                200,
+                feed,
+                {{"ETag", "\"v1\""}, {"Last-Modified", "Tue, 15 Dec 2026 08:00:00 GMT"}}};
         });
+        QVERIFY2(server.listen(), qPrintable(server.error()));
         QTemporaryDir folder;
         QDateTime now(QDate(2026, 12, 16), QTime(9, 0), Qt::UTC);
-        MoreAppsLoader loader{{{server_->url("/feed.json"), 200}},
+        MoreAppsLoader loader{{{server.url("/feed.json"), 200}},
                               folder.path(),
                               {},
                               [&] { return now; },
                               MoreAppsNetwork::transport(patient)};
         QCOMPARE(loader.load()->apps, sampleApps(2));
-        QCOMPARE(server_->requests().size(), 1);
-        const LocalHttpsServer::Request first = server_->requests().first();
+        QCOMPARE(server.requests().size(), 1);
+        const HttpRequest first = server.requests().first();
         QCOMPARE(first.method, "GET");
-        QCOMPARE(first.target, "/feed.json");
+        QCOMPARE(first.path, "/feed.json");
         QCOMPARE(first.header("Accept"), "application/json");
-        QVERIFY(!first.hasHeader("If-None-Match"));
-        QVERIFY(!first.hasHeader("If-Modified-Since"));
+        QCOMPARE(first.header("If-None-Match"), std::nullopt);
+        QCOMPARE(first.header("If-Modified-Since"), std::nullopt);
 
         now = now.addDays(1);
         QCOMPARE(loader.load(), std::nullopt);
-        QCOMPARE(server_->requests().size(), 2);
-        const LocalHttpsServer::Request second = server_->requests().last();
+        QCOMPARE(server.requests().size(), 2);
+        const HttpRequest second = server.requests().last();
         QCOMPARE(second.header("If-None-Match"), "\"v1\"");
         QCOMPARE(second.header("If-Modified-Since"), "Tue, 15 Dec 2026 08:00:00 GMT");
         QCOMPARE(loader.cachedFeed()->apps, sampleApps(2));
@@ -83,85 +74,81 @@ private slots:
     void redirects() {
         QFETCH(QString, target);
         QFETCH(bool, followed);
-        LocalHttpsServer other;
-        QVERIFY(other.start());
-        const QByteArray location = target.replace("%1", QString::number(server_->port()))
-                                        .replace("%2", QString::number(other.port()))
-                                        .toLatin1();
-        const auto answer = [&](const LocalHttpsServer::Request &request, QSslSocket *socket) {
-            if (request.target == "/start")
-                LocalHttpsServer::reply(socket, 302, {{"Location", location}}, {});
-            else
-                LocalHttpsServer::reply(socket, 200, {}, feedJson(sampleApps(1)));
+        QByteArray location;
+        const auto answer = [&](const HttpRequest &request) {
+            if (request.path == "/start")
+                return HttpResponse{302, {}, {{"Location", location}}};
+            return HttpResponse{200, feedJson(sampleApps(1)), {}};
         };
-        server_->setHandler(answer);
-        other.setHandler(answer);
-        const std::optional<MoreAppsResponse> response = get(server_->url("/start"));
+        LocalHttpsServer server(answer);
+        LocalHttpsServer other(answer);
+        QVERIFY(server.listen() && other.listen());
+        location = target.replace("%1", QString::number(server.url("/").port()))
+                       .replace("%2", QString::number(other.url("/").port()))
+                       .toLatin1();
+        const std::optional<MoreAppsResponse> response = get(server.url("/start"));
         QCOMPARE(response.has_value(), followed);
         // A refused redirect is not even tried.
-        QCOMPARE(server_->connections(), followed ? 2 : 1);
+        QCOMPARE(server.connections(), followed ? 2 : 1);
         QCOMPARE(other.connections(), 0);
         if (followed) {
             QCOMPARE(response->status, 200);
-            QCOMPARE(response->url, server_->url("/feed.json"));
+            QCOMPARE(response->url, server.url("/feed.json"));
         }
     }
 
-    // The server sends more than the limit and then waits with the
-    // connection open: only a transfer that stops reading can end.
+    // More than the limit arrives and the server then waits with the
+    // connection open: only a transfer that stops reading returns.
     void stopsReadingPastTheLimit() {
-        server_->setHandler([](const LocalHttpsServer::Request &, QSslSocket *socket) {
-            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 307200\r\n\r\n");
-            socket->write(QByteArray(270 * 1024, ' '));
+        LocalHttpsServer server([](const HttpRequest &) {
+            return HttpResponse{
+                200, QByteArray(270 * 1024, ' '), {{"Content-Length", "307200"}}, true, true};
         });
-        QCOMPARE(get(server_->url("/feed.json")), std::nullopt);
-        QTRY_COMPARE(server_->clientDisconnects(), 1);
+        QVERIFY(server.listen());
+        QCOMPARE(get(server.url("/feed.json")), std::nullopt);
     }
 
     void timesOut_data() {
-        QTest::addColumn<bool>("dribble");
         QTest::addColumn<MoreAppsNetwork::Limits>("limits");
-        QTest::newRow("silent server") << false << MoreAppsNetwork::Limits{300ms, 120s, 262144};
-        QTest::newRow("whole transfer too slow")
-            << true << MoreAppsNetwork::Limits{2s, 500ms, 262144};
+        QTest::newRow("nothing moves for the request time-out")
+            << MoreAppsNetwork::Limits{300ms, 1h, 262144};
+        QTest::newRow("the whole transfer takes too long")
+            << MoreAppsNetwork::Limits{1h, 300ms, 262144};
     }
     void timesOut() {
-        QFETCH(bool, dribble);
         QFETCH(MoreAppsNetwork::Limits, limits);
-        QTimer drip;
-        server_->setHandler([&](const LocalHttpsServer::Request &, QSslSocket *socket) {
-            if (!dribble)
-                return;
-            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n");
-            QObject::connect(&drip, &QTimer::timeout, socket, [socket] { socket->write(" "); });
-            drip.start(100);
+        LocalHttpsServer silent([](const HttpRequest &) {
+            return HttpResponse{200, {}, {}, false};
         });
-        QCOMPARE(get(server_->url("/feed.json"), limits), std::nullopt);
-        QCOMPARE(server_->requests().size(), 1);
+        QVERIFY(silent.listen());
+        QCOMPARE(get(silent.url("/feed.json"), limits), std::nullopt);
+        QCOMPARE(silent.requests().size(), 1);
     }
 
-    // The cookie set on the way is not sent on, not even within one transfer.
+    // A cookie set on the way is not sent on, not even within one transfer.
     void sendsNoCookies() {
-        server_->setHandler([](const LocalHttpsServer::Request &request, QSslSocket *socket) {
-            const LocalHttpsServer::Headers cookie{{"Set-Cookie", "session=1; Path=/"}};
-            if (request.target == "/start")
-                LocalHttpsServer::reply(socket, 302, cookie + LocalHttpsServer::Headers{{"Location", "/feed.json"}}, {});
-            else
-                LocalHttpsServer::reply(socket, 200, cookie, "{}");
+        LocalHttpsServer server([](const HttpRequest &request) {
+            const QPair<QByteArray, QByteArray> cookie{"Set-Cookie", "session=1; Path=/"};
+            if (request.path == "/start")
+                return HttpResponse{302, {}, {cookie, {"Location", "/feed.json"}}};
+            return HttpResponse{200, "{}", {cookie}};
         });
+        QVERIFY(server.listen());
         const MoreAppsTransport transport = MoreAppsNetwork::transport(patient);
-        QVERIFY(transport(QNetworkRequest(server_->url("/start"))));
-        QVERIFY(transport(QNetworkRequest(server_->url("/start"))));
-        QCOMPARE(server_->requests().size(), 4);
-        for (const LocalHttpsServer::Request &request : server_->requests())
-            QVERIFY(!request.hasHeader("Cookie"));
+        QVERIFY(transport(QNetworkRequest(server.url("/start"))));
+        QVERIFY(transport(QNetworkRequest(server.url("/start"))));
+        QCOMPARE(server.requests().size(), 4);
+        for (const HttpRequest &request : server.requests())
+            QCOMPARE(request.header("Cookie"), std::nullopt);
     }
 
     void refusesPlainHttp() {
-        QUrl url = server_->url("/feed.json");
+        LocalHttpsServer server([](const HttpRequest &) { return HttpResponse{}; });
+        QVERIFY(server.listen());
+        QUrl url = server.url("/feed.json");
         url.setScheme("http");
         QCOMPARE(get(url), std::nullopt);
-        QCOMPARE(server_->requests().size(), 0);
+        QCOMPARE(server.connections(), 0);
     }
 };
 

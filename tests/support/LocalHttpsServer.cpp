@@ -15,125 +15,138 @@ namespace {
 struct Identity {
     QSslCertificate certificate;
     QSslKey key;
+    QString error;
 };
 
-// One certificate for 127.0.0.1 a process, made by openssl in a folder of
-// its own; null when openssl is missing or fails.
-const Identity &identity() {
-    static const Identity made = [] {
-        QTemporaryDir folder;
-        const QString key = folder.filePath("key.pem");
-        const QString certificate = folder.filePath("cert.pem");
-        QProcess openssl;
-        openssl.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt",
-                                  "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2", "-subj",
-                                  "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
-                                  "-keyout", key, "-out", certificate});
-        if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
-            return Identity{};
-        QFile keyFile(key);
-        QFile certificateFile(certificate);
-        if (!keyFile.open(QIODevice::ReadOnly) || !certificateFile.open(QIODevice::ReadOnly))
-            return Identity{};
-        return Identity{QSslCertificate(certificateFile.readAll()),
-                        QSslKey(keyFile.readAll(), QSsl::Ec)};
-    }();
+Identity makeIdentity() {
+    Identity made;
+    QTemporaryDir dir;
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                   "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+                   "subjectAltName=IP:127.0.0.1", "-keyout", dir.filePath("key.pem"), "-out",
+                   dir.filePath("cert.pem")});
+    if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) {
+        made.error = QStringLiteral("openssl failed: ") + openssl.errorString() +
+                     QString::fromLocal8Bit(openssl.readAllStandardError());
+        return made;
+    }
+    QFile cert(dir.filePath("cert.pem"));
+    QFile key(dir.filePath("key.pem"));
+    if (!cert.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly)) {
+        made.error = QStringLiteral("openssl wrote no certificate");
+        return made;
+    }
+    made.certificate = QSslCertificate(&cert);
+    made.key = QSslKey(&key, QSsl::Ec);
+    QSslConfiguration trusted = QSslConfiguration::defaultConfiguration();
+    trusted.addCaCertificate(made.certificate);
+    QSslConfiguration::setDefaultConfiguration(trusted);
     return made;
 }
 
-void trust(const QSslCertificate &certificate) {
-    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    if (configuration.caCertificates().contains(certificate))
-        return;
-    configuration.addCaCertificate(certificate);
-    QSslConfiguration::setDefaultConfiguration(configuration);
+const Identity &identity() {
+    static const Identity made = makeIdentity();
+    return made;
 }
 
-const char *closingProperty = "closingByServer";
+QByteArray reason(int status) {
+    switch (status) {
+    case 200:
+        return "OK";
+    case 204:
+        return "No Content";
+    case 301:
+        return "Moved Permanently";
+    case 404:
+        return "Not Found";
+    default:
+        return "Status";
+    }
+}
 
 } // namespace
 
-QByteArray LocalHttpsServer::Request::header(QByteArrayView name) const {
+std::optional<QByteArray> HttpRequest::header(QByteArrayView name) const {
     for (const auto &[key, value] : headers) {
         if (key.compare(name, Qt::CaseInsensitive) == 0)
             return value;
     }
-    return {};
+    return std::nullopt;
 }
 
-bool LocalHttpsServer::Request::hasHeader(QByteArrayView name) const {
-    return std::any_of(headers.begin(), headers.end(), [&](const auto &pair) {
-        return pair.first.compare(name, Qt::CaseInsensitive) == 0;
+LocalHttpsServer::LocalHttpsServer(Handler handler, QObject *parent)
+    : QObject(parent), handler_(std::move(handler)) {
+    connect(&server_, &QTcpServer::pendingConnectionAvailable, this, [this] {
+        while (auto *socket = qobject_cast<QSslSocket *>(server_.nextPendingConnection()))
+            serve(socket);
     });
-}
-
-LocalHttpsServer::LocalHttpsServer(QObject *parent) : QObject(parent) {
-    connect(&server_, &QTcpServer::pendingConnectionAvailable, this, &LocalHttpsServer::accept);
     connect(&server_, &QSslServer::startedEncryptionHandshake, this, [this] { ++connections_; });
 }
 
-bool LocalHttpsServer::start() {
-    const Identity &made = identity();
-    if (made.certificate.isNull() || made.key.isNull())
+bool LocalHttpsServer::listen() {
+    const Identity &id = identity();
+    if (!id.error.isEmpty()) {
+        error_ = id.error;
         return false;
-    trust(made.certificate);
-    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    configuration.setLocalCertificate(made.certificate);
-    configuration.setPrivateKey(made.key);
-    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
-    server_.setSslConfiguration(configuration);
-    return server_.listen(QHostAddress::LocalHost, 0);
+    }
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setLocalCertificate(id.certificate);
+    config.setPrivateKey(id.key);
+    server_.setSslConfiguration(config);
+    if (!server_.listen(QHostAddress::LocalHost)) {
+        error_ = server_.errorString();
+        return false;
+    }
+    return true;
 }
 
 QUrl LocalHttpsServer::url(const QString &path) const {
-    return QUrl(QStringLiteral("https://127.0.0.1:%1%2").arg(port()).arg(path));
+    return QUrl(QStringLiteral("https://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path));
 }
 
-void LocalHttpsServer::accept() {
-    while (QTcpSocket *next = server_.nextPendingConnection()) {
-        auto *socket = static_cast<QSslSocket *>(next);
-        socket->setParent(this);
-        connect(socket, &QIODevice::readyRead, this, [this, socket] { read(socket); });
-        connect(socket, &QAbstractSocket::disconnected, this, [this, socket] {
-            if (!socket->property(closingProperty).toBool())
-                ++clientDisconnects_;
-            socket->deleteLater();
-        });
-        read(socket);
-    }
-}
-
-void LocalHttpsServer::read(QSslSocket *socket) {
-    QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
-    const qsizetype end = buffer.indexOf("\r\n\r\n");
-    if (end < 0) {
-        socket->setProperty("buffer", buffer);
-        return;
-    }
-    socket->setProperty("buffer", buffer.mid(end + 4));
-    const QList<QByteArray> lines = buffer.left(end).split('\n');
-    const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
-    Request request{requestLine.value(0), requestLine.value(1), {}};
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const qsizetype colon = lines[i].indexOf(':');
-        if (colon > 0)
-            request.headers.append({lines[i].left(colon), lines[i].mid(colon + 1).trimmed()});
-    }
-    requests_.append(request);
-    if (handler_)
-        handler_(request, socket);
-}
-
-void LocalHttpsServer::reply(QSslSocket *socket, int status, const Headers &headers,
-                             const QByteArray &body) {
-    QByteArray answer = "HTTP/1.1 " + QByteArray::number(status) + " Test\r\n";
-    for (const auto &[key, value] : headers)
-        answer += key + ": " + value + "\r\n";
-    answer += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
-    answer += "Connection: close\r\n\r\n" + body;
-    socket->write(answer);
-    socket->setProperty(closingProperty, true);
-    socket->disconnectFromHost();
+void LocalHttpsServer::serve(QSslSocket *socket) {
+    socket->setParent(this);
+    auto buffer = std::make_shared<QByteArray>();
+    auto read = [this, socket, buffer] {
+        buffer->append(socket->readAll());
+        const qsizetype end = buffer->indexOf("\r\n\r\n");
+        if (end < 0)
+            return;
+        const QList<QByteArray> lines = buffer->left(end).split('\n');
+        buffer->clear();
+        const QList<QByteArray> line = lines.first().trimmed().split(' ');
+        HttpRequest request{line.value(0), line.value(1), {}};
+        for (const QByteArray &header : lines.mid(1)) {
+            const qsizetype colon = header.indexOf(':');
+            request.headers.append({header.left(colon), header.mid(colon + 1).trimmed()});
+        }
+        requests_.append(request);
+        const HttpResponse response = handler_(request);
+        if (!response.answers)
+            return;
+        QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' +
+                         reason(response.status) + "\r\nConnection: close\r\n";
+        for (const auto &[name, value] : response.headers)
+            out += name + ": " + value + "\r\n";
+        const bool lengthGiven =
+            std::any_of(response.headers.begin(), response.headers.end(), [](const auto &header) {
+                return header.first.compare("Content-Length", Qt::CaseInsensitive) == 0;
+            });
+        if (response.status != 204 && !lengthGiven)
+            out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+        out += "\r\n";
+        if (request.method != "HEAD")
+            out += response.body;
+        socket->write(out);
+        if (!response.keepsOpen)
+            socket->disconnectFromHost();
+    };
+    connect(socket, &QSslSocket::readyRead, this, read);
+    connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
+    if (socket->bytesAvailable() > 0)
+        read();
 }
 
 } // namespace tamberlode::testing

@@ -8,56 +8,57 @@
 #include <QUrl>
 
 #include <functional>
-
-class QSslSocket;
+#include <optional>
 
 namespace tamberlode::testing {
 
-// An https server on 127.0.0.1 for tests. Its certificate is made at the
-// first start by the `openssl` command and trusted by this process alone.
+struct HttpRequest {
+    QByteArray method;
+    QByteArray path;
+    QList<QPair<QByteArray, QByteArray>> headers;
+
+    // The first header of that name, in any case; absent when there is none.
+    std::optional<QByteArray> header(QByteArrayView name) const;
+};
+
+struct HttpResponse {
+    int status = 200;
+    QByteArray body;
+    // A "Content-Length" given here stands, so a shorter body leaves the
+    // client waiting for the rest.
+    QList<QPair<QByteArray, QByteArray>> headers;
+    bool answers = true;    // false keeps the connection open and silent
+    bool keepsOpen = false; // true keeps it open after the answer
+};
+
+// An https server on 127.0.0.1 for network tests. Its certificate is made
+// once per process with the `openssl` command and trusted by the process's
+// default TLS configuration, so the code under test needs no test switch.
 class LocalHttpsServer : public QObject {
     Q_OBJECT
 
 public:
-    using Headers = QList<QPair<QByteArray, QByteArray>>;
-    struct Request {
-        QByteArray method;
-        QByteArray target; // the path and query asked for
-        Headers headers;
-        // The first header of that name, in any case; empty when there is none.
-        QByteArray header(QByteArrayView name) const;
-        bool hasHeader(QByteArrayView name) const;
-    };
-    // Answers one request through the socket: in full (`reply`), in part, or
-    // not at all, as the test needs.
-    using Handler = std::function<void(const Request &, QSslSocket *)>;
+    using Handler = std::function<HttpResponse(const HttpRequest &)>;
 
-    explicit LocalHttpsServer(QObject *parent = nullptr);
+    explicit LocalHttpsServer(Handler handler, QObject *parent = nullptr);
 
-    // Makes and trusts the certificate, then listens; false when either fails.
-    bool start();
+    // False, with the reason in error(), when no certificate could be made or
+    // no port opened.
+    bool listen();
+    QString error() const { return error_; }
     QUrl url(const QString &path) const;
-    quint16 port() const { return server_.serverPort(); }
-    void setHandler(Handler handler) { handler_ = std::move(handler); }
-    const QList<Request> &requests() const { return requests_; }
-    // Connections that reached the server, handshake finished or not.
+    const QList<HttpRequest> &requests() const { return requests_; }
+    // Connections that reached the server, whatever became of them.
     int connections() const { return connections_; }
-    // Connections the client closed while the server kept them open.
-    int clientDisconnects() const { return clientDisconnects_; }
-
-    // Writes a whole answer with its length, then closes the connection.
-    static void reply(QSslSocket *socket, int status, const Headers &headers,
-                      const QByteArray &body);
 
 private:
-    void accept();
-    void read(QSslSocket *socket);
+    void serve(QSslSocket *socket);
 
-    QSslServer server_;
     Handler handler_;
-    QList<Request> requests_;
+    QSslServer server_;
+    QList<HttpRequest> requests_;
+    QString error_;
     int connections_ = 0;
-    int clientDisconnects_ = 0;
 };
 
 } // namespace tamberlode::testing
