@@ -1,6 +1,7 @@
 #include "ZuzaZereZaz/MoreAppsEntry.h"
 
 #include "ZuzaZereZaz/MoreAppsHosts.h"
+#include "ZuzaZereZaz/MoreAppsJson.h"
 #include "ZuzaZereZaz/MoreAppsValidator.h"
 
 #include <QJsonValue>
@@ -15,30 +16,13 @@ std::optional<QString> required(const QJsonObject &object, QLatin1StringView key
     return value.isString() ? std::optional(value.toString()) : std::nullopt;
 }
 
-// An optional string: `missing` stays absent, null reads as absent, and a
-// value of another type makes the object unreadable (false).
-bool optional(const QJsonObject &object, QLatin1StringView key, std::optional<QString> &out) {
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull())
-        return true;
-    if (!value.isString())
-        return false;
-    out = value.toString();
-    return true;
-}
-
-void put(QJsonObject &object, QLatin1StringView key, const std::optional<QString> &value) {
-    if (value)
-        object.insert(key, *value);
-}
-
 std::optional<MoreAppsEntry::Localized> localizedFromJson(const QJsonValue &value) {
     if (!value.isObject())
         return std::nullopt;
     MoreAppsEntry::Localized localized;
     const QJsonObject object = value.toObject();
-    if (!optional(object, QLatin1StringView("name"), localized.name) ||
-        !optional(object, QLatin1StringView("detail"), localized.detail))
+    if (!MoreAppsJson::readOptional(object, QLatin1StringView("name"), localized.name) ||
+        !MoreAppsJson::readOptional(object, QLatin1StringView("detail"), localized.detail))
         return std::nullopt;
     return localized;
 }
@@ -58,7 +42,7 @@ std::optional<MoreAppsEntry> MoreAppsEntry::fromJson(const QJsonObject &object) 
             return std::nullopt;
         *field = *value;
     }
-    if (!optional(object, QLatin1StringView("bundleId"), entry.bundleId))
+    if (!MoreAppsJson::readOptional(object, QLatin1StringView("bundleId"), entry.bundleId))
         return std::nullopt;
     const QJsonValue localized = object.value(QLatin1StringView("localized"));
     if (localized.isUndefined() || localized.isNull())
@@ -79,13 +63,13 @@ std::optional<MoreAppsEntry> MoreAppsEntry::fromJson(const QJsonObject &object) 
 QJsonObject MoreAppsEntry::toJson() const {
     QJsonObject object{{"id", id},         {"name", name}, {"detail", detail},
                        {"symbol", symbol}, {"tint", tint}, {"url", url}};
-    put(object, QLatin1StringView("bundleId"), bundleId);
+    MoreAppsJson::writeOptional(object, QLatin1StringView("bundleId"), bundleId);
     if (localized) {
         QJsonObject languages;
         for (auto it = localized->begin(); it != localized->end(); ++it) {
             QJsonObject override;
-            put(override, QLatin1StringView("name"), it->name);
-            put(override, QLatin1StringView("detail"), it->detail);
+            MoreAppsJson::writeOptional(override, QLatin1StringView("name"), it->name);
+            MoreAppsJson::writeOptional(override, QLatin1StringView("detail"), it->detail);
             languages.insert(it.key(), override);
         }
         object.insert(QLatin1StringView("localized"), languages);

@@ -1,16 +1,17 @@
 #include "ZuzaZereZaz/MoreAppsFeed.h"
 
+#include "ZuzaZereZaz/MoreAppsJson.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
 namespace tamberlode {
 
 std::optional<MoreAppsFeed> MoreAppsFeed::fromJson(const QByteArray &data) {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    const std::optional<QJsonObject> document = MoreAppsJson::object(data);
+    if (!document)
         return std::nullopt;
-    const QJsonObject object = document.object();
+    const QJsonObject &object = *document;
     // A whole number that fits; a fraction or a number out of range is not one.
     const QVariant schema = object.value(QLatin1StringView("schema")).toVariant();
     const QJsonValue apps = object.value(QLatin1StringView("apps"));

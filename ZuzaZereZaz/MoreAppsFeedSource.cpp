@@ -8,7 +8,8 @@ namespace tamberlode {
 const QList<MoreAppsFeedSource> &MoreAppsFeedSource::defaults() {
     static const QList<MoreAppsFeedSource> sources{
         {Identity::makerUrl(QStringLiteral("/mac/more-apps-2.json")), MoreAppsValidator::maxApps},
-        {Identity::makerUrl(QStringLiteral("/mac/more-apps.json")), MoreAppsValidator::legacyMaxApps},
+        {Identity::makerUrl(QStringLiteral("/mac/more-apps.json")),
+         MoreAppsValidator::legacyMaxApps},
     };
     return sources;
 }

@@ -1,5 +1,6 @@
 #include "ZuzaZereZaz/MoreAppsLoader.h"
 
+#include "ZuzaZereZaz/MoreAppsJson.h"
 #include "ZuzaZereZaz/MoreAppsValidator.h"
 
 #include <QDir>
@@ -72,25 +73,16 @@ QString urlText(const QUrl &url) {
 } // namespace
 
 std::optional<MoreAppsLoader::Meta> MoreAppsLoader::Meta::fromJson(const QByteArray &data) {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    const std::optional<QJsonObject> object = MoreAppsJson::object(data);
+    if (!object)
         return std::nullopt;
-    const QJsonObject object = document.object();
     Meta meta;
-    const std::pair<QLatin1StringView, std::optional<QString> *> texts[] = {
-        {QLatin1StringView("etag"), &meta.etag},
-        {QLatin1StringView("lastModified"), &meta.lastModified},
-        {QLatin1StringView("url"), &meta.url},
-    };
-    for (const auto &[key, field] : texts) {
-        const QJsonValue value = object.value(key);
-        if (value.isString())
-            *field = value.toString();
-        else if (!value.isUndefined() && !value.isNull())
-            return std::nullopt;
-    }
-    const QJsonValue checkedAt = object.value(QLatin1StringView("checkedAt"));
+    if (!MoreAppsJson::readOptional(*object, QLatin1StringView("etag"), meta.etag) ||
+        !MoreAppsJson::readOptional(*object, QLatin1StringView("lastModified"),
+                                    meta.lastModified) ||
+        !MoreAppsJson::readOptional(*object, QLatin1StringView("url"), meta.url))
+        return std::nullopt;
+    const QJsonValue checkedAt = object->value(QLatin1StringView("checkedAt"));
     if (checkedAt.isDouble())
         meta.checkedAt = referenceDate().addMSecs(qint64(checkedAt.toDouble() * 1000));
     else if (!checkedAt.isUndefined() && !checkedAt.isNull())
@@ -100,14 +92,11 @@ std::optional<MoreAppsLoader::Meta> MoreAppsLoader::Meta::fromJson(const QByteAr
 
 QByteArray MoreAppsLoader::Meta::toJson() const {
     QJsonObject object;
-    if (etag)
-        object.insert(QLatin1StringView("etag"), *etag);
-    if (lastModified)
-        object.insert(QLatin1StringView("lastModified"), *lastModified);
+    MoreAppsJson::writeOptional(object, QLatin1StringView("etag"), etag);
+    MoreAppsJson::writeOptional(object, QLatin1StringView("lastModified"), lastModified);
     if (checkedAt)
         object.insert(QLatin1StringView("checkedAt"), referenceDate().msecsTo(*checkedAt) / 1000.0);
-    if (url)
-        object.insert(QLatin1StringView("url"), *url);
+    MoreAppsJson::writeOptional(object, QLatin1StringView("url"), url);
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
