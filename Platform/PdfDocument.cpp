@@ -6,21 +6,33 @@
 #include <poppler/cpp/poppler-page.h>
 
 #include <QFile>
+#include <QLoggingCategory>
 
 #include <limits>
 
 namespace tamberlode {
 
 namespace {
-// poppler reports every recoverable flaw of a damaged file on stderr; a bad
-// PDF is an expected input here, not something to log.
-void quietPoppler() {
-    static const bool quiet = [] {
-        Poppler::setDebugErrorFunction([](const QString &, const QVariant &) {}, QVariant());
-        poppler::set_debug_error_function([](const std::string &, void *) {}, nullptr);
+// poppler reports every recoverable flaw of a damaged file; a bad PDF is an
+// expected input here, so its messages stay out of the way unless asked for
+// (QT_LOGGING_RULES="tamberlode.poppler.debug=true"), as for a bug report.
+Q_LOGGING_CATEGORY(popplerLog, "tamberlode.poppler", QtInfoMsg)
+
+void routePopplerMessages() {
+    static const bool routed = [] {
+        Poppler::setDebugErrorFunction(
+            [](const QString &message, const QVariant &) {
+                qCDebug(popplerLog).noquote() << message;
+            },
+            QVariant());
+        poppler::set_debug_error_function(
+            [](const std::string &message, void *) {
+                qCDebug(popplerLog).noquote() << QString::fromStdString(message);
+            },
+            nullptr);
         return true;
     }();
-    Q_UNUSED(quiet);
+    Q_UNUSED(routed);
 }
 } // namespace
 
@@ -31,7 +43,7 @@ PdfDocument::~PdfDocument() = default;
 std::unique_ptr<PdfDocument> PdfDocument::fromData(const QByteArray &bytes) {
     if (bytes.isEmpty() || bytes.size() > std::numeric_limits<int>::max())
         return nullptr;
-    quietPoppler();
+    routePopplerMessages();
     auto data = std::make_shared<PdfDocumentData>();
     data->bytes = bytes;
     data->document = Poppler::Document::loadFromData(data->bytes);

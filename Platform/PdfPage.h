@@ -36,6 +36,12 @@ public:
     // The page rendered at the given resolution, as it appears when viewed.
     QImage render(double dpi) const;
 
+    // The unrotated page at `scale` pixels per point on a white image of
+    // `size`, its top-left corner on the media box's, so that character boxes
+    // map onto it by scaling alone. Only the crop box is drawn, as viewers show
+    // it. Null when the page or the image cannot be made.
+    QImage renderMediaBox(QSize size, double scale) const;
+
 private:
     friend class PdfDocument;
     PdfPage(std::shared_ptr<PdfDocumentData> document, std::shared_ptr<Poppler::Page> page,

@@ -2,12 +2,11 @@
 // the same pages, on a generated statement-like PDF.
 #include "Platform/PdfDocument.h"
 #include "TamberlodeKit/reading/TextLayer.h"
-#include "tests/support/PdfSketch.h"
+#include "tests/support/StatementPdf.h"
 
 #include <benchmark/benchmark.h>
 #include <poppler/qt6/poppler-qt6.h>
 
-#include <QBuffer>
 #include <QGuiApplication>
 
 using namespace tamberlode;
@@ -17,43 +16,8 @@ namespace {
 constexpr int pageCount = 20;
 constexpr int rowsPerPage = 45;
 
-QString money(qint64 cents) {
-    return QString::asprintf("%s%lld.%02lld", cents < 0 ? "-" : "", qAbs(cents) / 100,
-                             qAbs(cents) % 100);
-}
-
-QByteArray statementPdf() {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    fixtures::PdfSketch pdf(&buffer, {612, 792});
-    qint64 balance = 1234567;
-    for (int page = 0; page < pageCount; ++page) {
-        if (page > 0)
-            pdf.newPage();
-        pdf.text(
-            40, 40,
-            QString("Checking Account 000123456789   Page %1 of %2").arg(page + 1).arg(pageCount));
-        QList<QStringList> rows;
-        for (int row = 0; row < rowsPerPage; ++row) {
-            const qint64 cents = (row % 3 == 0 ? 1 : -1) * (1000 + row * 137);
-            balance += cents;
-            rows.append({QString::asprintf("%02d/%02d", 1 + page % 12, 1 + row % 28),
-                         "CARD PURCHASE GROCERY MARKET #" + QString::number(1000 + row),
-                         money(cents), money(balance)});
-        }
-        fixtures::table(pdf, 70,
-                        {{"Date", 40, false},
-                         {"Description", 100, false},
-                         {"Amount", 460, true},
-                         {"Balance", 540, true}},
-                        rows);
-    }
-    return bytes;
-}
-
 const QByteArray &pdf() {
-    static const QByteArray bytes = statementPdf();
+    static const QByteArray bytes = fixtures::statementPdf(pageCount, rowsPerPage);
     return bytes;
 }
 

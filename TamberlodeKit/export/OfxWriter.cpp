@@ -1,11 +1,13 @@
 #include "TamberlodeKit/export/OfxWriter.h"
 
+#include "TamberlodeKit/export/OfxWriterInternal.h"
 #include "TamberlodeKit/export/TableWriter.h"
 #include "TamberlodeKit/reading/StatementResult.h"
 #include "TamberlodeKit/text/CentsFormat.h"
 #include "TamberlodeKit/text/Unicode.h"
 
 #include <QCryptographicHash>
+#include <QHash>
 #include <QLocale>
 
 #include <algorithm>
@@ -250,11 +252,6 @@ QString asciiText(const QString &text) {
 
 QString ofxTimestamp(const QDateTime &time) {
     return QLocale::c().toString(time.toUTC(), QStringLiteral("yyyyMMddHHmmss"));
-}
-
-QString fitID(const ReviewRow &row, const ReviewAccount &account, QHash<QString, int> &counts) {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    return fitIDWith(hash, row, account, counts);
 }
 
 QStringList fitIDs(const ReviewAccount &account) {

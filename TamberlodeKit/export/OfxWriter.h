@@ -4,7 +4,6 @@
 #include "TamberlodeKit/review/ReviewStatement.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -15,17 +14,13 @@ namespace tamberlode::Exporter {
 // CR LF. Everything the writer builds is printable ASCII.
 QString ofxDocument(const ReviewStatement &statement, const ReviewAccount &account,
                     const ExportOptions &options, const QDateTime &now);
-// The STMTTRN line of the row at `index` of its account, without line end.
-QString ofxTransaction(qsizetype index, const ReviewRow &row, const ExportOptions &options,
-                       const QStringList &fitIDs);
 
-// The transaction ids of the account's rows, in row order.
+// The transaction ids of the account's rows, in row order. An id comes from
+// the row's content, so that importing the same statement again finds the
+// transactions it already has: the account number, the date, the raw amount,
+// the description without case or punctuation, and how many rows with all of
+// these came before it.
 QStringList fitIDs(const ReviewAccount &account);
-// A row's id from its content, so that importing the same statement again finds
-// the transactions it already has: the account number, the date, the raw
-// amount, the description without case or punctuation, and how many rows with
-// all of these came before it (`counts`, which it updates).
-QString fitID(const ReviewRow &row, const ReviewAccount &account, QHash<QString, int> &counts);
 
 // "yyyyMMddHHmmss" in UTC.
 QString ofxTimestamp(const QDateTime &time);

@@ -143,10 +143,6 @@ std::optional<qint64> balancePhrase(const QStringList &phrases, const QList<Word
     return std::nullopt;
 }
 
-void readBalanceLine(const QList<Word> &words, Run &run) {
-    readBalanceLine(words, normalizedWords(words), run);
-}
-
 void readBalanceLine(const QList<Word> &words, const QStringList &norms, Run &run) {
     Acct &account = run.account();
     if (account.summaryOpening && account.summaryClosing)

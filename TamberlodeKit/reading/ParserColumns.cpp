@@ -245,10 +245,6 @@ void refineLabel(Label &label, int &matched) {
     matched += int(parts.size());
 }
 
-std::optional<Table> tableHeader(const QList<Word> &words) {
-    return tableHeader(words, normalizedWords(words));
-}
-
 std::optional<Table> tableHeader(const QList<Word> &words, const QStringList &norms) {
     const int total = int(
         std::count_if(norms.begin(), norms.end(), [](const QString &n) { return !n.isEmpty(); }));

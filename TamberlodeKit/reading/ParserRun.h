@@ -162,7 +162,6 @@ const QStringList &minimumPaymentPhrases();
 // --- Table header and columns ---------------------------------------------
 
 std::optional<Table> tableHeader(const QList<Word> &words, const QStringList &normalizedWords);
-std::optional<Table> tableHeader(const QList<Word> &words);
 void refineLabel(Label &label, int &matched);
 
 struct ColumnChoice {
@@ -186,7 +185,6 @@ const QStringList &closingPhrases();
 const QStringList &cardPhrases();
 
 void readBalanceLine(const QList<Word> &words, const QStringList &normalizedWords, Run &run);
-void readBalanceLine(const QList<Word> &words, Run &run);
 std::optional<qint64> balancePhrase(const QStringList &phrases, const QList<Word> &words,
                                     const QStringList &normalizedWords);
 std::optional<QString> accountNumber(const QString &lineText);

@@ -6,6 +6,8 @@
 #include "TamberlodeKit/reading/TextPatterns.h"
 #include "TamberlodeKit/text/Unicode.h"
 
+#include <QFile>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -14,6 +16,8 @@
 namespace tamberlode::StatementParser {
 
 namespace {
+
+Q_LOGGING_CATEGORY(readingLog, "tamberlode.reading")
 
 // A heading is short: a few words naming an account, a section or the end of
 // a table.
@@ -386,10 +390,24 @@ StatementResult parse(const QList<PageText> &pages, const ParseOptions &options)
     return finish(run);
 }
 
-std::optional<StatementResult> parse(const QString &path, const ParseOptions &options) {
-    const auto document = PdfDocument::open(path);
-    if (!document || document->isLocked())
+std::optional<StatementResult> parse(const QString &path, const ParseOptions &options,
+                                     ReadFailure *failure) {
+    const auto failed = [&](ReadFailure reason, const QString &detail = {}) {
+        qCInfo(readingLog).noquote().nospace()
+            << "no statement read from " << path << ": " << rawValue(reason)
+            << (detail.isEmpty() ? QString() : " (" + detail + ')');
+        if (failure)
+            *failure = reason;
         return std::nullopt;
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return failed(ReadFailure::unreadable, file.errorString());
+    const auto document = PdfDocument::fromData(file.readAll());
+    if (!document)
+        return failed(ReadFailure::notPdf);
+    if (document->isLocked())
+        return failed(ReadFailure::locked);
     return parse(TextLayer::pages(*document), options);
 }
 

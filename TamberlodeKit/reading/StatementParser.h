@@ -2,6 +2,7 @@
 
 #include "TamberlodeKit/reading/DateOrder.h"
 #include "TamberlodeKit/reading/PageText.h"
+#include "TamberlodeKit/reading/ReadFailure.h"
 #include "TamberlodeKit/reading/StatementResult.h"
 
 #include <QList>
@@ -18,9 +19,11 @@ namespace StatementParser {
 
 StatementResult parse(const QList<PageText> &pages, const ParseOptions &options);
 
-// Opens the PDF at `path` and parses its text layer; no result when the file
-// cannot be opened as a PDF or is locked by a password.
-std::optional<StatementResult> parse(const QString &path, const ParseOptions &options);
+// Opens the PDF at `path` and parses its text layer. No result when the file
+// cannot be read, is not a PDF or is locked by a password: the reason is
+// logged under "tamberlode.reading" and set in `failure` when one is given.
+std::optional<StatementResult> parse(const QString &path, const ParseOptions &options,
+                                     ReadFailure *failure = nullptr);
 
 } // namespace StatementParser
 } // namespace tamberlode

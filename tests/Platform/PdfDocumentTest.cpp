@@ -5,6 +5,7 @@
 #include "tests/support/RawPdf.h"
 
 #include <QBuffer>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -120,6 +121,27 @@ private slots:
         QVERIFY2(total.bottom > 190 && total.bottom < 196,
                  qPrintable(QString::number(total.bottom)));
         QVERIFY(qAbs(text.lines[1].words[0].minX - 300) < 0.5);
+    }
+
+    // poppler's complaints about a damaged file go to their own log category,
+    // silent unless switched on.
+    void popplerMessagesHaveTheirCategory() {
+        static QStringList heard;
+        heard.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &context, const QString &message) {
+                if (QLatin1String(context.category) == QLatin1String("tamberlode.poppler"))
+                    heard << message;
+            });
+        const QByteArray damaged = writerPdf("Hello").left(300);
+        PdfDocument::fromData(damaged);
+        const bool silentByDefault = heard.isEmpty();
+        QLoggingCategory::setFilterRules(QStringLiteral("tamberlode.poppler.debug=true"));
+        PdfDocument::fromData(damaged);
+        QLoggingCategory::setFilterRules(QString());
+        qInstallMessageHandler(previous);
+        QVERIFY(silentByDefault);
+        QVERIFY(!heard.isEmpty());
     }
 
     void lockedDocumentIsRecognised() {

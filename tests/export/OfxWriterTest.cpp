@@ -1,4 +1,5 @@
 #include "TamberlodeKit/export/OfxWriter.h"
+#include "TamberlodeKit/export/OfxWriterInternal.h"
 #include "tests/TestRegistry.h"
 #include "tests/export/ExportFixtures.h"
 

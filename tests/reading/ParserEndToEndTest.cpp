@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -302,6 +303,40 @@ private slots:
     }
 
     void missingFile() { QVERIFY(!StatementParser::parse(path("nowhere.pdf"), {})); }
+
+    // The user sees one message for every file that gives no result; the log
+    // and the caller learn which of the three it was.
+    void readFailures_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("write");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<ReadFailure>("failure");
+        QTest::newRow("missing") << "nowhere.pdf" << false << QByteArray()
+                                 << ReadFailure::unreadable;
+        QTest::newRow("folder") << "" << false << QByteArray() << ReadFailure::unreadable;
+        QTest::newRow("empty") << "empty-file.pdf" << true << QByteArray() << ReadFailure::notPdf;
+        QTest::newRow("text") << "notes.pdf" << true << QByteArray("Opening balance 10.00\n")
+                              << ReadFailure::notPdf;
+        QTest::newRow("locked") << "locked.pdf" << true
+                                << testing::rawPdf({testing::RawPage{}}, true)
+                                << ReadFailure::locked;
+    }
+    void readFailures() {
+        QFETCH(QString, file);
+        QFETCH(bool, write);
+        QFETCH(QByteArray, bytes);
+        QFETCH(ReadFailure, failure);
+        if (write) {
+            QFile out(path(file));
+            QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(bytes);
+        }
+        QTest::ignoreMessage(QtInfoMsg,
+                             QRegularExpression(": " + rawValue(failure) + "( \\(.*\\))?$"));
+        auto given = ReadFailure(-1); // none of the reasons, until the parse sets one
+        QVERIFY(!StatementParser::parse(file.isEmpty() ? m_dir.path() : path(file), {}, &given));
+        QCOMPARE(given, failure);
+    }
 };
 
 TAMBERLODE_TEST(ParserEndToEndTest)

@@ -4,6 +4,7 @@
 // x positions, 5 pt per character and 10 pt high.
 
 #include "TamberlodeKit/reading/PageText.h"
+#include "TamberlodeKit/reading/ParserRun.h"
 
 #include <QList>
 #include <QString>
@@ -69,3 +70,17 @@ struct Sheet {
 };
 
 } // namespace tamberlode::fixtures
+
+// The parser's steps that take the keyword texts the line pass works out once,
+// with the tests working them out.
+namespace tamberlode::StatementParser {
+
+inline std::optional<Table> tableHeader(const QList<Word> &words) {
+    return tableHeader(words, normalizedWords(words));
+}
+
+inline void readBalanceLine(const QList<Word> &words, Run &run) {
+    readBalanceLine(words, normalizedWords(words), run);
+}
+
+} // namespace tamberlode::StatementParser

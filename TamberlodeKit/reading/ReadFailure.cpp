@@ -1,0 +1,17 @@
+#include "TamberlodeKit/reading/ReadFailure.h"
+
+namespace tamberlode {
+
+QString rawValue(ReadFailure failure) {
+    switch (failure) {
+    case ReadFailure::unreadable:
+        return QStringLiteral("unreadable");
+    case ReadFailure::notPdf:
+        return QStringLiteral("notPdf");
+    case ReadFailure::locked:
+        return QStringLiteral("locked");
+    }
+    Q_UNREACHABLE();
+}
+
+} // namespace tamberlode
