@@ -88,12 +88,15 @@ private slots:
                        .toLatin1();
         const std::optional<MoreAppsResponse> response = get(server.url("/start"));
         QCOMPARE(response.has_value(), followed);
-        // A refused redirect is not even tried.
-        QCOMPARE(server.connections(), followed ? 2 : 1);
         QCOMPARE(other.connections(), 0);
         if (followed) {
+            QCOMPARE(server.requests().size(), 2);
             QCOMPARE(response->status, 200);
             QCOMPARE(response->url, server.url("/feed.json"));
+        } else {
+            // A refused redirect is not even tried. (A followed one may take
+            // more than one connection: Qt retries on a closed one.)
+            QCOMPARE(server.connections(), 1);
         }
     }
 
