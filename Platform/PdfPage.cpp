@@ -29,6 +29,20 @@ Poppler::Page::Rotation unrotated(const Poppler::Page &page) {
     return static_cast<Poppler::Page::Rotation>((4 - quarterTurns(page.orientation())) % 4);
 }
 
+// What poppler's abort callback sees: the deadline, and whether it passed.
+// poppler gives the words it had when it stops, so the callback's own record
+// tells an aborted reading from a finished one.
+struct Extraction {
+    QDeadlineTimer deadline;
+    bool aborted = false;
+};
+
+bool pastDeadline(const QVariant &closure) {
+    auto *extraction = reinterpret_cast<Extraction *>(closure.value<quintptr>());
+    extraction->aborted = extraction->aborted || extraction->deadline.hasExpired();
+    return extraction->aborted;
+}
+
 } // namespace
 
 PdfPage::PdfPage(std::shared_ptr<PdfDocumentData> document, std::shared_ptr<Poppler::Page> page,
@@ -40,9 +54,13 @@ QRectF PdfPage::mediaBox() const {
     return m_mediaBox;
 }
 
-QList<PdfCharacter> PdfPage::characters() const {
+std::optional<QList<PdfCharacter>> PdfPage::characters(QDeadlineTimer deadline) const {
     // Measured from the unrotated crop box's top-left corner, y downward.
-    const auto words = m_page->textList(unrotated(*m_page));
+    Extraction extraction{deadline};
+    const auto words = m_page->textList(unrotated(*m_page), pastDeadline,
+                                        QVariant::fromValue(quintptr(&extraction)));
+    if (extraction.aborted)
+        return std::nullopt;
 
     const double cropTop = m_cropBox.y() + m_cropBox.height();
     QList<PdfCharacter> characters;

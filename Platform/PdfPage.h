@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QList>
 #include <QRectF>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace Poppler {
 class Page;
@@ -30,8 +32,10 @@ public:
     // The media box in PDF user space (origin bottom-left, y upward).
     QRectF mediaBox() const;
 
-    // The characters in the page's own order, boxes in the media box's space.
-    QList<PdfCharacter> characters() const;
+    // The characters in the page's own order, boxes in the media box's space;
+    // none when reading them took longer than the deadline allows.
+    std::optional<QList<PdfCharacter>>
+    characters(QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever)) const;
 
     // The page rendered at the given resolution, as it appears when viewed.
     QImage render(double dpi) const;
