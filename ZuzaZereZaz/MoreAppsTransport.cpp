@@ -1,5 +1,7 @@
 #include "ZuzaZereZaz/MoreAppsTransport.h"
 
+#include "ZuzaZereZaz/MoreAppsHosts.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -73,6 +75,21 @@ std::optional<MoreAppsResponse> perform(QNetworkRequest request, const Limits &l
 }
 
 } // namespace
+
+bool allowed() {
+    return !isReservedHost(MoreAppsHosts::maker());
+}
+
+bool isReservedHost(const QString &host) {
+    const QString name = host.toLower();
+    for (const QLatin1StringView reserved :
+         {QLatin1StringView("example"), QLatin1StringView("test"), QLatin1StringView("invalid"),
+          QLatin1StringView("localhost")}) {
+        if (name == reserved || name.endsWith(u'.' + reserved))
+            return true;
+    }
+    return false;
+}
 
 bool isSameOrigin(const QUrl &from, const QUrl &to) {
     return to.scheme() == u"https" && to.host().toLower() == from.host().toLower() &&

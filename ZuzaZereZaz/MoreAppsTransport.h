@@ -34,6 +34,13 @@ struct Limits {
     qsizetype maxBytes = 262144;             // of the body; the transfer stops past it
 };
 
+// Whether the list may go online at all: not while the maker's host is a
+// name reserved for examples and tests, which no server answers.
+bool allowed();
+// Such a name: "example", "test", "invalid" and "localhost", and every name
+// under them.
+bool isReservedHost(const QString &host);
+
 // The same host and port, over https: where a feed may be redirected.
 bool isSameOrigin(const QUrl &from, const QUrl &to);
 

@@ -140,8 +140,7 @@ private slots:
 
     void sameFeedDoesNotRedraw() {
         Network network;
-        MoreAppsList list(config(), network.loader([] { return feedJson(sampleApps(1)); }),
-                          false);
+        MoreAppsList list(config(), network.loader([] { return feedJson(sampleApps(1)); }), false);
         QSignalSpy changed(&list, &MoreAppsList::appsChanged);
         QSignalSpy sourceChanged(&list, &MoreAppsList::sourceChanged);
         finish(list.refresh());

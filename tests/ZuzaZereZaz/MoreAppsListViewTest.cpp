@@ -1,5 +1,5 @@
-#include "ZuzaZereZaz/MoreAppsIcons.h"
 #include "ZuzaZereZaz/MoreAppsListView.h"
+#include "ZuzaZereZaz/MoreAppsIcons.h"
 #include "ZuzaZereZaz/MoreAppsRow.h"
 #include "ZuzaZereZaz/MoreAppsStrings.h"
 #include "ZuzaZereZaz/SeeAllMacAppsRow.h"
@@ -42,8 +42,11 @@ struct Fixture {
 
     Fixture(bool isDirect, const QList<MoreAppsEntry> &apps)
         : list(config(isDirect),
-               {{}, folder.path(), [] { return std::optional<QByteArray>(); },
-                [] { return QDateTime::currentDateTimeUtc(); }, {}},
+               {{},
+                folder.path(),
+                [] { return std::optional<QByteArray>(); },
+                [] { return QDateTime::currentDateTimeUtc(); },
+                {}},
                false) {
         list.apply({1, apps}, MoreAppsSource::Bundled);
         view = std::make_unique<MoreAppsListView>(&list);
@@ -91,12 +94,17 @@ private slots:
     void seeAllLink_data() {
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("token");
-        QTest::newRow("product token") << "tamberlode" << "tamberlode";
-        QTest::newRow("empty") << "" << "mac-app";
-        QTest::newRow("leading hyphen") << "-tamberlode" << "mac-app";
+        QTest::newRow("product token") << "tamberlode"
+                                       << "tamberlode";
+        QTest::newRow("empty") << ""
+                               << "mac-app";
+        QTest::newRow("leading hyphen") << "-tamberlode"
+                                        << "mac-app";
         QTest::newRow("61 characters") << QString(61, u'a') << "mac-app";
-        QTest::newRow("upper case") << "Tamberlode" << "mac-app";
-        QTest::newRow("underscore") << "tamber_lode" << "mac-app";
+        QTest::newRow("upper case") << "Tamberlode"
+                                    << "mac-app";
+        QTest::newRow("underscore") << "tamber_lode"
+                                    << "mac-app";
     }
     void seeAllLink() {
         QFETCH(QString, source);

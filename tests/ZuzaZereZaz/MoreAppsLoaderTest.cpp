@@ -125,7 +125,8 @@ private slots:
         *bench.clock = start.addSecs(86399);
         QVERIFY(!bench.loader.isCheckDue());
         // The stored time is seconds since the start of 2001.
-        const QJsonObject meta = QJsonDocument::fromJson(bench.read("more-apps.meta.json")).object();
+        const QJsonObject meta =
+            QJsonDocument::fromJson(bench.read("more-apps.meta.json")).object();
         QCOMPARE(meta.value("checkedAt").toDouble(),
                  double(QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC).secsTo(start)));
     }
@@ -241,8 +242,8 @@ private slots:
         QCOMPARE(feed->apps, sampleApps(4));
         QCOMPARE(bench.asked->size(), 1);
         QCOMPARE(bench.read("more-apps.json"), fresh);
-        QCOMPARE(bench.meta(), (MoreAppsLoader::Meta{"\"v2\"", "Wed, 16 Dec 2026", start,
-                                                     currentURL}));
+        QCOMPARE(bench.meta(),
+                 (MoreAppsLoader::Meta{"\"v2\"", "Wed, 16 Dec 2026", start, currentURL}));
         QCOMPARE(bench.loader.cachedFeed(), feed);
     }
 
@@ -297,9 +298,8 @@ private slots:
         QCOMPARE(bench.loader.localFeed().first->apps.size(), 3);
         bench.write("more-apps.json", "damaged");
         bench.loader.bundled = [] { return std::optional<QByteArray>(); };
-        QCOMPARE(bench.loader.localFeed(),
-                 (std::pair<std::optional<MoreAppsFeed>, MoreAppsSource>{std::nullopt,
-                                                                         MoreAppsSource::None}));
+        QCOMPARE(bench.loader.localFeed(), (std::pair<std::optional<MoreAppsFeed>, MoreAppsSource>{
+                                               std::nullopt, MoreAppsSource::None}));
         // A damaged cache is left for the next fresh answer to replace.
         QCOMPARE(bench.read("more-apps.json"), "damaged");
     }

@@ -145,6 +145,24 @@ private slots:
             QCOMPARE(request.header("Cookie"), std::nullopt);
     }
 
+    void reservedHosts_data() {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("reserved");
+        QTest::newRow("the maker's placeholder") << "kestrelwyn.example" << true;
+        QTest::newRow("bare, in capitals") << "EXAMPLE" << true;
+        QTest::newRow("test") << "feeds.test" << true;
+        QTest::newRow("invalid") << "a.b.invalid" << true;
+        QTest::newRow("localhost") << "localhost" << true;
+        QTest::newRow("a real name") << "kestrelwyn.com" << false;
+        QTest::newRow("a real name with example in it") << "example.com" << false;
+        QTest::newRow("no dot before it") << "notexample" << false;
+    }
+    void reservedHosts() {
+        QFETCH(QString, host);
+        QFETCH(bool, reserved);
+        QCOMPARE(MoreAppsNetwork::isReservedHost(host), reserved);
+    }
+
     void refusesPlainHttp() {
         LocalHttpsServer server([](const HttpRequest &) { return HttpResponse{}; });
         QVERIFY(server.listen());
