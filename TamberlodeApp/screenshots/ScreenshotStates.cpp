@@ -1,5 +1,6 @@
 #include "ScreenshotStates.h"
 
+#include "TamberlodeApp/shell/SecondaryWindow.h"
 #include "TamberlodeApp/shell/TamberlodeApp.h"
 #include "TamberlodeApp/window/MainWindow.h"
 
@@ -9,6 +10,11 @@ QList<ScreenshotState> screenshotStates() {
     return {
         {QStringLiteral("empty-window"),
          [](TamberlodeApp &app) -> QWidget * { return &app.mainWindow(); }},
+        {QStringLiteral("more-apps"),
+         [](TamberlodeApp &app) -> QWidget * {
+             app.showMoreApps();
+             return app.moreAppsWindow();
+         }},
     };
 }
 
