@@ -23,7 +23,6 @@ public:
     const QList<MoreAppsEntry> &apps() const { return apps_; }
     MoreAppsSource source() const { return source_; }
     const MoreAppsConfig &config() const { return config_; }
-    const MoreAppsLoader &loader() const { return loader_; }
 
     void apply(const MoreAppsFeed &feed, MoreAppsSource source);
     // Loads on a worker thread and applies a fresh feed here; finished once

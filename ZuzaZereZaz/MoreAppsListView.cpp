@@ -29,10 +29,13 @@ protected:
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
         painter.fillPath(shape, palette().color(QPalette::Base));
-        painter.setPen(palette().color(QPalette::Mid));
+        QColor hairline = palette().color(QPalette::Mid);
+        hairline.setAlphaF(0.5f);
+        painter.setPen(hairline);
         painter.drawPath(shape);
+        // Centred on a pixel row, so a hairline stays one pixel thick.
         for (int i = 1; i < layout()->count(); ++i) {
-            const int y = layout()->itemAt(i)->geometry().top();
+            const qreal y = layout()->itemAt(i)->geometry().top() + 0.5;
             painter.drawLine(QPointF(separatorInset, y), QPointF(width(), y));
         }
     }

@@ -36,7 +36,6 @@ struct MoreAppsLoader {
     std::function<QDateTime()> now;
     MoreAppsTransport transport;
 
-    static constexpr std::chrono::seconds requestTimeout{5};
     static constexpr std::chrono::seconds checkInterval{86400};
 
     // The user's cache folder, then the application's id (or "ZuzaZereZaz"),
