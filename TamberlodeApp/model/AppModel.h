@@ -326,10 +326,10 @@ private:
     // changes an option, so that a newer version's choice survives.
     bool m_keepStoredExportOptions = false;
 
-    // Reading PDFs and the model calls of suggestions each have threads of
-    // their own, so that neither waits behind the other.
+    // PDFs are read on the kit's read pool, which nothing waits for at the
+    // end; the model calls of suggestions have threads of their own, so that
+    // neither waits behind the other.
     std::shared_ptr<SuggestionRun> m_run;
-    QThreadPool m_readPool;
     QThreadPool m_suggestPool;
 };
 

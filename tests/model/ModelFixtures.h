@@ -2,6 +2,7 @@
 
 #include "TamberlodeApp/model/AppDialogs.h"
 #include "TamberlodeApp/model/AppModel.h"
+#include "TamberlodeKit/reading/ReadPool.h"
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -125,8 +126,11 @@ inline QList<QUuid> rowIDs(const ReviewAccount &account) {
 }
 
 // Waits until every read under way has come back.
+// Also waits for the read pool, which holds on to a read whose result was
+// dropped (a statement closed meanwhile), so no read outlives its test.
 inline bool readsFinish(AppModel &model) {
-    return QTest::qWaitFor([&] { return model.reading().isEmpty(); }, 60000);
+    return QTest::qWaitFor([&] { return model.reading().isEmpty(); }, 60000) &&
+           readPool().waitForDone(60000);
 }
 
 } // namespace tamberlode::fixtures
