@@ -4,6 +4,7 @@
 #include "TamberlodeApp/model/AppDialogs.h"
 #include "TamberlodeApp/model/ExportSummary.h"
 #include "TamberlodeApp/model/Question.h"
+#include "TamberlodeKit/export/ExportFile.h"
 #include "TamberlodeKit/export/ExportLabels.h"
 #include "TamberlodeKit/export/ExportOptions.h"
 #include "TamberlodeKit/reading/DateOrder.h"
@@ -283,6 +284,9 @@ private:
                      const T &value);
 
     void runExport(const QList<ReviewStatement> &statements, qsizetype skipped);
+    // Where the files went, or none when the user cancelled or a write failed.
+    std::optional<QUrl> saveFile(const ExportFile &file, ExportFormat format);
+    std::optional<QUrl> saveInFolder(QList<ExportFile> &files);
     void finishExport(const QList<ReviewStatement> &statements, const ExportSummary &summary);
 
     void runSuggestionBatch(std::shared_ptr<SuggestionRun> run);
