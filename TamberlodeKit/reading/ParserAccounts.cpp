@@ -155,7 +155,10 @@ void readBalanceLine(const QList<Word> &words, const QStringList &norms, Run &ru
 
 std::optional<QString> accountNumber(const QString &lineText) {
     static const QRegularExpression pattern(
-        QStringLiteral("account\\s*(?:number|no\\.?|#|num)\\s*:?\\s*([x\\*\\d][x\\*\\d\\- ]*\\d)"),
+        // The number ends where a date or another number would begin after a
+        // space: "Account number 55501234 01/02/2026" names account 1234.
+        QStringLiteral(
+            "account\\s*(?:number|no\\.?|#|num)\\s*:?\\s*([x\\*\\d][x\\*\\d\\- ]*\\d)(?![\\d/])"),
         patternOptions);
     const auto groups = firstMatchGroups(pattern, lineText);
     const std::optional<QString> number = groups ? groups->value(0) : std::nullopt;
