@@ -52,6 +52,13 @@ bool isTotalLine(const QString &normDesc) {
            normDesc.startsWith(QStringLiteral("subtotal"));
 }
 
+// A reference column proper, whose numbers mean nothing to the reader; a
+// check or serial number does.
+bool namesReference(const Label &label) {
+    const QStringList words = label.text.split(u' ');
+    return words.contains(QStringLiteral("ref")) || words.contains(QStringLiteral("reference"));
+}
+
 PartialDate firstDayOf(const Period &period) {
     return {period.start.y, period.start.m, period.start.d};
 }
@@ -85,8 +92,10 @@ LedgerLine splitLedgerLine(const LedgerWords &input, const QList<Label> &labels,
         }
     }
 
-    // Reference numbers never reach the description; of two date columns the
-    // transaction date wins over the posting date.
+    // Reference numbers never reach the description, but check and serial
+    // numbers follow it; of two date columns the transaction date wins over
+    // the posting date.
+    QList<qsizetype> trailing;
     const double firstDateX = dateLabels(labels).first().minX;
     for (const Label &label : labels) {
         const bool laterDate = label.role == Role::date && label.minX != firstDateX;
@@ -98,6 +107,8 @@ LedgerLine splitLedgerLine(const LedgerWords &input, const QList<Label> &labels,
                 continue;
             if (label.role == Role::ref) {
                 used[i] = true;
+                if (!namesReference(label))
+                    trailing << i;
                 continue;
             }
             if (const auto found = leadingDate(words, i, dayFirst)) {
@@ -126,12 +137,15 @@ LedgerLine splitLedgerLine(const LedgerWords &input, const QList<Label> &labels,
     }
 
     QStringList descNorms;
-    for (qsizetype i = 0; i < words.size(); ++i) {
-        if (!used[i]) {
-            line.desc << words[i].text;
-            descNorms << input.norms[i];
-        }
-    }
+    const auto describe = [&](qsizetype i) {
+        line.desc << words[i].text;
+        descNorms << input.norms[i];
+    };
+    for (qsizetype i = 0; i < words.size(); ++i)
+        if (!used[i])
+            describe(i);
+    for (qsizetype i : trailing)
+        describe(i);
     line.normDesc = joinedNorms(descNorms);
     return line;
 }
