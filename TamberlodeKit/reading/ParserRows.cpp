@@ -34,7 +34,10 @@ bool withinGap(const Run &run, int pageIndex, double top, double bottom) {
            top - *run.lastBottom <= std::max(4.0, 0.9 * (bottom - top));
 }
 
-void grow(RawTx &tx, const QList<Word> &words, double bottom) {
+// A row's box stays on its first page when the row goes on past a page break.
+void grow(RawTx &tx, int pageIndex, const QList<Word> &words, double bottom) {
+    if (pageIndex != tx.page)
+        return;
     tx.bottom = std::max(tx.bottom, bottom);
     tx.minX = std::min(tx.minX, words.first().minX);
     tx.maxX = std::max(tx.maxX, words.last().maxX);
@@ -207,7 +210,7 @@ bool readMoneyLine(int pageIndex, const QList<Word> &words, double top, double b
         if (!tx.balance)
             tx.balance = line.balance;
         tx.flags += notes;
-        grow(tx, words, bottom);
+        grow(tx, pageIndex, words, bottom);
         run.lastBottom = bottom;
         return true;
     }
@@ -257,7 +260,7 @@ bool readBalanceOrDatedLine(int pageIndex, const QList<Word> &words, double top,
             return false;
         tx.balance = line.balance;
         tx.desc += line.desc;
-        grow(tx, words, bottom);
+        grow(tx, pageIndex, words, bottom);
         run.lastBottom = bottom;
         return true;
     }
@@ -389,7 +392,7 @@ bool readLedgerRow(int pageIndex, const LedgerWords &input, const QList<Label> &
             return false;
         RawTx &tx = run.txs[*run.open];
         tx.desc += line.desc;
-        grow(tx, words, bottom);
+        grow(tx, pageIndex, words, bottom);
         run.lastBottom = bottom;
         return true;
     }
