@@ -359,6 +359,13 @@ void readLine(const Line &input, Run &run) {
     if (run.table) {
         switch (run.table->kind) {
         case Table::Kind::ledger:
+            if (!dated) {
+                if (const auto sign = groupHeadingSign(norm, words.size())) {
+                    run.section = sign;
+                    run.open.reset();
+                    return;
+                }
+            }
             if (readLedgerRow(line.page, {words, norms, leading}, run.table->columns.labels,
                               line.top, line.bottom, run))
                 return;

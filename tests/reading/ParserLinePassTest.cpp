@@ -248,6 +248,33 @@ private slots:
         QCOMPARE(!run.open, closesRow);
     }
 
+    // A short line of section words under a row, in the description column,
+    // heads the next group of rows.
+    void groupHeadings_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("section"); // 0: none
+        QTest::addColumn<QStringList>("desc");
+        QTest::newRow("fees") << "Fees" << -1 << QStringList{"Coffee"};
+        QTest::newRow("payments and credits")
+            << "Payments and Credits" << 1 << QStringList{"Coffee"};
+        QTest::newRow("more than section words")
+            << "Card purchase" << 0 << QStringList{"Coffee", "Card", "purchase"};
+        QTest::newRow("four words") << "Fees and other charges" << 0
+                                    << QStringList{"Coffee", "Fees", "and", "other", "charges"};
+    }
+    void groupHeadings() {
+        QFETCH(QString, line);
+        QFETCH(int, section);
+        QFETCH(QStringList, desc);
+        Run run;
+        Sheet s = ledgerSheet();
+        s.add({{"01/05", 50}, {"Coffee", 100}, {"4.50", 430, true}}, 10);
+        s.add({{line, 100}});
+        readAll(run, s);
+        QCOMPARE(run.section.value_or(0), section);
+        QCOMPARE(run.txs[0].desc, desc);
+    }
+
     void stopPhraseEndsTheTable() {
         Run run;
         Sheet s = ledgerSheet();
