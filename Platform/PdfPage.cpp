@@ -2,6 +2,8 @@
 
 #include "Platform/PdfDocumentData.h"
 
+#include <QPainter>
+
 namespace tamberlode {
 
 namespace {
@@ -21,6 +23,26 @@ int quarterTurns(Poppler::Page::Orientation orientation) {
     return 0;
 }
 
+// poppler adds the page's own rotation to the one asked for; asking for the
+// opposite turn gives the unrotated page.
+Poppler::Page::Rotation unrotated(const Poppler::Page &page) {
+    return static_cast<Poppler::Page::Rotation>((4 - quarterTurns(page.orientation())) % 4);
+}
+
+// What poppler's abort callback sees: the deadline, and whether it passed.
+// poppler gives the words it had when it stops, so the callback's own record
+// tells an aborted reading from a finished one.
+struct Extraction {
+    QDeadlineTimer deadline;
+    bool aborted = false;
+};
+
+bool pastDeadline(const QVariant &closure) {
+    auto *extraction = reinterpret_cast<Extraction *>(closure.value<quintptr>());
+    extraction->aborted = extraction->aborted || extraction->deadline.hasExpired();
+    return extraction->aborted;
+}
+
 } // namespace
 
 PdfPage::PdfPage(std::shared_ptr<PdfDocumentData> document, std::shared_ptr<Poppler::Page> page,
@@ -32,12 +54,13 @@ QRectF PdfPage::mediaBox() const {
     return m_mediaBox;
 }
 
-QList<PdfCharacter> PdfPage::characters() const {
-    // poppler adds the page's own rotation to the one asked for; asking for the
-    // opposite turn gives the unrotated page, measured from the crop box's
-    // top-left corner with y downward.
-    const int undo = (4 - quarterTurns(m_page->orientation())) % 4;
-    const auto words = m_page->textList(static_cast<Poppler::Page::Rotation>(undo));
+std::optional<QList<PdfCharacter>> PdfPage::characters(QDeadlineTimer deadline) const {
+    // Measured from the unrotated crop box's top-left corner, y downward.
+    Extraction extraction{deadline};
+    const auto words = m_page->textList(unrotated(*m_page), pastDeadline,
+                                        QVariant::fromValue(quintptr(&extraction)));
+    if (extraction.aborted)
+        return std::nullopt;
 
     const double cropTop = m_cropBox.y() + m_cropBox.height();
     QList<PdfCharacter> characters;
@@ -62,6 +85,23 @@ QList<PdfCharacter> PdfPage::characters() const {
 
 QImage PdfPage::render(double dpi) const {
     return m_page->renderToImage(dpi, dpi);
+}
+
+QImage PdfPage::renderMediaBox(QSize size, double scale) const {
+    // poppler draws the crop box only; it goes where it lies in the media box.
+    const QImage crop =
+        m_page->renderToImage(72 * scale, 72 * scale, -1, -1, -1, -1, unrotated(*m_page));
+    QImage image(size, QImage::Format_RGB32);
+    if (crop.isNull() || image.isNull())
+        return {};
+    image.fill(Qt::white);
+    const double mediaTop = m_mediaBox.y() + m_mediaBox.height();
+    const double cropTop = m_cropBox.y() + m_cropBox.height();
+    QPainter painter(&image);
+    painter.drawImage(QPoint(qRound((m_cropBox.x() - m_mediaBox.x()) * scale),
+                             qRound((mediaTop - cropTop) * scale)),
+                      crop);
+    return image;
 }
 
 } // namespace tamberlode

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QList>
 #include <QRectF>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace Poppler {
 class Page;
@@ -31,11 +33,19 @@ public:
     // The media box in PDF user space (origin bottom-left, y upward).
     QRectF mediaBox() const;
 
-    // The characters in the page's own order, boxes in the media box's space.
-    QList<PdfCharacter> characters() const;
+    // The characters in the page's own order, boxes in the media box's space;
+    // none when reading them took longer than the deadline allows.
+    std::optional<QList<PdfCharacter>>
+    characters(QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever)) const;
 
     // The page rendered at the given resolution, as it appears when viewed.
     QImage render(double dpi) const;
+
+    // The unrotated page at `scale` pixels per point on a white image of
+    // `size`, its top-left corner on the media box's, so that character boxes
+    // map onto it by scaling alone. Only the crop box is drawn, as viewers show
+    // it. Null when the page or the image cannot be made.
+    QImage renderMediaBox(QSize size, double scale) const;
 
 private:
     friend class PdfDocument;

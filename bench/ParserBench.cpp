@@ -4,6 +4,7 @@
 #include "Platform/PdfDocument.h"
 #include "TamberlodeKit/reading/StatementParser.h"
 #include "TamberlodeKit/reading/TextLayer.h"
+#include "tests/reading/ParserFixtures.h"
 #include "tests/support/PdfSketch.h"
 
 #include <QGuiApplication>
@@ -106,7 +107,65 @@ void BM_TextLayer(benchmark::State &state) {
     perPage(state, pages);
 }
 
+// Hostile page texts, built without a PDF: the parse must grow linearly with
+// their size.
+
+// A line of `count` one-word column titles that a header would hold, then 30
+// rows with an amount each.
+QList<PageText> manyLabels(int count) {
+    const QStringList titles{"Date", "Description", "Amount"};
+    Line header;
+    for (int i = 0; i < count; ++i)
+        header.words +=
+            fixtures::words({i < 3 ? titles[i] : QStringLiteral("Balance"), 60.0 * i}, 60);
+    header.top = 60;
+    header.bottom = 70;
+    PageText page = fixtures::Sheet{}.pageText();
+    page.lines = {header};
+    for (int r = 0; r < 30; ++r)
+        page.lines += fixtures::line(
+            {{"03/02", 0}, {"Coffee shop", 60}, {QString::number(r + 1) + ".25", 170, true}},
+            80 + 12 * r);
+    return {page};
+}
+
+// `count` lines naming accounts, over 10,000 different numbers, 1,000 lines a page.
+QList<PageText> manyAccounts(int count) {
+    QList<PageText> pages;
+    for (int i = 0; i < count; ++i) {
+        if (i % 1000 == 0) {
+            pages += fixtures::Sheet{}.pageText();
+            pages.last().index = int(pages.size() - 1);
+        }
+        pages.last().lines += fixtures::line(
+            {{QStringLiteral("Account number 1000%1").arg(i % 10000, 4, 10, QChar('0')), 60}},
+            60 + 0.7 * (i % 1000), pages.last().index);
+    }
+    return pages;
+}
+
+void BM_ParseHostile(benchmark::State &state, QList<PageText> (*make)(int)) {
+    const QList<PageText> pages = make(int(state.range(0)));
+    for (auto _ : state) {
+        auto result = StatementParser::parse(pages, {});
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetComplexityN(state.range(0));
+}
+
 BENCHMARK(BM_Parse)->Arg(5)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ParseHostile, manyLabels, manyLabels)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ParseHostile, manyAccounts, manyAccounts)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextLayer)->Arg(5)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
 
 } // namespace

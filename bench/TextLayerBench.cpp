@@ -2,13 +2,18 @@
 // the same pages, on a generated statement-like PDF.
 #include "Platform/PdfDocument.h"
 #include "TamberlodeKit/reading/TextLayer.h"
-#include "tests/support/PdfSketch.h"
+#include "tests/support/HostilePdf.h"
+#include "tests/support/StatementPdf.h"
 
 #include <benchmark/benchmark.h>
 #include <poppler/qt6/poppler-qt6.h>
 
-#include <QBuffer>
 #include <QGuiApplication>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 using namespace tamberlode;
 
@@ -17,43 +22,8 @@ namespace {
 constexpr int pageCount = 20;
 constexpr int rowsPerPage = 45;
 
-QString money(qint64 cents) {
-    return QString::asprintf("%s%lld.%02lld", cents < 0 ? "-" : "", qAbs(cents) / 100,
-                             qAbs(cents) % 100);
-}
-
-QByteArray statementPdf() {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    fixtures::PdfSketch pdf(&buffer, {612, 792});
-    qint64 balance = 1234567;
-    for (int page = 0; page < pageCount; ++page) {
-        if (page > 0)
-            pdf.newPage();
-        pdf.text(
-            40, 40,
-            QString("Checking Account 000123456789   Page %1 of %2").arg(page + 1).arg(pageCount));
-        QList<QStringList> rows;
-        for (int row = 0; row < rowsPerPage; ++row) {
-            const qint64 cents = (row % 3 == 0 ? 1 : -1) * (1000 + row * 137);
-            balance += cents;
-            rows.append({QString::asprintf("%02d/%02d", 1 + page % 12, 1 + row % 28),
-                         "CARD PURCHASE GROCERY MARKET #" + QString::number(1000 + row),
-                         money(cents), money(balance)});
-        }
-        fixtures::table(pdf, 70,
-                        {{"Date", 40, false},
-                         {"Description", 100, false},
-                         {"Amount", 460, true},
-                         {"Balance", 540, true}},
-                        rows);
-    }
-    return bytes;
-}
-
 const QByteArray &pdf() {
-    static const QByteArray bytes = statementPdf();
+    static const QByteArray bytes = fixtures::statementPdf(pageCount, rowsPerPage);
     return bytes;
 }
 
@@ -95,11 +65,61 @@ void overprintTest(benchmark::State &state) {
     state.SetLabel(state.range(0) == 1 ? "1M copies of one character" : "1M distinct characters");
 }
 
+// Digits set in lines of body text, and after them one copy of each digit
+// drawn 1,000 pt wide: the wide boxes must not make the test of every later
+// glyph slower, so the time grows with the count alone.
+QList<PdfCharacter> digitsWithWideCopies(int count) {
+    QList<PdfCharacter> result;
+    result.reserve(count + 10);
+    for (int d = 0; d < 10; ++d)
+        result.append({QString::number(d), QRectF(10, 5, 1000, 10)});
+    for (int i = 0; i < count; ++i)
+        result.append(
+            {QString::number(i % 10), QRectF(10 + (i % 1000) * 7, 20 + (i / 1000) * 12, 6, 10)});
+    return result;
+}
+
+void wideCopies(benchmark::State &state) {
+    const QList<PdfCharacter> input = digitsWithWideCopies(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TextLayer::glyphs(input, QRectF(0, 0, 10000, 20000)));
+    state.SetComplexityN(state.range(0));
+}
+
+// Small PDFs on which poppler's own extraction takes long or much memory, read
+// as the application reads them: each page within its time budget. Run one at
+// a time (--benchmark_filter) for a meaningful peak memory.
+void hostilePage(benchmark::State &state) {
+    const testing::RawPage page = state.range(0) == 0   ? testing::longLinePage(22000)
+                                  : state.range(0) == 1 ? testing::manyLinesPage(60000)
+                                                        : testing::overprintedPage(1000000);
+    const auto document = PdfDocument::fromData(testing::rawPdf({page}));
+    bool timedOut = false;
+    for (auto _ : state) {
+        const QList<PageText> pages = TextLayer::pages(*document);
+        timedOut = !pages.isEmpty() && pages[0].timedOut;
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["timed_out"] = timedOut;
+    state.counters["peak_MB"] = double(usage.ru_maxrss) / 1024;
+    state.SetLabel(state.range(0) == 0   ? "one line of 22,000 words"
+                   : state.range(0) == 1 ? "60,000 lines"
+                                         : "1,000,000 overprinted digits");
+}
+
 } // namespace
 
 BENCHMARK(popplerTextList)->Unit(benchmark::kMillisecond);
 BENCHMARK(textLayer)->Unit(benchmark::kMillisecond);
 BENCHMARK(overprintTest)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(hostilePage)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(wideCopies)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM",
@@ -109,5 +129,8 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    // A page that ran out of time may still be read in the background; the
+    // PDF library's statics must not be destroyed under it.
+    std::fflush(nullptr);
+    _exit(0);
 }

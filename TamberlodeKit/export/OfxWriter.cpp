@@ -318,9 +318,11 @@ QString ofxDocument(const ReviewStatement &statement, const ReviewAccount &accou
         document += QLatin1String("\r\n");
     }
     line({u"</BANKTRANLIST>"});
-    if (account.closing) {
-        const qint64 balance =
-            signedValue(card ? negatedCents(*account.closing) : *account.closing, options);
+    // OFX requires a ledger balance: without a printed closing, the one the rows
+    // give from the opening stands in.
+    if (const std::optional<qint64> closing =
+            account.closing ? account.closing : account.computedClosing()) {
+        const qint64 balance = signedValue(card ? negatedCents(*closing) : *closing, options);
         line({u"<LEDGERBAL><BALAMT>", centsText(balance), u"<DTASOF>", compactText(dates.end),
               u"</LEDGERBAL>"});
     } else {

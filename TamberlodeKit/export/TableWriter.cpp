@@ -7,6 +7,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <limits>
 
 namespace tamberlode::Exporter {
@@ -47,13 +48,30 @@ private:
     bool first = true;
 };
 
-// Line breaks and tabs become spaces, a CR LF pair one space.
+// Whether a character of a cell is shown as a space: a control character (line
+// breaks and tabs among them) or a line or paragraph separator, each of which
+// breaks line-based readers or the cell's layout.
+bool isSpacedOut(QChar c) {
+    return Unicode::isControl(c.unicode()) || c == u'\u2028' || c == u'\u2029';
+}
+
+// The text on one line as a cell shows it: a CR LF pair and every other control
+// character or separator become one space; the bidirectional controls, which
+// can reverse how the rest of a cell is shown, are dropped.
 QString onOneLine(const QString &text) {
-    QString result = text;
-    result.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    for (QChar &c : result)
-        if (c == u'\n' || c == u'\r' || c == u'\t')
-            c = u' ';
+    if (std::none_of(text.begin(), text.end(),
+                     [](QChar c) { return isSpacedOut(c) || Unicode::isBidiControl(c.unicode()); }))
+        return text;
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (Unicode::isBidiControl(c.unicode()))
+            continue;
+        result += isSpacedOut(c) ? QChar(u' ') : c;
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+    }
     return result;
 }
 
@@ -61,15 +79,21 @@ bool isAsciiDigit(QChar c) {
     return c >= u'0' && c <= u'9';
 }
 
-// A sign before a plain number that ends the text or a word, as in
-// "-5.00 refund" or "+44 20": a spreadsheet reads it as a number, not a formula.
+// A sign before a plain number, as in "-5.00 refund" or "+44 20", that a
+// spreadsheet reads as a number: the number ends the text, or a space follows
+// it and nothing after that could make a formula of the cell. The cell holds no
+// control character by now.
 bool leadsWithPlainNumber(const QString &text) {
     if (text.size() < 2 || !isAsciiDigit(text[1]))
         return false;
     qsizetype i = 2;
     while (i < text.size() && (isAsciiDigit(text[i]) || text[i] == u'.' || text[i] == u','))
         ++i;
-    return i == text.size() || text[i] == u' ';
+    if (i == text.size())
+        return true;
+    static constexpr QStringView formulaCharacters = u"=+-*/^&|!()@;:%'\"";
+    return text[i] == u' ' && std::none_of(text.begin() + i, text.end(),
+                                           [](QChar c) { return formulaCharacters.contains(c); });
 }
 
 bool hasCategory(const QList<ExportRow> &rows) {

@@ -22,11 +22,13 @@ ExportFile tableFile(const QString &title, const QList<ExportRow> &rows,
 QString tableText(const QList<ExportRow> &rows, const ExportOptions &options,
                   const ExportLabels &labels);
 
-// A text cell of plain CSV on one line; with the guard, a leading "=", "+", "-"
-// or "@" gets an apostrophe so that spreadsheets don't run it as a formula.
+// A text cell of plain CSV on one line, control characters shown as spaces and
+// bidirectional controls dropped; with the guard, a leading "=", "+", "-" or "@"
+// gets an apostrophe so that spreadsheets don't run it as a formula.
 QString textCell(const QString &text, bool guard);
-// A payee cell of QuickBooks and Xero, always guarded; a leading sign before a
-// plain number ("-5.00 refund", "+44 20") is left as it is.
+// A payee cell of QuickBooks and Xero, cleaned like a text cell and always
+// guarded; a leading sign before a plain number ("-5.00 refund", "+44 20") is
+// left as it is while nothing after the number could make it a formula.
 QString payeeCell(const QString &description);
 // The number of a description such as "CHECK 1042", "chk 12" or "Cheque 77".
 std::optional<QString> chequeNumber(const QString &description);

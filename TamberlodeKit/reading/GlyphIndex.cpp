@@ -1,13 +1,22 @@
 #include "TamberlodeKit/reading/GlyphIndex.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tamberlode {
 
 namespace {
-constexpr double cellSize = 16.0;  // points; a body-text glyph spans one or two cells
-constexpr qint64 maxCellSpan = 64; // larger boxes are checked one by one
+constexpr double cellSize = 16.0; // points; a body-text glyph spans one or two cells
+// Boxes larger than this either way go to the short list: no text a statement
+// prints is set this large.
+constexpr double oversizedSide = 8 * cellSize;
+// A test wider than this many cells reads the boxes of its rows instead.
+constexpr qint64 maxCellSpan = 64;
+// Centres beyond this are not bucketed, so cell numbers stay far from overflow.
 constexpr double coordinateLimit = 1e9;
+// The key of a row of cells in the map of chain heads: no cell has this x.
+constexpr qint64 rowKey = std::numeric_limits<qint64>::min();
 // A glyph drawn again (fake bold, shadow) lands within a fraction of its own
 // size; neighbouring letters overlap less than this share of their width.
 constexpr double duplicateCentreShare = 0.4;  // of the smaller height
@@ -15,6 +24,10 @@ constexpr double duplicateOverlapShare = 0.3; // of the narrower width
 
 double centreY(const QRectF &r) {
     return r.y() + r.height() / 2;
+}
+
+qint64 cellOf(double coordinate) {
+    return qint64(std::floor(coordinate / cellSize));
 }
 } // namespace
 
@@ -35,12 +48,17 @@ bool GlyphIndex::isDuplicate(const QRectF &kept, const QRectF &box) {
            overlap >= duplicateOverlapShare * minWidth;
 }
 
-bool GlyphIndex::cellRange(double min, double max, qint64 &first, qint64 &last) {
-    if (!(min > -coordinateLimit && max < coordinateLimit))
+bool GlyphIndex::cellSpan(double min, double max, CellSpan &span) {
+    if (max < -coordinateLimit || min > coordinateLimit)
         return false;
-    first = qint64(std::floor(min / cellSize));
-    last = qint64(std::floor(max / cellSize));
-    return last - first < maxCellSpan;
+    span = {cellOf(std::max(min, -coordinateLimit)), cellOf(std::min(max, coordinateLimit))};
+    return true;
+}
+
+bool GlyphIndex::isOversized(const QRectF &box) {
+    return box.width() > oversizedSide || box.height() > oversizedSide ||
+           !(std::abs(box.center().x()) < coordinateLimit) ||
+           !(std::abs(centreY(box)) < coordinateLimit);
 }
 
 bool GlyphIndex::keep(const QString &text, const QRectF &box) {
@@ -55,54 +73,61 @@ bool GlyphIndex::keep(const QString &text, const QRectF &box) {
     return true;
 }
 
+bool GlyphIndex::chainHasDuplicate(const CellKey &key, bool row, const QRectF &box) const {
+    const auto head = m_heads.find(key);
+    for (int e = head == m_heads.end() ? -1 : head->second; e >= 0;) {
+        const Entry &entry = m_entries[size_t(e)];
+        if (isDuplicate(entry.box, box))
+            return true;
+        e = row ? entry.nextInRow : entry.nextInCell;
+    }
+    return false;
+}
+
 bool GlyphIndex::hasDuplicate(int text, const QRectF &box) const {
     const PerText &perText = m_perText[size_t(text)];
-    const auto anyDuplicate = [&](const std::vector<QRectF> &boxes) {
-        return std::any_of(boxes.begin(), boxes.end(),
-                           [&](const QRectF &kept) { return isDuplicate(kept, box); });
-    };
+    if (std::any_of(perText.oversized.begin(), perText.oversized.end(),
+                    [&](const QRectF &kept) { return isDuplicate(kept, box); }))
+        return true;
 
     // A duplicate overlaps the box horizontally, so its centre lies within
     // half its width of the box's sides, and its centre is within the
-    // duplicate share of the box's height of the box's centre: only those
+    // duplicate share of the smaller height of the box's centre: only those
     // cells matter.
     const double reachX = perText.maxWidth / 2;
-    const double reachY = duplicateCentreShare * box.height();
-    qint64 x0, x1, y0, y1;
-    if (!cellRange(box.left() - reachX, box.right() + reachX, x0, x1) ||
-        !cellRange(centreY(box) - reachY, centreY(box) + reachY, y0, y1))
-        return anyDuplicate(perText.all);
-
-    if (anyDuplicate(perText.wide))
-        return true;
-    for (qint64 x = x0; x <= x1; ++x) {
-        for (qint64 y = y0; y <= y1; ++y) {
-            const auto cell = m_cells.find({text, x, y});
-            for (int e = cell == m_cells.end() ? -1 : cell->second; e >= 0;
-                 e = m_entries[size_t(e)].next) {
-                if (isDuplicate(m_entries[size_t(e)].box, box))
-                    return true;
-            }
+    const double reachY = duplicateCentreShare * std::min(box.height(), perText.maxHeight);
+    CellSpan xs, ys;
+    if (!cellSpan(box.left() - reachX, box.right() + reachX, xs) ||
+        !cellSpan(centreY(box) - reachY, centreY(box) + reachY, ys))
+        return false;
+    const bool byRow = xs.last - xs.first >= maxCellSpan;
+    for (qint64 y = ys.first; y <= ys.last; ++y) {
+        if (byRow) {
+            if (chainHasDuplicate({text, rowKey, y}, true, box))
+                return true;
+            continue;
         }
+        for (qint64 x = xs.first; x <= xs.last; ++x)
+            if (chainHasDuplicate({text, x, y}, false, box))
+                return true;
     }
     return false;
 }
 
 void GlyphIndex::insert(int text, const QRectF &box) {
     PerText &perText = m_perText[size_t(text)];
-    perText.all.push_back(box);
-
-    qint64 x, y, unused;
-    if (box.width() > maxCellSpan * cellSize ||
-        !cellRange(box.center().x(), box.center().x(), x, unused) ||
-        !cellRange(centreY(box), centreY(box), y, unused)) {
-        perText.wide.push_back(box);
+    if (isOversized(box)) {
+        perText.oversized.push_back(box);
         return;
     }
     perText.maxWidth = std::max(perText.maxWidth, box.width());
-    const auto [cell, added] = m_cells.try_emplace({text, x, y}, -1);
-    m_entries.push_back({box, cell->second});
-    cell->second = int(m_entries.size() - 1);
+    perText.maxHeight = std::max(perText.maxHeight, box.height());
+    const qint64 y = cellOf(centreY(box));
+    // References to the map's values outlive a rehash.
+    int &cell = m_heads.try_emplace({text, cellOf(box.center().x()), y}, -1).first->second;
+    int &row = m_heads.try_emplace({text, rowKey, y}, -1).first->second;
+    m_entries.push_back({box, cell, row});
+    cell = row = int(m_entries.size() - 1);
 }
 
 } // namespace tamberlode

@@ -44,6 +44,8 @@ struct PageText {
     QList<Line> lines; // by top, smallest first
     int glyphCount = 0;
     QSizeF size;
+    // Reading the page took longer than its time budget: it has no lines.
+    bool timedOut = false;
 
     friend bool operator==(const PageText &, const PageText &) = default;
     // Fewer kept glyphs than this: a scanned image, perhaps with a stamped

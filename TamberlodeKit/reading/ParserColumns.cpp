@@ -24,6 +24,9 @@ constexpr double ambiguousMargin = 6;
 // An amount ending this far left of the leftmost money label sits in the
 // description, not under a money column.
 constexpr double moneyColumnsReach = 25;
+// No statement prints a table with more columns than this; a line with more
+// labels is not a header, so the per-row work under a header stays small.
+constexpr qsizetype maxHeaderLabels = 64;
 
 const QHash<QString, Role> &headerPhrases() {
     static const QHash<QString, Role> phrases = [] {
@@ -280,6 +283,8 @@ std::optional<Table> tableHeader(const QList<Word> &words, const QStringList &no
     for (const auto &cell : cells(words))
         phraseLabels(words, norms, cell, labels, matched);
     labels = mergeUnnamed(labels);
+    if (labels.size() > maxHeaderLabels)
+        return std::nullopt;
     for (Label &label : labels)
         refineLabel(label, matched);
     if (matched * 5 < total * 3) // less than 60 % header words

@@ -10,6 +10,7 @@
 #include "TamberlodeKit/reading/StatementResult.h"
 #include "TamberlodeKit/text/Day.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -117,6 +118,7 @@ struct Period {
 struct Run {
     QList<RawTx> txs;
     QList<Acct> accts{Acct{}};
+    QHash<QString, qsizetype> acctIndex{{QString(), 0}}; // key -> index in accts
     qsizetype cur = 0;
     std::optional<Table> table;
     std::optional<int> section;
@@ -129,7 +131,8 @@ struct Run {
     std::map<int, int> unreadInTable; // page index -> dated table lines not read
     std::optional<Period> period;
     QList<int> allYears;
-    QList<int> scanned; // page numbers, counting from 1
+    QList<int> scanned;  // page numbers, counting from 1
+    QList<int> timedOut; // page numbers of the pages whose text took too long to read
     RegionHints hints;
     std::optional<AccountKind> pendingKind;
     bool dayFirst = false;

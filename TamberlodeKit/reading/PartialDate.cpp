@@ -11,6 +11,9 @@ namespace {
 
 // Stands in for a missing year when checking a day, so 29 February is taken.
 constexpr int anyLeapYear = 2000;
+// The years a file can hold in its four-digit year fields.
+constexpr qint64 firstYear = 1;
+constexpr qint64 lastYear = 9999;
 
 std::optional<int> smallNumber(const std::optional<QString> &text) {
     const std::optional<qint64> value = text ? Unicode::asciiInteger(*text) : std::nullopt;
@@ -83,8 +86,8 @@ std::optional<PartialDate::Resolved> PartialDate::resolve(const Day &periodStart
     std::optional<Resolved> best;
     for (const qint64 year :
          {qint64(periodEnd.y), qint64(periodEnd.y) - 1, qint64(periodEnd.y) + 1}) {
-        if (year < std::numeric_limits<int>::min() || year > std::numeric_limits<int>::max() ||
-            day > Day::daysInMonth(int(year), month))
+        // A year beyond four digits is no year at all: the day is not found.
+        if (year < firstYear || year > lastYear || day > Day::daysInMonth(int(year), month))
             continue;
         const Day candidate{int(year), month, day};
         qint64 distance = 0;

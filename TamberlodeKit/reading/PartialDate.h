@@ -24,7 +24,8 @@ struct PartialDate {
     static std::optional<Parsed> parse(const QStringList &words, bool dayFirst);
 
     // The day with this month and day (the year is ignored) nearest to the
-    // period, trying the period end's year, the year before and the year after.
+    // period, trying the period end's year, the year before and the year after;
+    // only years 1 to 9999 count.
     std::optional<Resolved> resolve(const Day &periodStart, const Day &periodEnd) const;
 };
 

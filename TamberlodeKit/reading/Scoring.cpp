@@ -51,14 +51,32 @@ QString quoted(const QString &text) {
 
 } // namespace
 
-QList<QStringList> csvRows(const QString &text) {
-    QList<QStringList> rows;
-    QStringList row;
+namespace {
+
+// One row of comma-separated text with the number of the line it starts on.
+struct CsvRecord {
+    QStringList fields;
+    qsizetype line = 1;
+};
+
+// A line ends at LF, CR LF or a lone CR, inside quotes too.
+bool endsLine(const QString &text, qsizetype i) {
+    return text[i] == QLatin1Char('\n') ||
+           (text[i] == QLatin1Char('\r') &&
+            (i + 1 == text.size() || text[i + 1] != QLatin1Char('\n')));
+}
+
+QList<CsvRecord> csvRecords(const QString &text) {
+    QList<CsvRecord> rows;
+    CsvRecord row;
     QString field;
+    qsizetype line = 1;
     bool inQuotes = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
+        const bool lineEnd = endsLine(text, i);
         if (inQuotes) {
+            line += lineEnd ? 1 : 0;
             if (c != QLatin1Char('"')) {
                 field += c;
                 continue;
@@ -75,31 +93,40 @@ QList<QStringList> csvRows(const QString &text) {
         if (c == QLatin1Char('"')) {
             inQuotes = true;
         } else if (c == QLatin1Char(',')) {
-            row.append(field);
+            row.fields.append(field);
             field.clear();
-        } else if (c == QLatin1Char('\n')) {
-            row.append(field);
+        } else if (lineEnd) {
+            row.fields.append(field);
             field.clear();
             rows.append(row);
-            row.clear();
+            row = CsvRecord{{}, ++line};
         } else if (c != QLatin1Char('\r')) {
             field += c;
         }
     }
     // A final line break adds no empty row.
-    if (!field.isEmpty() || !row.isEmpty()) {
-        row.append(field);
+    if (!field.isEmpty() || !row.fields.isEmpty()) {
+        row.fields.append(field);
         rows.append(row);
     }
     return rows;
 }
 
+} // namespace
+
+QList<QStringList> csvRows(const QString &text) {
+    QList<QStringList> rows;
+    for (CsvRecord &record : csvRecords(text))
+        rows.append(std::move(record.fields));
+    return rows;
+}
+
 std::optional<qint64> cents(const QString &text) {
     QString amount = Unicode::trimmedWhitespace(text);
-    if (amount.isEmpty())
-        return std::nullopt;
+    // Only a leading minus is a sign.
     const bool negative = amount.startsWith(QLatin1Char('-'));
-    amount.remove(QLatin1Char('-'));
+    if (negative)
+        amount.remove(0, 1);
     const QStringList pieces = amount.split(QLatin1Char('.'), Qt::SkipEmptyParts);
     if (pieces.size() != 2 || pieces[0].size() > maxWholeDigits || pieces[1].size() != 2)
         return std::nullopt;
@@ -122,16 +149,26 @@ QString normalizedDescription(const QString &description) {
     return spaced.split(QLatin1Char(' '), Qt::SkipEmptyParts).join(QLatin1Char(' '));
 }
 
-QList<TruthRow> truthRows(const QString &csv) {
+std::variant<QList<TruthRow>, QString> truthRows(const QString &csv) {
     QList<TruthRow> truth;
-    const QList<QStringList> rows = csvRows(csv);
+    const QList<CsvRecord> rows = csvRecords(csv);
+    const auto unreadable = [](const CsvRecord &row, const QString &what, const QString &text) {
+        return QStringLiteral("line %1: the %2 \"%3\" can't be read").arg(row.line).arg(what, text);
+    };
     for (qsizetype i = 1; i < rows.size(); ++i) {
-        const QStringList &fields = rows[i];
+        const QStringList &fields = rows[i].fields;
         if (fields.size() < 3)
             continue;
-        TruthRow row{fields[0], fields[1], cents(fields[2]).value_or(0), std::nullopt};
-        if (fields.size() > 3)
+        const std::optional<qint64> amount = cents(fields[2]);
+        if (!amount)
+            return unreadable(rows[i], QStringLiteral("amount"), fields[2]);
+        TruthRow row{fields[0], fields[1], *amount, std::nullopt};
+        // An empty balance field means the row has none.
+        if (fields.size() > 3 && !Unicode::trimmedWhitespace(fields[3]).isEmpty()) {
             row.balance = cents(fields[3]);
+            if (!row.balance)
+                return unreadable(rows[i], QStringLiteral("balance"), fields[3]);
+        }
         truth.append(row);
     }
     return truth;
@@ -148,7 +185,10 @@ std::variant<QList<TruthRow>, FileError> loadTruth(const QString &path) {
     const QString text = decoder(bytes);
     if (decoder.hasError())
         return FileError{path, QStringLiteral("not UTF-8 text")};
-    return truthRows(text);
+    auto rows = truthRows(text);
+    if (const QString *reason = std::get_if<QString>(&rows))
+        return FileError{path, *reason};
+    return std::get<QList<TruthRow>>(std::move(rows));
 }
 
 StatementScore score(const QString &id, const QList<TruthRow> &truth, const StatementResult &result,

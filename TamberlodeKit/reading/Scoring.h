@@ -55,15 +55,18 @@ struct StatementScore {
 namespace Scoring {
 
 // Rows of a truth file: a header row, then date, description, amount and an
-// optional balance. A file that is not UTF-8 is an error.
+// optional balance. A file that is not UTF-8, or holds an amount or balance
+// that cannot be read, is an error.
 std::variant<QList<TruthRow>, FileError> loadTruth(const QString &path);
-// The rows of the parsed truth text, without the header.
-QList<TruthRow> truthRows(const QString &csv);
+// The rows of the parsed truth text, without the header; or why it was refused,
+// with the number of the line.
+std::variant<QList<TruthRow>, QString> truthRows(const QString &csv);
 
 StatementScore score(const QString &id, const QList<TruthRow> &truth, const StatementResult &result,
                      bool expectReconciles);
 
-// Comma-separated text to rows of fields; quotes as spreadsheets write them.
+// Comma-separated text to rows of fields; quotes as spreadsheets write them,
+// rows ended by LF, CR LF or CR.
 QList<QStringList> csvRows(const QString &text);
 // "-1234.56" -> -123456; no grouping, exactly two decimals.
 std::optional<qint64> cents(const QString &text);

@@ -51,16 +51,21 @@ QString datedLines(int n) {
     return QString::number(n) + QStringLiteral(" dated line") + (n == 1 ? "" : "s");
 }
 
+// "Page 3" or "Pages 2, 3".
+QString pagesText(const QList<int> &pageNumbers) {
+    QStringList numbers;
+    for (int pageNumber : pageNumbers)
+        numbers << QString::number(pageNumber);
+    return QStringLiteral("Page") + (pageNumbers.size() > 1 ? "s " : " ") + numbers.join(", ");
+}
+
 void addPageNotes(Run &run) {
-    if (!run.scanned.isEmpty()) {
-        QStringList numbers;
-        for (int pageNumber : run.scanned)
-            numbers << QString::number(pageNumber);
-        const bool many = run.scanned.size() > 1;
-        run.flags << QStringLiteral("Page") + (many ? "s " : " ") + numbers.join(", ") +
-                         (many ? " have" : " has") +
+    if (!run.scanned.isEmpty())
+        run.flags << pagesText(run.scanned) + (run.scanned.size() > 1 ? " have" : " has") +
                          " no text layer (scanned image); rows there were not read";
-    }
+    if (!run.timedOut.isEmpty())
+        run.flags << pagesText(run.timedOut) +
+                         " could not be read in time; rows there were not read";
     if (!run.unread.empty())
         run.flags << datedLines(total(run.unread)) +
                          " with amounts outside any transaction table (page " +
@@ -111,14 +116,15 @@ void readCardEvidence(const QString &norm, Acct &account) {
 }
 
 void switchAccount(const QString &key, const QString &norm, Run &run) {
-    const auto found = std::find_if(run.accts.begin(), run.accts.end(),
-                                    [&](const Acct &a) { return a.key == key; });
-    if (found == run.accts.end()) {
+    // By key, so a statement of many accounts costs no search per line.
+    const auto found = run.acctIndex.constFind(key);
+    if (found == run.acctIndex.cend()) {
         run.accts.append(Acct{});
         run.accts.last().key = key;
         run.cur = run.accts.size() - 1;
+        run.acctIndex.insert(key, run.cur);
     } else {
-        run.cur = found - run.accts.begin();
+        run.cur = *found;
     }
     run.table.reset();
     run.section.reset();
@@ -397,6 +403,10 @@ void readPages(const QList<PageText> &pages, Run &run) {
     for (const PageText &page : pages) {
         if (RegionHints::isA4(page.size.width(), page.size.height()))
             ++run.hints.a4Pages;
+        if (page.timedOut) {
+            run.timedOut << page.index + 1;
+            continue;
+        }
         if (!page.hasText()) {
             run.scanned << page.index + 1;
             continue;

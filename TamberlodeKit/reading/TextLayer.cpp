@@ -2,10 +2,16 @@
 
 #include "Platform/PdfDocument.h"
 #include "TamberlodeKit/reading/GlyphIndex.h"
+#include "TamberlodeKit/reading/ReadPool.h"
 #include "TamberlodeKit/text/Unicode.h"
+
+#include <QMutex>
+#include <QWaitCondition>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
 
 namespace tamberlode::TextLayer {
 
@@ -21,6 +27,18 @@ constexpr double wordGapShare = 0.12;
 
 double centreY(const QRectF &r) {
     return r.y() + r.height() / 2;
+}
+
+// The character's text without the controls a font's character map may yield:
+// they show nothing, and the bidirectional ones change how the text after
+// them shows. All of them lie in the basic plane.
+QString visibleText(const QString &text) {
+    const auto invisible = [](QChar c) { return Unicode::isInvisibleControl(c.unicode()); };
+    if (std::none_of(text.begin(), text.end(), invisible))
+        return text;
+    QString visible = text;
+    visible.removeIf(invisible);
+    return visible;
 }
 
 bool isUsableBox(const QRectF &r) {
@@ -66,6 +84,50 @@ void closeWord(QList<Glyph> &current, QList<Word> &words) {
     current.clear();
 }
 
+// The pages a reading in the background hands over to the read waiting for them.
+struct Handover {
+    QMutex mutex;
+    QWaitCondition changed;
+    std::map<int, PageText> pages; // by index; a page the document did not give is absent
+    int next = 0;                  // the pages before it are decided
+    bool finished = false;
+    bool abandoned = false; // the read stopped waiting: stop after the current page
+};
+
+// Reads the pages from `first` on with a document of its own, handing each over.
+// The document is let go before the last page is handed over, so that once the
+// read has all its pages nothing of the PDF library is still in use.
+void readFrom(Handover &handover, const QByteArray &bytes, int first,
+              std::chrono::milliseconds budget) {
+    std::unique_ptr<PdfDocument> document = PdfDocument::fromData(bytes);
+    const int count = document ? document->pageCount() : 0;
+    for (int pageIndex = first; pageIndex < count; ++pageIndex) {
+        std::optional<PageText> text;
+        if (const std::optional<PdfPage> p = document->page(pageIndex))
+            text = page(*p, pageIndex, QDeadlineTimer(budget));
+        if (pageIndex == count - 1)
+            document.reset();
+        QMutexLocker lock(&handover.mutex);
+        if (text)
+            handover.pages.emplace(pageIndex, std::move(*text));
+        handover.next = pageIndex + 1;
+        handover.changed.wakeAll();
+        if (handover.abandoned)
+            return;
+    }
+    QMutexLocker lock(&handover.mutex);
+    handover.finished = true;
+    handover.changed.wakeAll();
+}
+
+PageText timedOutPage(const PdfPage &page, int pageIndex) {
+    PageText text;
+    text.index = pageIndex;
+    text.size = page.mediaBox().size();
+    text.timedOut = true;
+    return text;
+}
+
 } // namespace
 
 QList<Glyph> glyphs(const QList<PdfCharacter> &characters, const QRectF &mediaBox) {
@@ -81,13 +143,14 @@ QList<Glyph> glyphs(const QList<PdfCharacter> &characters, const QRectF &mediaBo
             wordEnd = endOfWord(characters, i);
             sideways = runsDownThePage(characters[i].box, characters[wordEnd - 1].box);
         }
-        if (sideways || Unicode::isBlank(c.text) || !isUsableBox(c.box))
+        const QString text = visibleText(c.text);
+        if (sideways || Unicode::isBlank(text) || !isUsableBox(c.box))
             continue;
         // User space (y upward) to the page's top-left corner (y downward).
         const QRectF r(c.box.x() - mediaBox.x(), mediaTop - (c.box.y() + c.box.height()),
                        c.box.width(), c.box.height());
-        if (kept.keep(c.text, r))
-            result.append({c.text, r});
+        if (kept.keep(text, r))
+            result.append({text, r});
     }
     return result;
 }
@@ -147,23 +210,54 @@ Line words(QList<Glyph> glyphs, int pageIndex) {
     return line;
 }
 
-PageText page(const PdfPage &page, int pageIndex) {
+PageText page(const PdfPage &page, int pageIndex, QDeadlineTimer deadline) {
+    const std::optional<QList<PdfCharacter>> characters = page.characters(deadline);
+    if (!characters)
+        return timedOutPage(page, pageIndex);
     const QRectF mediaBox = page.mediaBox();
-    const QList<Glyph> kept = glyphs(page.characters(), mediaBox);
     PageText text;
     text.index = pageIndex;
+    text.size = mediaBox.size();
+    const QList<Glyph> kept = glyphs(*characters, mediaBox);
     text.glyphCount = int(kept.size());
     text.lines = lines(kept, pageIndex);
-    text.size = mediaBox.size();
     return text;
 }
 
-QList<PageText> pages(const PdfDocument &document) {
+QList<PageText> pages(const PdfDocument &document, std::chrono::milliseconds budget) {
     QList<PageText> result;
     const int count = document.pageCount();
+    std::shared_ptr<Handover> handover;
     for (int pageIndex = 0; pageIndex < count; ++pageIndex) {
-        if (const std::optional<PdfPage> p = document.page(pageIndex))
-            result.append(page(*p, pageIndex));
+        if (!handover) {
+            handover = std::make_shared<Handover>();
+            handover->next = pageIndex;
+            readPool().reserveThread();
+            readPool().startOnReservedThread(
+                [handover, bytes = document.data(), pageIndex, budget] {
+                    readFrom(*handover, bytes, pageIndex, budget);
+                });
+        }
+        QMutexLocker lock(&handover->mutex);
+        const QDeadlineTimer deadline(budget);
+        const auto decided = [&] { return handover->next > pageIndex || handover->finished; };
+        while (!decided() && handover->changed.wait(&handover->mutex, deadline)) {
+        }
+        if (!decided()) {
+            // Out of time: the reading goes on alone, and the next page is read
+            // by a new one.
+            handover->abandoned = true;
+            lock.unlock();
+            handover.reset();
+            if (const std::optional<PdfPage> p = document.page(pageIndex))
+                result.append(timedOutPage(*p, pageIndex));
+            continue;
+        }
+        const auto read = handover->pages.find(pageIndex);
+        if (read != handover->pages.end()) {
+            result.append(std::move(read->second));
+            handover->pages.erase(read);
+        }
     }
     return result;
 }

@@ -2,8 +2,11 @@
 
 #include "TamberlodeKit/reading/PageText.h"
 
+#include <QDeadlineTimer>
 #include <QList>
 #include <QRectF>
+
+#include <chrono>
 
 namespace tamberlode {
 
@@ -21,10 +24,18 @@ struct Glyph {
     QRectF r;
 };
 
-// One PageText per page the document yields, in page order.
-QList<PageText> pages(const PdfDocument &document);
-// Reads the page at `pageIndex` (0-based) in the document.
-PageText page(const PdfPage &page, int pageIndex);
+// How long the PDF library may take to give the text of one page.
+constexpr std::chrono::milliseconds pageBudget = std::chrono::seconds(10);
+
+// One PageText per page the document yields, in page order. The pages are read
+// on the read pool with a document of their own, each within `budget`: a page
+// not read by then is returned without lines and marked timedOut, and the work
+// on it finishes in the background without holding anything of the caller's.
+QList<PageText> pages(const PdfDocument &document, std::chrono::milliseconds budget = pageBudget);
+// Reads the page at `pageIndex` (0-based) in the document. A page whose
+// characters the library could not give before the deadline is timedOut.
+PageText page(const PdfPage &page, int pageIndex,
+              QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 
 // Keeps the characters that are glyphs: not blank, a box of positive size,
 // not in a word that runs down the page, not an overprinted copy of an earlier

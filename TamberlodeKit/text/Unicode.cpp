@@ -109,6 +109,18 @@ bool isBlank(QStringView text) {
                        [](QChar c) { return isWhitespaceOrNewline(c.unicode()); });
 }
 
+bool isControl(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+bool isBidiControl(char32_t c) {
+    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+bool isInvisibleControl(char32_t c) {
+    return isControl(c) || isBidiControl(c) || c == 0xFEFF;
+}
+
 QString trimmedWhitespace(QStringView text) {
     // Every space separator and the tab lie in the basic plane, so UTF-16
     // units can be tested one by one.

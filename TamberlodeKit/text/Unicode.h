@@ -29,6 +29,14 @@ bool isWhitespaceOrNewline(char32_t c);
 bool isWhitespace(char32_t c);
 // Empty, or every scalar is white space or a line break.
 bool isBlank(QStringView text);
+// The C0 and C1 control characters and DEL (category Cc).
+bool isControl(char32_t c);
+// The bidirectional embedding, override and isolate controls (U+202A-U+202E,
+// U+2066-U+2069), which change the order in which the text after them shows.
+bool isBidiControl(char32_t c);
+// The controls that show nothing of their own: C0 and C1 controls, DEL, the
+// bidirectional controls above and the byte-order mark U+FEFF.
+bool isInvisibleControl(char32_t c);
 // The text without white space (spaces and tabs, not line breaks) at both ends.
 QString trimmedWhitespace(QStringView text);
 // The text without any of the given (basic-plane) characters at both ends.

@@ -29,7 +29,8 @@ QByteArray writerPdf(const QString &text) {
 
 QString charactersText(const PdfPage &page) {
     QString text;
-    for (const PdfCharacter &c : page.characters())
+    const QList<PdfCharacter> characters = page.characters().value();
+    for (const PdfCharacter &c : characters)
         text += c.text;
     return text;
 }

@@ -2,9 +2,9 @@
 #include "Platform/Desktop.h"
 #include "Platform/UpdateFeed.h"
 #include "Platform/UpdateStandardDriver.h"
-#include "tests/Platform/RecordingUpdateDriver.h"
 #include "tests/TestRegistry.h"
 #include "tests/support/LocalHttpsServer.h"
+#include "tests/support/RecordingUpdateDriver.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -63,10 +63,9 @@ class UpdateCheckerTest : public QObject {
 
 private slots:
     void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
-        // Settings of its own, apart from other tests running at the same time.
-        QCoreApplication::setOrganizationName("tamberlode-tests");
-        QCoreApplication::setApplicationName("UpdateCheckerTest");
+        // Settings of this process alone: other test runs may share the home folder.
+        QVERIFY(settingsDir.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
     }
     void init() { QSettings().clear(); }
     void cleanup() { Desktop::setRevealHandler({}); }
@@ -253,6 +252,9 @@ private slots:
         window->close();
         QTRY_VERIFY(!checker.sessionInProgress());
     }
+
+private:
+    QTemporaryDir settingsDir;
 };
 
 TAMBERLODE_TEST(UpdateCheckerTest)

@@ -74,12 +74,19 @@ class OfxDumpTest : public QObject {
 private slots:
     void importerReadsWhatWasWritten_data() {
         QTest::addColumn<bool>("isCard");
+        QTest::addColumn<bool>("printedClosing");
         QTest::addColumn<QString>("balance");
-        QTest::newRow("bank account") << false << "Ledger balance: 500.00";
-        QTest::newRow("card account") << true << "Ledger balance: -500.00";
+        QTest::newRow("bank account") << false << true << "Ledger balance: 500.00";
+        QTest::newRow("card account") << true << true << "Ledger balance: -500.00";
+        // The rows total 2373.50 and the opening is 100.00.
+        QTest::newRow("bank account without a printed closing")
+            << false << false << "Ledger balance: 2473.50";
+        QTest::newRow("card account without a printed closing")
+            << true << false << "Ledger balance: 2273.50";
     }
     void importerReadsWhatWasWritten() {
         QFETCH(bool, isCard);
+        QFETCH(bool, printedClosing);
         QFETCH(QString, balance);
         const QString ofxdump = QStandardPaths::findExecutable(QStringLiteral("ofxdump"));
         QVERIFY2(!ofxdump.isEmpty(), "ofxdump is missing: run scripts/install-deps");
@@ -93,7 +100,9 @@ private slots:
                      row(-100, QStringLiteral("東京"), Day{2026, 3, 10}),
                      row(0, QString(300, u'&'), Day{2026, 3, 31})},
                     isCard);
-        written.closing = 50000;
+        written.opening = 10000;
+        if (printedClosing)
+            written.closing = 50000;
         ReviewStatement s = statement(QStringLiteral("March"), {written});
         s.periodStart = Day{2026, 3, 1};
         s.periodEnd = Day{2026, 3, 31};

@@ -6,6 +6,8 @@
 #include <QTimeZone>
 #include <QtTest>
 
+#include <limits>
+
 using namespace tamberlode;
 using namespace tamberlode::exportfixtures;
 
@@ -153,11 +155,60 @@ private slots:
         QCOMPARE(lines[20], QStringLiteral("</CCSTMTRS></CCSTMTTRNRS></CREDITCARDMSGSRSV1>"));
     }
 
-    void withoutClosingTheBalanceLineIsEmpty() {
+    void ledgerBalance_data() {
+        QTest::addColumn<bool>("isCard");
+        QTest::addColumn<std::optional<qint64>>("opening");
+        QTest::addColumn<std::optional<qint64>>("closing");
+        QTest::addColumn<qint64>("secondRow");
+        QTest::addColumn<bool>("reverse");
+        QTest::addColumn<QString>("line");
+
+        const std::optional<qint64> none;
+        const auto amount = [](qint64 cents) { return std::optional<qint64>(cents); };
+        const QString empty;
+        // The rows: -20.00 and the second row's amount.
+        QTest::newRow("printed closing")
+            << false << none << amount(100000) << qint64(0) << false
+            << "<LEDGERBAL><BALAMT>1000.00<DTASOF>20260331</LEDGERBAL>";
+        QTest::newRow("printed closing before the computed one")
+            << false << amount(0) << amount(100000) << qint64(0) << false
+            << "<LEDGERBAL><BALAMT>1000.00<DTASOF>20260331</LEDGERBAL>";
+        QTest::newRow("computed closing") << false << amount(10000) << none << qint64(500) << false
+                                          << "<LEDGERBAL><BALAMT>85.00<DTASOF>20260331</LEDGERBAL>";
+        QTest::newRow("computed closing, reversed")
+            << false << amount(10000) << none << qint64(500) << true
+            << "<LEDGERBAL><BALAMT>-85.00<DTASOF>20260331</LEDGERBAL>";
+        // A card's balance grows with money out; the file shows it as owed.
+        QTest::newRow("card, computed closing")
+            << true << amount(10000) << none << qint64(500) << false
+            << "<LEDGERBAL><BALAMT>-115.00<DTASOF>20260331</LEDGERBAL>";
+        QTest::newRow("card, computed closing, reversed")
+            << true << amount(10000) << none << qint64(500) << true
+            << "<LEDGERBAL><BALAMT>115.00<DTASOF>20260331</LEDGERBAL>";
+        QTest::newRow("no ends") << false << none << none << qint64(500) << false << empty;
+        QTest::newRow("rows that cannot be summed")
+            << false << amount(0) << none << std::numeric_limits<qint64>::min() << false << empty;
+    }
+    void ledgerBalance() {
+        QFETCH(bool, isCard);
+        QFETCH(std::optional<qint64>, opening);
+        QFETCH(std::optional<qint64>, closing);
+        QFETCH(qint64, secondRow);
+        QFETCH(bool, reverse);
+        QFETCH(QString, line);
+
         ReviewStatement s = cafeStatement();
-        s.accounts[0].closing.reset();
-        const QString document = Exporter::ofxDocument(s, s.accounts[0], {}, now);
-        QVERIFY(document.contains("</BANKTRANLIST>\r\n\r\n</STMTRS>"));
+        ReviewAccount &written = s.accounts[0];
+        written.isCard = isCard;
+        written.rows = {row(-2000, "BOOKS"), row(secondRow, "PAYMENT")};
+        written.opening = opening;
+        written.closing = closing;
+        ExportOptions options;
+        options.reverseSigns = reverse;
+        const QStringList lines = linesOf(s, options);
+        QCOMPARE(lines.size(), 22);
+        QCOMPARE(lines[18], QStringLiteral("</BANKTRANLIST>"));
+        QCOMPARE(lines[19], line);
     }
 
     void period_data() {

@@ -168,6 +168,23 @@ private slots:
         QTest::newRow("break before formula") << "\n=1"
                                               << " =1"
                                               << " =1";
+        QTest::newRow("C0 controls and DEL")
+            << QStringLiteral("a\u0000b\u0007c\u000Bd\u000Ce\u001Cf\u007Fg") << "a b c d e f g"
+            << "a b c d e f g";
+        QTest::newRow("C1 controls") << QStringLiteral("a\u0085b\u009Bc") << "a b c"
+                                     << "a b c";
+        QTest::newRow("line and paragraph separators")
+            << QStringLiteral("a\u2028b\u2029c") << "a b c"
+            << "a b c";
+        QTest::newRow("bidirectional controls")
+            << QStringLiteral("\u202Eabc\u202A\u202B\u202C\u202D\u2066\u2067\u2068\u2069d")
+            << "abcd"
+            << "abcd";
+        QTest::newRow("override before formula") << QStringLiteral("\u202E=1") << "'=1"
+                                                 << "=1";
+        QTest::newRow("marks and joiners stay")
+            << QStringLiteral("a\u200Eb\u200Dc\uFEFFd") << QStringLiteral("a\u200Eb\u200Dc\uFEFFd")
+            << QStringLiteral("a\u200Eb\u200Dc\uFEFFd");
     }
     void textCells() {
         QFETCH(QString, text);
@@ -207,6 +224,21 @@ private slots:
                                << "";
         QTest::newRow("tab") << "a\tb"
                              << "a b";
+        QTest::newRow("number, space, formula") << "-1 +cmd|' /C calc'!A0"
+                                                << "'-1 +cmd|' /C calc'!A0";
+        QTest::newRow("number, space, words") << "+44 20 7946 0000 London"
+                                              << "+44 20 7946 0000 London";
+        QTest::newRow("number, space, comparison") << "-5 =A1"
+                                                   << "'-5 =A1";
+        QTest::newRow("number, space, reference") << "+1 Sheet2!A1"
+                                                  << "'+1 Sheet2!A1";
+        QTest::newRow("number, space, percent") << "-5 50%"
+                                                << "'-5 50%";
+        QTest::newRow("number, space, quote") << "-5 \"x\""
+                                              << "'-5 \"x\"";
+        QTest::newRow("number, separator, formula") << QStringLiteral("-5\u2028=1") << "'-5 =1";
+        QTest::newRow("number, control, words") << QStringLiteral("-5\u0007refund") << "-5 refund";
+        QTest::newRow("override dropped") << QStringLiteral("\u202E-refund") << "'-refund";
     }
     void payeeCells() {
         QFETCH(QString, text);

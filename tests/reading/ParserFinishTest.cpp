@@ -201,6 +201,17 @@ private slots:
         QCOMPARE(t.flags, flags);
     }
 
+    void yearPastFourDigitsIsUnknown() {
+        RawTx tx = raw(100, Role::credit);
+        tx.date = {std::nullopt, 2, 29};
+        Run run = march({tx});
+        run.period = Period{{9999, 12, 1}, {9999, 12, 31}};
+        const Transaction t = finish(run).accounts.first().transactions.first();
+        QCOMPARE(t.date, (Day{9999, 2, 29}));
+        QCOMPARE(t.flags, (QStringList{"date is outside the statement period",
+                                       "year unknown (this day does not exist in 9999)"}));
+    }
+
     void yearsWithoutAPeriod_data() {
         QTest::addColumn<QList<int>>("years");
         QTest::addColumn<int>("month");

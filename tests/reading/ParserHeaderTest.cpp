@@ -102,6 +102,17 @@ private slots:
         QTest::newRow("punctuation only") << "--@50;**@100"
                                           << "none"
                                           << "";
+        // Date, Description and Amount, then Balance columns up to the count.
+        const auto manyColumns = [](int count) {
+            QStringList cells{"Date@0", "Description@60", "Amount@160"};
+            for (int i = 3; i < count; ++i)
+                cells << QStringLiteral("Balance@%1").arg(160 + 60 * i);
+            return cells.join(';');
+        };
+        QTest::newRow("64 columns") << manyColumns(64) << "ledger"
+                                    << "date desc amount" + QString(" balance").repeated(61);
+        QTest::newRow("65 columns") << manyColumns(65) << "none"
+                                    << "";
     }
     void header() {
         QFETCH(QString, cells);

@@ -198,7 +198,7 @@ private slots:
     }
 
     void scannedPages_data() {
-        QTest::addColumn<QList<int>>("glyphs");
+        QTest::addColumn<QList<int>>("glyphs"); // -1: the page ran out of time
         QTest::addColumn<QList<int>>("scanned");
         QTest::addColumn<QStringList>("flags");
         QTest::newRow("19 glyphs") << QList<int>{500, 19} << QList<int>{2}
@@ -208,6 +208,13 @@ private slots:
         QTest::newRow("two pages") << QList<int>{500, 0, 500, 500, 3} << QList<int>{2, 5}
                                    << QStringList{"Pages 2, 5 have no text layer (scanned image); "
                                                   "rows there were not read"};
+        QTest::newRow("out of time") << QList<int>{500, -1} << QList<int>{}
+                                     << QStringList{"Page 2 could not be read in time; rows there "
+                                                    "were not read"};
+        QTest::newRow("scanned and out of time")
+            << QList<int>{0, -1, -1, 500} << QList<int>{1}
+            << QStringList{"Page 1 has no text layer (scanned image); rows there were not read",
+                           "Pages 2, 3 could not be read in time; rows there were not read"};
     }
     void scannedPages() {
         QFETCH(QList<int>, glyphs);
@@ -219,7 +226,11 @@ private slots:
             s.page = i;
             s.add({{"Opening balance 10.00", 50}});
             pages << s.pageText();
-            pages.last().glyphCount = glyphs[i];
+            pages.last().glyphCount = std::max(glyphs[i], 0);
+            if (glyphs[i] < 0) {
+                pages.last().lines.clear();
+                pages.last().timedOut = true;
+            }
         }
         const auto result = parse(pages, {});
         QCOMPARE(result.flags, flags);

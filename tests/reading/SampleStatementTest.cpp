@@ -23,7 +23,8 @@ qint64 closing(const SampleExpectation &expectation, bool card) {
 
 QString pageText(const PdfPage &page) {
     QString text;
-    for (const PdfCharacter &c : page.characters())
+    const QList<PdfCharacter> characters = page.characters().value();
+    for (const PdfCharacter &c : characters)
         text += c.text;
     return text;
 }
@@ -140,8 +141,8 @@ private slots:
         const auto scanned =
             PdfDocument::open(std::get<QString>(write(SampleStatement::scannedPage, dir.path())));
         QVERIFY(checking && scanned);
-        QCOMPARE(scanned->page(1)->characters().size(), 0);
-        QVERIFY(checking->page(1)->characters().size() > 20);
+        QCOMPARE(scanned->page(1)->characters()->size(), 0);
+        QVERIFY(checking->page(1)->characters()->size() > 20);
         QCOMPARE(pageText(*scanned->page(0)), pageText(*checking->page(0)));
         // The picture carries the drawn page: not a blank sheet.
         const QImage picture = scanned->page(1)->render(36).convertToFormat(QImage::Format_RGB32);

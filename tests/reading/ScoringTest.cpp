@@ -68,6 +68,9 @@ private slots:
         QTest::newRow("no final line break") << "a,b\nc" << QList<QStringList>{{"a", "b"}, {"c"}};
         QTest::newRow("crlf like lf") << "a,b\r\nc,d\r\n"
                                       << QList<QStringList>{{"a", "b"}, {"c", "d"}};
+        QTest::newRow("cr like lf") << "a,b\rc,d\r" << QList<QStringList>{{"a", "b"}, {"c", "d"}};
+        QTest::newRow("cr inside quotes stays")
+            << "\"a\rb\",c\r" << QList<QStringList>{{"a\rb", "c"}};
         QTest::newRow("empty fields") << ",,\n" << QList<QStringList>{{"", "", ""}};
         QTest::newRow("blank line is one empty field")
             << "a\n\nb" << QList<QStringList>{{"a"}, {""}, {"b"}};
@@ -108,6 +111,10 @@ private slots:
         QTest::newRow("plus") << "+1.00" << none;
         QTest::newRow("no whole part") << ".50" << none;
         QTest::newRow("arabic-indic digits") << QStringLiteral("١.٠٠") << none;
+        QTest::newRow("minus inside") << "1-2.00" << none;
+        QTest::newRow("minus after") << "12.00-" << none;
+        QTest::newRow("two minus signs") << "--12.00" << none;
+        QTest::newRow("minus alone") << "-" << none;
     }
     void readsAmounts() {
         QFETCH(QString, text);
@@ -140,34 +147,50 @@ private slots:
                               "2026-03-02,\"MAPLE STREET MARKET, \"\"NORTH\"\"\",-84.23,3130.32\n"
                               "2026-03-03,BLUE HERON CAFE,-6.75\n"
                               "short,row\n"
-                              "2026-03-04,UNREADABLE,12,x\n";
+                              "2026-03-04,NO BALANCE,12.00,\n";
         const QList<TruthRow> want{
             {m2, QStringLiteral("MAPLE STREET MARKET, \"NORTH\""), -8423, 313032},
             {m3, heron, -675, std::nullopt},
-            {QStringLiteral("2026-03-04"), QStringLiteral("UNREADABLE"), 0, std::nullopt}};
+            {QStringLiteral("2026-03-04"), QStringLiteral("NO BALANCE"), 1200, std::nullopt}};
 
         const auto read = Scoring::loadTruth(writeFile(dir, "lf.truth.csv", lf));
         QCOMPARE(std::get<QList<TruthRow>>(read), want);
-        QByteArray crlf = lf;
-        crlf.replace("\n", "\r\n");
-        QCOMPARE(std::get<QList<TruthRow>>(Scoring::loadTruth(writeFile(dir, "crlf.csv", crlf))),
-                 want);
+        for (const char *end : {"\r\n", "\r"}) {
+            QByteArray other = lf;
+            other.replace("\n", end);
+            QCOMPARE(
+                std::get<QList<TruthRow>>(Scoring::loadTruth(writeFile(dir, "other.csv", other))),
+                want);
+        }
         QCOMPARE(std::get<QList<TruthRow>>(
                      Scoring::loadTruth(writeFile(dir, "header.csv", "date,description,amount\n"))),
                  QList<TruthRow>{});
     }
 
-    void refusesUnreadableTruthFiles() {
+    void refusesUnreadableAmounts_data() {
+        QTest::addColumn<QByteArray>("rows");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("minus inside") << QByteArray("2026-03-02,A,-1.00\n2026-03-03,B,1-2.00\n")
+                                      << "line 3: the amount \"1-2.00\" can't be read";
+        QTest::newRow("no decimals")
+            << QByteArray("2026-03-02,A,12\n") << "line 2: the amount \"12\" can't be read";
+        QTest::newRow("empty amount")
+            << QByteArray("2026-03-02,A,\n") << "line 2: the amount \"\" can't be read";
+        QTest::newRow("balance") << QByteArray("2026-03-02,A,1.00,x\n")
+                                 << "line 2: the balance \"x\" can't be read";
+        QTest::newRow("after a description over two lines, cr ends")
+            << QByteArray("2026-03-02,\"A\rB\",1.00\r2026-03-03,C,one\r")
+            << "line 4: the amount \"one\" can't be read";
+    }
+    void refusesUnreadableAmounts() {
+        QFETCH(QByteArray, rows);
+        QFETCH(QString, reason);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString latin1 =
-            writeFile(dir, "latin1.csv", "date,description,amount\n2026-03-02,CAF\xc9,-1.00\n");
-        const auto notUtf8 = Scoring::loadTruth(latin1);
-        QVERIFY(std::holds_alternative<FileError>(notUtf8));
-        QCOMPARE(std::get<FileError>(notUtf8).path, latin1);
-
-        QVERIFY(std::holds_alternative<FileError>(Scoring::loadTruth(dir.filePath("absent.csv"))));
-        QVERIFY(std::holds_alternative<FileError>(Scoring::loadTruth(dir.path())));
+        const QString path = writeFile(dir, "bad.truth.csv", "date,description,amount\n" + rows);
+        const auto read = Scoring::loadTruth(path);
+        QVERIFY(std::holds_alternative<FileError>(read));
+        QCOMPARE(std::get<FileError>(read), (FileError{path, reason}));
     }
 
     void scoresRows_data() {

@@ -70,6 +70,23 @@ private slots:
         QTest::newRow("characters of no word") << QList{PdfCharacter{"1", QRectF(20, 300, 10, 6)},
                                                         PdfCharacter{"2", QRectF(20, 307, 10, 6)}}
                                                << QStringList{"1", "2"};
+        // What a font's character map may yield and nothing shows.
+        QList<PdfCharacter> controls;
+        const QStringList invisible{
+            QStringLiteral("\u0000"), QStringLiteral("\u0007"), QStringLiteral("\u001C"),
+            QStringLiteral("\u007F"), QStringLiteral("\u0085"), QStringLiteral("\u009B"),
+            QStringLiteral("\u202A"), QStringLiteral("\u202E"), QStringLiteral("\u2066"),
+            QStringLiteral("\u2069"), QStringLiteral("\uFEFF")};
+        for (const QString &text : invisible)
+            controls << character(text, 10 + 7 * controls.size(), 10, 6, 10);
+        controls << character("C", 100, 10, 6, 10);
+        QTest::newRow("controls, bidirectional controls, byte-order mark")
+            << controls << QStringList{"C"};
+        QTest::newRow("control inside a character")
+            << QList{character(QStringLiteral("1\u202E"), 10, 10, 6, 10),
+                     character(QStringLiteral("\u0007fi"), 20, 10, 6, 10),
+                     character(QStringLiteral("\u200D\u00AD"), 30, 10, 6, 10)}
+            << QStringList{"1", "fi", QStringLiteral("\u200D\u00AD")};
         QTest::newRow("not finite") << QList{PdfCharacter{"A", QRectF(qQNaN(), 0, 5, 5)},
                                              PdfCharacter{"B", QRectF(0, 0, qInf(), 5)}}
                                     << QStringList{};
@@ -111,11 +128,14 @@ private slots:
             QList<Glyph> kept;
             GlyphIndex index;
             for (int i = 0; i < 400; ++i) {
+                // Body-text boxes with a few very wide or very tall ones.
                 const double size = 1 + random.bounded(30.0);
-                const double wide = random.bounded(10) == 0 ? 300 : 1;
-                const Glyph g =
-                    glyph(QString(QChar('a' + random.bounded(3))), random.bounded(60.0),
-                          random.bounded(60.0), size * wide * (0.2 + random.bounded(1.0)), size);
+                const int shape = random.bounded(20);
+                const double wide = shape == 0 ? 300 : shape == 1 ? 40 : 1;
+                const double tall = shape == 2 ? 30 : 1;
+                const Glyph g = glyph(QString(QChar('a' + random.bounded(3))),
+                                      random.bounded(120.0), random.bounded(60.0),
+                                      size * wide * (0.2 + random.bounded(1.0)), size * tall);
                 const bool plain = std::any_of(kept.begin(), kept.end(), [&](const Glyph &k) {
                     return k.s == g.s && GlyphIndex::isDuplicate(k.r, g.r);
                 });

@@ -183,6 +183,13 @@ private slots:
                                   << qint64(0);
         QTest::newRow("day 0") << 1 << 0 << QDate(2024, 1, 1) << QDate(2024, 1, 31) << ""
                                << qint64(0);
+        // 10000 is a leap year, but no file can hold a five-digit year.
+        QTest::newRow("29 February after 9999")
+            << 2 << 29 << QDate(9999, 12, 1) << QDate(9999, 12, 31) << "" << qint64(0);
+        QTest::newRow("nearest year past 9999")
+            << 1 << 2 << QDate(9999, 12, 1) << QDate(9999, 12, 31) << "9999-01-02" << qint64(333);
+        QTest::newRow("nearest year before 1")
+            << 12 << 31 << QDate(1, 1, 1) << QDate(1, 1, 31) << "0001-12-31" << qint64(334);
     }
 
     void resolve() {
@@ -204,9 +211,7 @@ private slots:
 
     void resolveCannotOverflowTheYear() {
         const Day last{std::numeric_limits<int>::max(), 12, 31};
-        const auto result = PartialDate{std::nullopt, 1, 1}.resolve(last, last);
-        QVERIFY(result);
-        QCOMPARE(result->day, (Day{std::numeric_limits<int>::max(), 1, 1}));
+        QCOMPARE(PartialDate({std::nullopt, 1, 1}).resolve(last, last), std::nullopt);
     }
 
     void days() {

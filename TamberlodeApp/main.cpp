@@ -1,0 +1,38 @@
+#include "TamberlodeApp/shell/LaunchArguments.h"
+#include "TamberlodeApp/shell/SingleInstance.h"
+#include "TamberlodeApp/shell/TamberlodeApp.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QSettings>
+
+#include <unistd.h>
+
+#include <cstdio>
+
+int main(int argc, char **argv) {
+    using namespace tamberlode;
+    QApplication application(argc, argv);
+    TamberlodeApp::describeApplication();
+
+    const LaunchArguments launch =
+        LaunchArguments::parse(QApplication::arguments().mid(1), QDir::currentPath());
+    int status = 0;
+    {
+        SingleInstance instance(SingleInstance::defaultSocketPath());
+        if (instance.start(launch.files) == SingleInstance::Role::handedOver)
+            return 0;
+
+        TamberlodeApp app(launch);
+        QObject::connect(&instance, &SingleInstance::filesHandedOver, &app,
+                         &TamberlodeApp::openFiles);
+        app.launch();
+        status = QApplication::exec();
+    }
+    // Statements are read on a pool that is never joined: quitting waits for
+    // no read still running, and poppler's statics must not be destroyed under
+    // one. The windows have kept their state; write the settings and end here.
+    QSettings().sync();
+    std::fflush(nullptr);
+    _exit(status);
+}

@@ -1,0 +1,101 @@
+#include "TamberlodeApp/shell/TamberlodeApp.h"
+
+#include "Platform/Identity.h"
+#include "TamberlodeApp/shell/AppCommands.h"
+#include "TamberlodeApp/shell/MoreAppsView.h"
+#include "TamberlodeApp/shell/SecondaryWindow.h"
+#include "TamberlodeApp/shell/Updater.h"
+#include "TamberlodeApp/window/MainWindow.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QTimer>
+
+namespace tamberlode {
+
+void TamberlodeApp::describeApplication() {
+    QApplication::setOrganizationName(QStringLiteral("Kestrelwyn"));
+    QApplication::setOrganizationDomain(Identity::makerHost());
+    QApplication::setApplicationName(QStringLiteral("Tamberlode"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Tamberlode"));
+    QApplication::setApplicationVersion(QStringLiteral(TAMBERLODE_VERSION));
+    QGuiApplication::setDesktopFileName(Identity::applicationId());
+    // The application is written in English only; the in-house libraries
+    // follow it.
+    qApp->setProperty("localizations", QStringList{QStringLiteral("en")});
+    qApp->setProperty("isAppBundle", true);
+    // The icons are named after the freedesktop theme; with no desktop theme
+    // (a bare X server, another desktop's theme lacking a name) the one we
+    // install draws them.
+    QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == u"hicolor")
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/TamberlodeApp/icon.svg")));
+    // Closing the last window quits through requestQuit, which may ask first.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+}
+
+TamberlodeApp::TamberlodeApp(const LaunchArguments &launch, QObject *parent)
+    : QObject(parent), m_launch(launch), m_main(std::make_unique<MainWindow>(launch.snapshot)),
+      m_commands(new AppCommands(*this, *m_main)) {
+    m_main->installEventFilter(this);
+}
+
+TamberlodeApp::~TamberlodeApp() {
+    // Windows going away with the application are not closed by the user.
+    for (QWidget *window :
+         {static_cast<QWidget *>(m_main.get()), static_cast<QWidget *>(m_settings.get()),
+          static_cast<QWidget *>(m_moreApps.get())})
+        if (window)
+            window->removeEventFilter(this);
+}
+
+void TamberlodeApp::launch() {
+    m_main->show();
+    m_updater = new Updater(this);
+}
+
+void TamberlodeApp::showSettings() {
+    if (!m_settings) {
+        m_settings = std::make_unique<SecondaryWindow>(
+            new QWidget, QStringLiteral("Settings"), QSize(560, 480),
+            QList<QAction *>{m_commands->closeWindow(), m_commands->quit()});
+        m_settings->installEventFilter(this);
+    }
+    m_settings->present();
+}
+
+void TamberlodeApp::showMoreApps() {
+    if (!m_moreApps) {
+        m_moreApps = std::make_unique<SecondaryWindow>(
+            new MoreAppsView, QStringLiteral("More Mac Apps"), MoreAppsView::windowSize,
+            QList<QAction *>{m_commands->closeWindow(), m_commands->quit()});
+        m_moreApps->installEventFilter(this);
+    }
+    m_moreApps->present();
+}
+
+void TamberlodeApp::openFiles(const QList<QUrl> &) {
+    m_main->bringBack();
+}
+
+void TamberlodeApp::requestQuit() {
+    QCoreApplication::quit();
+}
+
+bool TamberlodeApp::eventFilter(QObject *watched, QEvent *event) {
+    // Closing the last window quits; the check waits for the close to finish.
+    if (event->type() == QEvent::Hide)
+        QTimer::singleShot(0, this, [this] {
+            if (!anyWindowOpen())
+                requestQuit();
+        });
+    return QObject::eventFilter(watched, event);
+}
+
+bool TamberlodeApp::anyWindowOpen() const {
+    return m_main->isVisible() || (m_settings && m_settings->isVisible()) ||
+           (m_moreApps && m_moreApps->isVisible());
+}
+
+} // namespace tamberlode

@@ -1,0 +1,64 @@
+#include "TamberlodeApp/window/PageGeometry.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+
+namespace tamberlode::PageGeometry {
+
+double pageWidth(double given) {
+    return std::max(200.0, given - 2 * padding);
+}
+
+double scale(QSizeF pageSize, double width) {
+    return width / std::max(1.0, pageSize.width());
+}
+
+double displayHeight(QSizeF pageSize, double width) {
+    return pageSize.height() * scale(pageSize, width);
+}
+
+QList<double> pageTops(const QList<QSizeF> &pageSizes, double width) {
+    QList<double> tops;
+    tops.reserve(pageSizes.size());
+    double top = padding;
+    for (const QSizeF &size : pageSizes) {
+        tops.append(top);
+        top += displayHeight(size, width) + padding;
+    }
+    return tops;
+}
+
+double columnHeight(const QList<QSizeF> &pageSizes, double width) {
+    double height = padding;
+    for (const QSizeF &size : pageSizes)
+        height += displayHeight(size, width) + padding;
+    return pageSizes.isEmpty() ? 2 * padding : height;
+}
+
+QRectF highlight(const QRectF &box, double scale) {
+    return QRectF((box.x() - 4) * scale, (box.y() - 2) * scale, (box.width() + 8) * scale,
+                  (box.height() + 4) * scale);
+}
+
+std::optional<qsizetype> hit(const QList<QRectF> &highlights, QPointF point) {
+    for (qsizetype i = highlights.size() - 1; i >= 0; --i) {
+        if (highlights[i].contains(point))
+            return i;
+    }
+    return std::nullopt;
+}
+
+double anchorY(const std::optional<QRectF> &box, double pageHeight) {
+    if (!box)
+        return 0;
+    return std::clamp(box->center().y() / std::max(1.0, pageHeight), 0.0, 1.0);
+}
+
+int scrollPosition(double pageTop, double pageDisplayHeight, double anchorY, double viewHeight,
+                   int maximum) {
+    const double position = pageTop + anchorY * (pageDisplayHeight - viewHeight);
+    return std::clamp(qRound(position), 0, std::max(0, maximum));
+}
+
+} // namespace tamberlode::PageGeometry

@@ -1,0 +1,11 @@
+#include "TamberlodeKit/reading/ReadPool.h"
+
+namespace tamberlode {
+
+QThreadPool &readPool() {
+    // A pool's destructor waits for its work; this one is never destroyed.
+    static QThreadPool *const pool = new QThreadPool;
+    return *pool;
+}
+
+} // namespace tamberlode

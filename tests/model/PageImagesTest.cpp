@@ -1,0 +1,229 @@
+#include "TamberlodeApp/model/PageImages.h"
+#include "TamberlodeApp/model/PageRenderer.h"
+#include "TamberlodeKit/review/ReviewStatement.h"
+#include "tests/TestRegistry.h"
+#include "tests/support/RawPdf.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tamberlode;
+using namespace tamberlode::testing;
+
+namespace {
+
+bool writeFile(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A page with a black square at (x, y) points from the top-left of its media box.
+RawPage squarePage(double x, double y, QString mediaBox = "0 0 612 792") {
+    RawPage page;
+    page.mediaBox = mediaBox;
+    const double top = mediaBox.split(' ')[3].toDouble();
+    page.content =
+        QByteArray::number(x) + " " + QByteArray::number(top - y - 100) + " 100 100 re f\n";
+    return page;
+}
+
+ReviewStatement statementOf(const QString &path) {
+    ReviewStatement statement{
+        .id = QUuid::createUuid(), .url = QUrl::fromLocalFile(path), .fingerprint = "t1"};
+    statement.accounts.append(ReviewAccount{.id = QUuid::createUuid()});
+    return statement;
+}
+
+// The statement as Read Again gives it: new account ids.
+ReviewStatement readAgain(ReviewStatement statement) {
+    for (ReviewAccount &account : statement.accounts)
+        account.id = QUuid::createUuid();
+    return statement;
+}
+
+bool isDark(const QImage &image, int x, int y) {
+    return qGray(image.pixel(x, y)) < 128;
+}
+
+} // namespace
+
+class PageImagesTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_pdf;
+
+    // Asks until the image is stored; null when it never comes.
+    static QPixmap waitFor(PageImages &images, const QString &path, int page, double width) {
+        const QUrl url = QUrl::fromLocalFile(path);
+        if (QPixmap now = images.image(url, page, width); !now.isNull())
+            return now;
+        QSignalSpy stored(&images, &PageImages::imageStored);
+        if (!stored.wait(20000))
+            return {};
+        return images.image(url, page, width);
+    }
+
+private slots:
+    void initTestCase() {
+        m_pdf = m_dir.filePath("statement.pdf");
+        QVERIFY(writeFile(m_pdf, rawPdf({squarePage(50, 50), squarePage(300, 500)})));
+    }
+
+    void imageSizes_data() {
+        QTest::addColumn<QSizeF>("media");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("scale rounds below the width")
+            << QSizeF(595, 842) << 209.0 << QSize(209, 295);
+        QTest::newRow("fraction of a pixel") << QSizeF(612, 792) << 800.7 << QSize(800, 1036);
+        QTest::newRow("landscape") << QSizeF(792, 612) << 500.0 << QSize(500, 386);
+        QTest::newRow("narrower than a point") << QSizeF(0.5, 10) << 800.0 << QSize(400, 8000);
+        QTest::newRow("below a pixel") << QSizeF(612, 792) << 0.9 << QSize();
+        QTest::newRow("no width") << QSizeF(612, 792) << 0.0 << QSize();
+        QTest::newRow("not a number") << QSizeF(612, 792) << qQNaN() << QSize();
+        QTest::newRow("empty media box") << QSizeF(0, 792) << 800.0 << QSize();
+        QTest::newRow("a strip too tall to draw") << QSizeF(10, 100000) << 800.0 << QSize();
+    }
+
+    void imageSizes() {
+        QFETCH(QSizeF, media);
+        QFETCH(double, width);
+        QFETCH(QSize, size);
+        QCOMPARE(PageRenderer::imageSize(media, width), size);
+    }
+
+    void keyTruncatesTheWidth() {
+        QCOMPARE(PageImages::key("/tmp/a.pdf", 0, 800.7), QString("/tmp/a.pdf|0|800"));
+        QCOMPARE(PageImages::key("/tmp/a.pdf", 3, 209), QString("/tmp/a.pdf|3|209"));
+    }
+
+    void twoRequestsMakeOneRender() {
+        PageImages images;
+        QSignalSpy stored(&images, &PageImages::imageStored);
+        const QUrl url = QUrl::fromLocalFile(m_pdf);
+        QVERIFY(images.image(url, 0, 800.7).isNull());
+        QVERIFY(images.image(url, 0, 800.2).isNull());
+        QTRY_COMPARE_WITH_TIMEOUT(images.rendering(), 0, 20000);
+        QCOMPARE(stored.count(), 1);
+        QCOMPARE(stored[0][0].toString(), PageImages::key(m_pdf, 0, 800));
+        const QPixmap pixmap = images.image(url, 0, 800.7);
+        QCOMPARE(pixmap.size(), QSize(800, 1036));
+        QCOMPARE(images.rendering(), 0);
+
+        // Another width is another image.
+        QCOMPARE(waitFor(images, m_pdf, 0, 400).width(), 400);
+        QCOMPARE(stored.count(), 2);
+        QVERIFY(!images.image(url, 0, 800).isNull());
+    }
+
+    void rendersThePageItWasAskedFor() {
+        PageImages images;
+        const QImage first = waitFor(images, m_pdf, 0, 612).toImage();
+        const QImage second = waitFor(images, m_pdf, 1, 612).toImage();
+        QVERIFY(isDark(first, 100, 100) && !isDark(first, 350, 550));
+        QVERIFY(!isDark(second, 100, 100) && isDark(second, 350, 550));
+    }
+
+    void oldestImageGoesFirst() {
+        PageImages images;
+        QSignalSpy stored(&images, &PageImages::imageStored);
+        const QUrl url = QUrl::fromLocalFile(m_pdf);
+        for (int width = 10; width < 10 + PageImages::maxImages; ++width)
+            QVERIFY(!waitFor(images, m_pdf, 0, width).isNull());
+        // A request that finds its image does not make it younger.
+        QVERIFY(!images.image(url, 0, 10).isNull());
+        QVERIFY(!waitFor(images, m_pdf, 0, 10 + PageImages::maxImages).isNull());
+        QVERIFY(!images.image(url, 0, 11).isNull());
+        stored.clear();
+        QVERIFY(images.image(url, 0, 10).isNull()); // evicted: rendered again
+        QTRY_COMPARE_WITH_TIMEOUT(stored.count(), 1, 20000);
+        QVERIFY(images.image(url, 0, 11).isNull());
+    }
+
+    void byteBudgetEvictsTheOldest() {
+        // 4096 pixels square at four bytes a pixel: 64 MB each, four fill the budget.
+        const QString path = m_dir.filePath("poster.pdf");
+        QVERIFY(writeFile(path, rawPdf({squarePage(10, 10, "0 0 2000 2000")})));
+        PageImages images;
+        const QUrl url = QUrl::fromLocalFile(path);
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(waitFor(images, path, 0, 4096 + i).size(), QSize(4096 + i, 4096 + i));
+        QVERIFY(images.image(url, 0, 4096).isNull());
+        QTRY_COMPARE_WITH_TIMEOUT(images.rendering(), 0, 20000);
+        QVERIFY(!images.image(url, 0, 4099).isNull());
+    }
+
+    void failuresStoreNothing_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("page");
+        QTest::newRow("page beyond the last") << "statement.pdf" << 2;
+        QTest::newRow("not a PDF") << "letter.pdf" << 0;
+        QTest::newRow("missing file") << "missing.pdf" << 0;
+    }
+
+    void failuresStoreNothing() {
+        QFETCH(QString, file);
+        QFETCH(int, page);
+        QVERIFY(writeFile(m_dir.filePath("letter.pdf"), "Dear reader, this is no PDF."));
+        PageImages images;
+        QSignalSpy stored(&images, &PageImages::imageStored);
+        const QUrl url = QUrl::fromLocalFile(m_dir.filePath(file));
+        QVERIFY(images.image(url, page, 300).isNull());
+        QTRY_COMPARE_WITH_TIMEOUT(images.rendering(), 0, 20000);
+        QCOMPARE(stored.count(), 0);
+        // Nothing comes back on its own; a new request tries once more.
+        QVERIFY(images.image(url, page, 300).isNull());
+        QCOMPARE(images.rendering(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(images.rendering(), 0, 20000);
+        QCOMPARE(stored.count(), 0);
+    }
+
+    void readAgainOfAChangedFileShowsTheNewPage() {
+        const QString path = m_dir.filePath("changing.pdf");
+        QVERIFY(writeFile(path, rawPdf({squarePage(50, 50)})));
+        PageImages images;
+        const ReviewStatement statement = statementOf(path);
+        images.follow({statement});
+        QVERIFY(isDark(waitFor(images, path, 0, 612).toImage(), 100, 100));
+
+        QVERIFY(writeFile(path, rawPdf({squarePage(300, 500)})));
+        // An edit keeps what was read.
+        ReviewStatement edited = statement;
+        edited.accounts[0].rows.append(ReviewRow{.id = QUuid::createUuid()});
+        images.follow({edited});
+        QVERIFY(!images.image(QUrl::fromLocalFile(path), 0, 612).isNull());
+
+        images.follow({readAgain(edited)});
+        QVERIFY(!images.holds(path));
+        const QImage now = waitFor(images, path, 0, 612).toImage();
+        QVERIFY(!isDark(now, 100, 100) && isDark(now, 350, 550));
+    }
+
+    void closingAStatementFreesItsRenderer() {
+        const QString other = m_dir.filePath("other.pdf");
+        QVERIFY(writeFile(other, rawPdf({squarePage(50, 50)})));
+        PageImages images;
+        const ReviewStatement statement = statementOf(m_pdf);
+        const ReviewStatement kept = statementOf(other);
+        images.follow({statement, kept});
+        QVERIFY(!waitFor(images, m_pdf, 0, 100).isNull());
+        QVERIFY(!waitFor(images, other, 0, 100).isNull());
+        // A render still under way is dropped with its renderer.
+        images.image(QUrl::fromLocalFile(m_pdf), 1, 100);
+        images.follow({kept});
+        QVERIFY(!images.holds(m_pdf));
+        QCOMPARE(images.rendering(), 0);
+        QVERIFY(images.holds(other));
+        QSignalSpy stored(&images, &PageImages::imageStored);
+        QTest::qWait(200);
+        QCOMPARE(stored.count(), 0);
+        images.follow({});
+        QVERIFY(!images.holds(other));
+    }
+};
+
+TAMBERLODE_TEST(PageImagesTest)
+#include "PageImagesTest.moc"

@@ -1,0 +1,68 @@
+#include "Platform/PdfDocument.h"
+#include "TamberlodeKit/reading/ReadPool.h"
+#include "TamberlodeKit/reading/StatementParser.h"
+#include "TamberlodeKit/reading/TextLayer.h"
+#include "tests/TestRegistry.h"
+#include "tests/support/HostilePdf.h"
+
+#include <QtTest>
+
+using namespace tamberlode;
+using namespace tamberlode::testing;
+
+namespace {
+
+// A page that poppler takes seconds to read and cannot give up early, then a
+// page of ordinary text.
+QByteArray slowPageThenText() {
+    QByteArray content;
+    for (int i = 0; i < 5; ++i)
+        content += textAt(72, 700 - 14 * i, "03/0" + QByteArray::number(i + 1) + " COFFEE 4.50");
+    return rawPdf({longLinePage(32000), RawPage{"0 0 612 792", {}, 0, content}});
+}
+
+} // namespace
+
+class PageBudgetTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Nothing is left running for the next test, nor at exit.
+    void cleanup() { QVERIFY(readPool().waitForDone(120000)); }
+
+    void pageOutOfTimeIsReadWithoutText() {
+        const auto document = PdfDocument::fromData(slowPageThenText());
+        QVERIFY(document);
+        const QList<PageText> pages = TextLayer::pages(*document, std::chrono::seconds(2));
+        QCOMPARE(pages.size(), 2);
+        QVERIFY(pages[0].timedOut);
+        QVERIFY(pages[0].lines.isEmpty());
+        QCOMPARE(pages[0].glyphCount, 0);
+        QCOMPARE(pages[0].size, QSizeF(20 * 32000 + 100, 792));
+        // The page after it is read by a reading of its own.
+        QVERIFY(!pages[1].timedOut);
+        QCOMPARE(pages[1].index, 1);
+        QCOMPARE(pages[1].lines.size(), 5);
+
+        const StatementResult result = StatementParser::parse(pages, {});
+        QVERIFY(
+            result.flags.contains("Page 1 could not be read in time; rows there were not read"));
+        QVERIFY(result.scannedPages.isEmpty());
+    }
+
+    void expiredDeadlineGivesNoText() {
+        const auto document = PdfDocument::fromData(
+            rawPdf({RawPage{"0 0 612 792", {}, 0, textAt(72, 700, "Opening balance 10.00")}}));
+        QVERIFY(document);
+        const std::optional<PdfPage> page = document->page(0);
+        QVERIFY(page);
+        QVERIFY(!page->characters(QDeadlineTimer(0)));
+        const PageText text = TextLayer::page(*page, 0, QDeadlineTimer(0));
+        QVERIFY(text.timedOut);
+        QCOMPARE(text.size, QSizeF(612, 792));
+        QVERIFY(!TextLayer::page(*page, 0).timedOut);
+    }
+};
+
+TAMBERLODE_TEST(PageBudgetTest)
+#include "PageBudgetTest.moc"

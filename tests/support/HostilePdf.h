@@ -1,0 +1,17 @@
+#pragma once
+
+#include "tests/support/RawPdf.h"
+
+// Pages that are small but keep the PDF library's text extraction busy for a
+// long time or make it use much memory, for the tests and benchmarks of the
+// page time budget.
+namespace tamberlode::testing {
+
+// One line of `count` copies of the word "ab" on a page wide enough for it.
+RawPage longLinePage(int count);
+// `count` lines of one word each on a page tall enough for them.
+RawPage manyLinesPage(int count);
+// `count` copies of the digit 1 drawn over each other by one text operator.
+RawPage overprintedPage(int count);
+
+} // namespace tamberlode::testing

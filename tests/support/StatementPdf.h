@@ -1,0 +1,47 @@
+#pragma once
+
+// A generated checking statement for tests and benchmarks: a header line and
+// a full table of rows on every page.
+
+#include "tests/support/PdfSketch.h"
+
+#include <QBuffer>
+
+namespace tamberlode::fixtures {
+
+inline QString plainMoney(qint64 cents) {
+    return QString::asprintf("%s%lld.%02lld", cents < 0 ? "-" : "", qAbs(cents) / 100,
+                             qAbs(cents) % 100);
+}
+
+inline QByteArray statementPdf(int pageCount, int rowsPerPage) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    PdfSketch pdf(&buffer, {612, 792});
+    qint64 balance = 1234567;
+    for (int page = 0; page < pageCount; ++page) {
+        if (page > 0)
+            pdf.newPage();
+        pdf.text(
+            40, 40,
+            QString("Checking Account 000123456789   Page %1 of %2").arg(page + 1).arg(pageCount));
+        QList<QStringList> rows;
+        for (int row = 0; row < rowsPerPage; ++row) {
+            const qint64 cents = (row % 3 == 0 ? 1 : -1) * (1000 + row * 137);
+            balance += cents;
+            rows.append({QString::asprintf("%02d/%02d", 1 + page % 12, 1 + row % 28),
+                         "CARD PURCHASE GROCERY MARKET #" + QString::number(1000 + row),
+                         plainMoney(cents), plainMoney(balance)});
+        }
+        table(pdf, 70,
+              {{"Date", 40, false},
+               {"Description", 100, false},
+               {"Amount", 460, true},
+               {"Balance", 540, true}},
+              rows);
+    }
+    return bytes;
+}
+
+} // namespace tamberlode::fixtures
