@@ -11,6 +11,11 @@ UpdateBannerUserDriver::UpdateBannerUserDriver(UpdateBanner *banner, UpdateUserD
                                                QObject *parent)
     : QObject(parent), banner_(banner), standard_(standard) {}
 
+UpdateBannerUserDriver::~UpdateBannerUserDriver() {
+    if (held_)
+        banner_->withdraw();
+}
+
 UpdateBanner::Offer UpdateBannerUserDriver::offer(const UpdateItem &item,
                                                   const UpdateState &state) const {
     UpdateBanner::Offer offer;

@@ -19,6 +19,8 @@ class UpdateBannerUserDriver : public QObject, public UpdateUserDriver {
 public:
     UpdateBannerUserDriver(UpdateBanner *banner, UpdateUserDriver *standard,
                            QObject *parent = nullptr);
+    // An offer of a driver that is gone can no longer be answered: it goes.
+    ~UpdateBannerUserDriver() override;
 
     UpdateBanner::Offer offer(const UpdateItem &item, const UpdateState &state) const;
     void finish(UpdateBannerChoice choice);

@@ -38,7 +38,9 @@ QLabel *plainLabel(QWidget *parent, const char *name) {
     auto *label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
     label->setTextFormat(Qt::PlainText);
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // As wide as its text, yet never widening the bar: the message picks the
+    // form that fits.
+    label->setMinimumWidth(1);
     return label;
 }
 
@@ -76,6 +78,7 @@ UpdateBannerView::UpdateBannerView(UpdateBanner *banner, QWidget *parent)
     secondary_->setForegroundRole(QPalette::PlaceholderText);
     message->addWidget(primary_);
     message->addWidget(secondary_);
+    message->addStretch();
     layout->addLayout(message, 1);
     layout->addSpacing(minimumGap);
     buttons_ = new QHBoxLayout;
@@ -150,9 +153,7 @@ void UpdateBannerView::addButton(UpdateBannerAction action, const UpdateBanner::
     button->setAccessibleDescription(look.hint);
     button->setFocusPolicy(Qt::TabFocus);
     if (action == UpdateBannerAction::whatsNew) {
-        button->setFlat(true);
-        button->setCursor(Qt::PointingHandCursor);
-        button->setForegroundRole(QPalette::Link);
+        styleAsLink(button);
         connect(button, &QPushButton::clicked, this, &UpdateBannerView::showNotesOrOpenUrl);
     } else {
         button->setDefault(action == UpdateBannerAction::install);
@@ -167,6 +168,14 @@ void UpdateBannerView::addButton(UpdateBannerAction action, const UpdateBanner::
 
 void UpdateBannerView::choose(UpdateBannerChoice choice) {
     banner_->resolve(choice);
+}
+
+void UpdateBannerView::styleAsLink(QPushButton *button) {
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::ButtonText, palette.color(QPalette::Link));
+    button->setPalette(palette);
 }
 
 bool UpdateBannerView::openNotesUrl(const QUrl &url) {

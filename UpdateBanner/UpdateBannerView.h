@@ -31,6 +31,8 @@ public:
     int messageForm() const { return form_; }
     // Opens a release-notes address in the browser; only https addresses.
     static bool openNotesUrl(const QUrl &url);
+    // The look of the bar's and the popover's link buttons.
+    static void styleAsLink(QPushButton *button);
 
     // Ctrl+Alt+Shift and the key: the bar's shortcuts stay clear of the menus'.
     static QKeySequence shortcut(Qt::Key key);

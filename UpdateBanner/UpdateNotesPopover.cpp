@@ -54,9 +54,7 @@ UpdateNotesPopover::UpdateNotesPopover(const UpdateBanner::Offer &offer,
     if (!offer.notesUrl.isEmpty()) {
         auto *open = new QPushButton(text(QStringLiteral("Open Release Notes")), this);
         open->setObjectName(QStringLiteral("openNotes"));
-        open->setFlat(true);
-        open->setForegroundRole(QPalette::Link);
-        open->setCursor(Qt::PointingHandCursor);
+        UpdateBannerView::styleAsLink(open);
         connect(open, &QPushButton::clicked, this,
                 [url = offer.notesUrl] { UpdateBannerView::openNotesUrl(url); });
         row->addWidget(open);

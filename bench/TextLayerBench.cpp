@@ -90,7 +90,7 @@ void wideCopies(benchmark::State &state) {
 // as the application reads them: each page within its time budget. Run one at
 // a time (--benchmark_filter) for a meaningful peak memory.
 void hostilePage(benchmark::State &state) {
-    const testing::RawPage page = state.range(0) == 0   ? testing::longLinePage(22000)
+    const testing::RawPage page = state.range(0) == 0   ? testing::longLinePage(40000)
                                   : state.range(0) == 1 ? testing::manyLinesPage(60000)
                                                         : testing::overprintedPage(1000000);
     const auto document = PdfDocument::fromData(testing::rawPdf({page}));
@@ -103,7 +103,7 @@ void hostilePage(benchmark::State &state) {
     getrusage(RUSAGE_SELF, &usage);
     state.counters["timed_out"] = timedOut;
     state.counters["peak_MB"] = double(usage.ru_maxrss) / 1024;
-    state.SetLabel(state.range(0) == 0   ? "one line of 22,000 words"
+    state.SetLabel(state.range(0) == 0   ? "one line of 40,000 words"
                    : state.range(0) == 1 ? "60,000 lines"
                                          : "1,000,000 overprinted digits");
 }

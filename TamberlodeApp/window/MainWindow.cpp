@@ -1,5 +1,6 @@
 #include "TamberlodeApp/window/MainWindow.h"
 
+#include "UpdateBanner/UpdateBannerHost.h"
 #include "ZevIrozUzudedir/CloseGuard.h"
 
 #include <QCloseEvent>
@@ -7,6 +8,7 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 
 namespace tamberlode {
 
@@ -39,7 +41,14 @@ MainWindow::MainWindow(bool snapshot, QWidget *parent)
         m_list->setMaximumWidth(320);
         m_split->setSizes({listWidth, firstFrame.width() - listWidth});
     }
-    setCentralWidget(m_split);
+    // The update bar's place, above the statements.
+    auto *central = new QWidget(this);
+    auto *column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(UpdateBannerHost::makeSlot(central));
+    column->addWidget(m_split, 1);
+    setCentralWidget(central);
 
     CloseGuard::shared().install(this);
 }

@@ -17,12 +17,16 @@ namespace {
 constexpr auto patternOptions =
     QRegularExpression::UseUnicodePropertiesOption | QRegularExpression::CaseInsensitiveOption;
 
-QString padded(const QString &text) {
-    return ' ' + text + ' ';
-}
-
-bool containsWholeWords(const QString &paddedText, const QString &phrase) {
-    return paddedText.contains(padded(phrase));
+// Whether the phrase stands in the text as whole words, bounded by spaces or
+// the text's ends. Asked for dozens of phrases on every line, so nothing is
+// built for it.
+bool containsWholeWords(QStringView text, QStringView phrase) {
+    for (qsizetype at = text.indexOf(phrase); at >= 0; at = text.indexOf(phrase, at + 1)) {
+        const qsizetype end = at + phrase.size();
+        if ((at == 0 || text[at - 1] == u' ') && (end == text.size() || text[end] == u' '))
+            return true;
+    }
+    return false;
 }
 
 // The closing phrases a summary line may carry: a balance carried forward is
@@ -131,9 +135,13 @@ const QStringList &cardPhrases() {
 
 std::optional<qint64> balancePhrase(const QStringList &phrases, const QList<Word> &words,
                                     const QStringList &normalizedWords) {
+    // Each phrase as its words, split once for the line rather than at every word.
+    QList<QStringList> phraseWords;
+    phraseWords.reserve(phrases.size());
+    for (const QString &phrase : phrases)
+        phraseWords.append(phrase.split(' '));
     for (qsizetype start = 0; start < words.size(); ++start) {
-        for (const QString &phrase : phrases) {
-            const QStringList parts = phrase.split(' ');
+        for (const QStringList &parts : phraseWords) {
             if (!phraseAt(parts, normalizedWords, start))
                 continue;
             if (const auto cents = amountAfter(words, normalizedWords, start + parts.size()))
@@ -188,10 +196,9 @@ std::optional<AccountKind> accountKind(const QString &normalizedText) {
          {"savings account", "savings summary", "savings transactions", "savings activity",
           "savings statement", "statement savings"}},
     }};
-    const QString text = padded(normalizedText);
     for (const auto &[kind, phrases] : kinds)
         for (const QString &phrase : phrases)
-            if (containsWholeWords(text, phrase))
+            if (containsWholeWords(normalizedText, phrase))
                 return kind;
     return std::nullopt;
 }
@@ -222,10 +229,9 @@ constexpr qsizetype maxGroupHeadingWords = 3;
 std::optional<int> sectionSign(const QString &normalizedText) {
     const QStringList &debitWords = debitSectionWords();
     const QStringList &creditWords = creditSectionWords();
-    const QString text = padded(normalizedText);
     const auto any = [&](const QStringList &list) {
         return std::any_of(list.begin(), list.end(),
-                           [&](const QString &w) { return containsWholeWords(text, w); });
+                           [&](const QString &w) { return containsWholeWords(normalizedText, w); });
     };
     const bool debit = any(debitWords);
     const bool credit = any(creditWords);
@@ -241,12 +247,13 @@ std::optional<int> groupHeadingSign(const QString &normalizedText, qsizetype wor
     if (!sign)
         return std::nullopt;
     // Strip every section word and joining word; a heading leaves nothing.
-    QString rest = padded(normalizedText);
+    const auto spaced = [](const QString &text) { return ' ' + text + ' '; };
+    QString rest = spaced(normalizedText);
     for (const QStringList *list : {&debitSectionWords(), &creditSectionWords()})
         for (const QString &word : *list)
-            rest.replace(padded(word), QStringLiteral(" "));
+            rest.replace(spaced(word), QStringLiteral(" "));
     for (const QString joiner : {QStringLiteral("and"), QStringLiteral("other")})
-        rest.replace(padded(joiner), QStringLiteral(" "));
+        rest.replace(spaced(joiner), QStringLiteral(" "));
     if (!rest.trimmed().isEmpty())
         return std::nullopt;
     return sign;

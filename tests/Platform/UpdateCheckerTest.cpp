@@ -4,6 +4,7 @@
 #include "Platform/UpdateStandardDriver.h"
 #include "tests/TestRegistry.h"
 #include "tests/support/LocalHttpsServer.h"
+#include "tests/support/PrivateSettings.h"
 #include "tests/support/RecordingUpdateDriver.h"
 
 #include <QApplication>
@@ -62,11 +63,7 @@ class UpdateCheckerTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        // Settings of this process alone: other test runs may share the home folder.
-        QVERIFY(settingsDir.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
-    }
+    void initTestCase() { QVERIFY(settings.isValid()); }
     void init() { QSettings().clear(); }
     void cleanup() { Desktop::setRevealHandler({}); }
 
@@ -254,7 +251,7 @@ private slots:
     }
 
 private:
-    QTemporaryDir settingsDir;
+    PrivateSettings settings;
 };
 
 TAMBERLODE_TEST(UpdateCheckerTest)
