@@ -252,7 +252,7 @@ std::optional<int> groupHeadingSign(const QString &normalizedText, qsizetype wor
     for (const QStringList *list : {&debitSectionWords(), &creditSectionWords()})
         for (const QString &word : *list)
             rest.replace(spaced(word), QStringLiteral(" "));
-    for (const QString joiner : {QStringLiteral("and"), QStringLiteral("other")})
+    for (const QString &joiner : {QStringLiteral("and"), QStringLiteral("other")})
         rest.replace(spaced(joiner), QStringLiteral(" "));
     if (!rest.trimmed().isEmpty())
         return std::nullopt;
