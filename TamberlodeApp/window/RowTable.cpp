@@ -71,7 +71,7 @@ protected:
 RowTable::RowTable(AppModel *model, QWidget *parent)
     : QWidget(parent), m_model(model), m_view(new GridView(this)),
       m_rows(new RowTableModel(model, this)), m_delegate(new CellDelegate(model, m_rows, this)),
-      m_refresh(new QueuedRefresh([this] { refresh(); }, this)), m_bar(new QWidget(this)) {
+      m_refresh(new QueuedRefresh(this, [this] { refresh(); })), m_bar(new QWidget(this)) {
     m_view->setModel(m_rows);
     m_view->setItemDelegate(m_delegate);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -171,7 +171,7 @@ RowTable::RowTable(AppModel *model, QWidget *parent)
                             &AppModel::accountIndexChanged, &AppModel::rowSelectionChanged,
                             &AppModel::onlyToCheckChanged, &AppModel::suggestCategoriesChanged,
                             &AppModel::aiStatusChanged, &AppModel::suggestingAccountChanged})
-            connect(m_model, signal, m_refresh, &QueuedRefresh::schedule);
+            connect(m_model, signal, m_refresh, &QueuedRefresh::request);
     }
     refresh();
 }

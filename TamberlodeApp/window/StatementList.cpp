@@ -118,7 +118,7 @@ protected:
 StatementList::StatementList(AppModel *model, QWidget *parent)
     : QWidget(parent), m_model(model), m_lines(new StatementListModel(model, this)),
       m_view(new ListView(this)), m_open(new QPushButton(this)),
-      m_refresh(new QueuedRefresh([this] { refresh(); }, this)) {
+      m_refresh(new QueuedRefresh(this, [this] { refresh(); })) {
     auto *header = new QLabel(uiText("Statements"), this);
     QFont bold = header->font();
     bold.setBold(true);
@@ -168,7 +168,7 @@ StatementList::StatementList(AppModel *model, QWidget *parent)
     if (m_model) {
         for (auto signal : {&AppModel::statementsChanged, &AppModel::readingChanged,
                             &AppModel::selectedIDChanged})
-            connect(m_model, signal, m_refresh, &QueuedRefresh::schedule);
+            connect(m_model, signal, m_refresh, &QueuedRefresh::request);
     }
     refresh();
 }

@@ -24,7 +24,7 @@
 namespace tamberlode {
 
 StatementView::StatementView(AppModel *model, QWidget *parent)
-    : QWidget(parent), m_model(model), m_refresh(new QueuedRefresh([this] { refresh(); }, this)),
+    : QWidget(parent), m_model(model), m_refresh(new QueuedRefresh(this, [this] { refresh(); })),
       m_header(new StatementHeader(model, this)), m_balance(new BalanceBanner(model, this)),
       m_scanned(new ScannedBanner(this)), m_year(new YearBanner(model, this)),
       m_dateOrder(new DateOrderBanner(model, this)), m_notes(new NotesBanner(this)),
@@ -64,7 +64,7 @@ StatementView::StatementView(AppModel *model, QWidget *parent)
         for (auto signal : {&AppModel::statementsChanged, &AppModel::selectedIDChanged,
                             &AppModel::accountIndexChanged, &AppModel::onlyToCheckChanged,
                             &AppModel::suggestCategoriesChanged, &AppModel::aiStatusChanged})
-            connect(m_model, signal, m_refresh, &QueuedRefresh::schedule);
+            connect(m_model, signal, m_refresh, &QueuedRefresh::request);
     }
     refresh();
 }
