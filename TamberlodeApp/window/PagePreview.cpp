@@ -2,11 +2,11 @@
 
 #include "Platform/Desktop.h"
 #include "TamberlodeApp/model/AppModel.h"
-#include "TamberlodeApp/model/Localized.h"
 #include "TamberlodeApp/model/PageImages.h"
 #include "TamberlodeApp/window/PageCanvas.h"
 #include "TamberlodeApp/window/PageGeometry.h"
 #include "TamberlodeApp/window/QueuedRefresh.h"
+#include "TamberlodeApp/window/UiText.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -49,7 +49,7 @@ PagePreview::PagePreview(AppModel &model, QWidget *parent)
     : QScrollArea(parent), m_model(model),
       m_refresh(new QueuedRefresh(this, [this] { refresh(); })), m_column(new PageColumn),
       m_scroll(verticalScrollBar(), "value") {
-    setAccessibleName(localized("Statement pages"));
+    setAccessibleName(uiText("Statement pages"));
     setFrameShape(QFrame::NoFrame);
     // A scroll bar that came and went would change the pages' width with it.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
