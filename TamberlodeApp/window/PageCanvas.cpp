@@ -1,14 +1,13 @@
 #include "TamberlodeApp/window/PageCanvas.h"
 
-#include "TamberlodeApp/model/Localized.h"
 #include "TamberlodeApp/model/PageImages.h"
 #include "TamberlodeApp/window/PageGeometry.h"
+#include "TamberlodeApp/window/UiText.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <cmath>
 
@@ -49,8 +48,8 @@ void PageCanvas::setPage(const QUrl &url, int page, QSizeF size, bool scanned, Q
     m_size = size;
     m_scanned = scanned;
     m_rows = std::move(rows);
-    setAccessibleName(scanned ? localized("Page %lld, scanned, not read", {page + 1})
-                              : localized("Page %lld", {page + 1}));
+    setAccessibleName(scanned ? uiText("Page %lld, scanned, not read", {qint64(page) + 1})
+                              : uiText("Page %lld", {qint64(page) + 1}));
     resizeToPage();
 }
 
@@ -117,7 +116,7 @@ void PageCanvas::paintBadge(QPainter &painter) const {
     QFont font = this->font();
     font.setPixelSize(12);
     font.setWeight(QFont::DemiBold);
-    const QString text = localized("Scanned page: not read");
+    const QString text = uiText("Scanned page: not read");
     const QSizeF textSize = QFontMetricsF(font).size(Qt::TextSingleLine, text);
     const QRectF capsule(10, 10, textSize.width() + 20, textSize.height() + 10);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -135,7 +134,7 @@ void PageCanvas::paintPageNumber(QPainter &painter, const QRectF &page) const {
     painter.setFont(font);
     painter.setPen(palette().color(QPalette::PlaceholderText));
     painter.drawText(page.adjusted(4, 4, -4, -4), Qt::AlignRight | Qt::AlignBottom,
-                     localized("%lld", {m_page + 1}));
+                     uiText("%lld", {qint64(m_page) + 1}));
 }
 
 void PageCanvas::mouseReleaseEvent(QMouseEvent *event) {

@@ -2,10 +2,11 @@
 
 #include "Platform/Desktop.h"
 #include "TamberlodeApp/model/AppModel.h"
-#include "TamberlodeApp/model/Localized.h"
 #include "TamberlodeApp/model/PageImages.h"
 #include "TamberlodeApp/window/PageCanvas.h"
 #include "TamberlodeApp/window/PageGeometry.h"
+#include "TamberlodeApp/window/QueuedRefresh.h"
+#include "TamberlodeApp/window/UiText.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -45,9 +46,10 @@ protected:
 } // namespace
 
 PagePreview::PagePreview(AppModel &model, QWidget *parent)
-    : QScrollArea(parent), m_model(model), m_column(new PageColumn),
+    : QScrollArea(parent), m_model(model),
+      m_refresh(new QueuedRefresh(this, [this] { refresh(); })), m_column(new PageColumn),
       m_scroll(verticalScrollBar(), "value") {
-    setAccessibleName(localized("Statement pages"));
+    setAccessibleName(uiText("Statement pages"));
     setFrameShape(QFrame::NoFrame);
     // A scroll bar that came and went would change the pages' width with it.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -59,20 +61,12 @@ PagePreview::PagePreview(AppModel &model, QWidget *parent)
     connect(&m_settle, &QTimer::timeout, this, &PagePreview::settleWidth);
     for (const auto changed : {&AppModel::statementsChanged, &AppModel::selectedIDChanged,
                                &AppModel::accountIndexChanged, &AppModel::rowSelectionChanged})
-        connect(&m_model, changed, this, &PagePreview::scheduleRefresh);
+        connect(&m_model, changed, m_refresh, &QueuedRefresh::request);
     connect(m_model.images(), &PageImages::imageStored, this, &PagePreview::imageStored);
     refresh();
 }
 
-void PagePreview::scheduleRefresh() {
-    if (m_refreshQueued)
-        return;
-    m_refreshQueued = true;
-    QTimer::singleShot(0, this, &PagePreview::refresh);
-}
-
 void PagePreview::refresh() {
-    m_refreshQueued = false;
     const std::optional<ReviewStatement> statement = m_model.selected();
     m_pageSizes = statement ? statement->pageSizes : QList<QSizeF>();
     const qsizetype pages = m_pageSizes.size();

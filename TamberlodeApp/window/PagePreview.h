@@ -11,6 +11,7 @@ namespace tamberlode {
 
 class AppModel;
 class PageCanvas;
+class QueuedRefresh;
 
 // The selected statement's pages, one under the other, with a box on every
 // row that has a place on its page: selected rows are filled with the accent
@@ -31,7 +32,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void scheduleRefresh();
     void refresh();
     void layoutPages();
     void settleWidth();
@@ -40,13 +40,13 @@ private:
     void imageStored(const QString &key);
 
     AppModel &m_model;
+    QueuedRefresh *m_refresh;
     QWidget *m_column;
     QList<PageCanvas *> m_canvases;
     QList<QSizeF> m_pageSizes;
     double m_width = 0;
     double m_settledWidth = 0;
     QTimer m_settle;
-    bool m_refreshQueued = false;
     bool m_shown = false;
     QUuid m_focusedRow;
     QPropertyAnimation m_scroll;
