@@ -127,6 +127,10 @@ QString trimmedWhitespace(QStringView text) {
     return trimmedIf(text, [](QChar c) { return isWhitespace(c.unicode()); });
 }
 
+QString trimmedWhitespaceAndNewlines(QStringView text) {
+    return trimmedIf(text, [](QChar c) { return isWhitespaceOrNewline(c.unicode()); });
+}
+
 QString trimmedOf(QStringView text, QStringView characters) {
     return trimmedIf(text, [&](QChar c) { return characters.contains(c); });
 }

@@ -39,6 +39,8 @@ bool isBidiControl(char32_t c);
 bool isInvisibleControl(char32_t c);
 // The text without white space (spaces and tabs, not line breaks) at both ends.
 QString trimmedWhitespace(QStringView text);
+// The text without white space or line breaks at both ends.
+QString trimmedWhitespaceAndNewlines(QStringView text);
 // The text without any of the given (basic-plane) characters at both ends.
 QString trimmedOf(QStringView text, QStringView characters);
 

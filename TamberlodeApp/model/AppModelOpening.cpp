@@ -1,0 +1,170 @@
+#include "TamberlodeApp/model/AppModel.h"
+
+#include "Platform/PdfDocument.h"
+#include "TamberlodeApp/model/Localized.h"
+#include "TamberlodeKit/export/StatementFingerprint.h"
+#include "TamberlodeKit/reading/StatementParser.h"
+#include "TamberlodeKit/reading/TextLayer.h"
+
+#include <QCollator>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QtConcurrent>
+
+#include <algorithm>
+
+namespace tamberlode {
+
+namespace {
+
+constexpr qsizetype maxPdfsPerOpen = 100;
+
+bool isPdfName(const QFileInfo &info) {
+    return !info.fileName().startsWith(u'.') &&
+           info.suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
+}
+
+// A folder given by the user; a symbolic link counts as a file, never followed.
+bool isFolder(const QUrl &url) {
+    const QFileInfo info(url.toLocalFile());
+    return url.isLocalFile() && info.isDir() && !info.isSymLink();
+}
+
+// The PDFs anywhere below a folder, sorted by path with numbers by value.
+QList<QUrl> pdfsBelow(const QString &folder) {
+    QStringList paths;
+    // Without QDir::Hidden dot-names are skipped, and without FollowSymlinks
+    // linked folders are not entered.
+    QDirIterator it(folder, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        if (isPdfName(info))
+            paths.append(info.filePath());
+    }
+    // Qt's C locale compares code points and ignores numeric mode; numbers
+    // must still sort by value there, so it stands in with English.
+    const QLocale system;
+    QCollator collator(system.language() == QLocale::C ? QLocale(QLocale::English) : system);
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(paths.begin(), paths.end(),
+              [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+    QList<QUrl> urls;
+    urls.reserve(paths.size());
+    for (const QString &path : paths)
+        urls.append(QUrl::fromLocalFile(path));
+    return urls;
+}
+
+// The file's name without its extension: "March 2024.pdf" is "March 2024".
+QString statementName(const QUrl &url) {
+    return QFileInfo(url.path()).completeBaseName();
+}
+
+} // namespace
+
+void AppModel::showOpenPanel() {
+    if (!m_dialogs)
+        return;
+    const QList<QUrl> urls = m_dialogs->chooseFilesToOpen(localized(
+        "Choose statement PDFs, or a folder of them. They are only read, never changed."));
+    if (!urls.isEmpty())
+        open(urls);
+}
+
+QList<QUrl> AppModel::pdfURLs(const QList<QUrl> &urls) {
+    QList<QUrl> pdfs;
+    for (const QUrl &url : urls) {
+        if (isFolder(url))
+            pdfs += pdfsBelow(url.toLocalFile());
+        else if (isPdfName(QFileInfo(url.path())))
+            pdfs.append(url);
+    }
+    return pdfs;
+}
+
+void AppModel::open(const QList<QUrl> &urls, std::optional<DateOrder> dateOrder) {
+    QList<QUrl> pdfs = pdfURLs(urls);
+    if (pdfs.size() > maxPdfsPerOpen) {
+        pdfs.resize(maxPdfsPerOpen);
+        setErrorMessage(localized("Opened the first %lld PDFs. Open the others in smaller batches.",
+                                  {maxPdfsPerOpen}));
+    }
+    if (pdfs.isEmpty()) {
+        const bool folderGiven = std::any_of(urls.cbegin(), urls.cend(), isFolder);
+        setErrorMessage(folderGiven
+                            ? localized("There are no PDFs in that folder.")
+                            : localized("That isn’t a PDF. Drop statements saved as PDFs."));
+        return;
+    }
+    const DateOrder order = dateOrder.value_or(m_defaultDateOrder);
+    QStringList reading = m_reading;
+    for (const QUrl &pdf : pdfs)
+        reading.append(statementName(pdf));
+    setReading(std::move(reading));
+    for (const QUrl &pdf : pdfs) {
+        const QString name = statementName(pdf);
+        startRead(pdf, order, QUuid::createUuid(),
+                  [this, name](std::optional<ReviewStatement> statement) {
+                      finishRead(name, std::move(statement));
+                  });
+    }
+}
+
+void AppModel::startRead(const QUrl &url, DateOrder dateOrder, const QUuid &id,
+                         std::function<void(std::optional<ReviewStatement>)> done) {
+    // The watcher is the model's child: a result that arrives after the model
+    // is gone is dropped with it. The task itself holds only values.
+    auto *watcher = new QFutureWatcher<std::optional<ReviewStatement>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [watcher, done = std::move(done)] {
+        watcher->deleteLater();
+        done(watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run(
+        &m_readPool, [url, dateOrder, id] { return makeStatement(url, dateOrder, id); }));
+}
+
+void AppModel::finishRead(const QString &name, std::optional<ReviewStatement> statement) {
+    removeReading(name);
+    if (!statement) {
+        setErrorMessage(localized(
+            "“%@” couldn’t be opened as a PDF. It may be damaged or password-protected.", {name}));
+        return;
+    }
+    for (const ReviewStatement &existing : std::as_const(m_statements)) {
+        if (existing.fingerprint == statement->fingerprint) {
+            setSelectedID(existing.id);
+            return;
+        }
+    }
+    const QUuid id = statement->id;
+    changeStatements([&](QList<ReviewStatement> &list) { list.append(std::move(*statement)); });
+    setSelectedID(id);
+}
+
+std::optional<ReviewStatement> AppModel::makeStatement(const QUrl &url, DateOrder dateOrder,
+                                                       const QUuid &id) {
+    QFile file(url.toLocalFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    const std::unique_ptr<PdfDocument> document = PdfDocument::fromData(data);
+    if (!document || document->isLocked())
+        return std::nullopt;
+    QList<QSizeF> pageSizes;
+    for (int i = 0; i < document->pageCount(); ++i) {
+        if (const std::optional<PdfPage> page = document->page(i))
+            pageSizes.append(page->mediaBox().size());
+    }
+    const QList<PageText> pages = TextLayer::pages(*document);
+    const StatementResult result = StatementParser::parse(pages, ParseOptions{dateOrder});
+    return ReviewStatement::fromResult(id, statementName(url), url,
+                                       statementFingerprint(pages, data), pageSizes, result,
+                                       dateOrder);
+}
+
+} // namespace tamberlode

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace tamberlode {
+
+enum class WriteMode {
+    replace, // atomically, replacing a file already at the path
+    newOnly, // only when the path is free; a file there is never touched
+};
+
+// Writes one export file. None on success; otherwise the sentence to show,
+// naming the path and the system's reason.
+std::optional<QString> writeExportFile(const QString &path, const QByteArray &data, WriteMode mode);
+
+} // namespace tamberlode

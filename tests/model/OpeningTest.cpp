@@ -1,0 +1,189 @@
+#include "TamberlodeApp/model/AppModel.h"
+#include "TamberlodeKit/reading/SampleStatement.h"
+#include "tests/TestRegistry.h"
+#include "tests/model/ModelFixtures.h"
+#include "tests/support/RawPdf.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+using namespace tamberlode;
+using namespace tamberlode::fixtures;
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &data = "not a PDF") {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+
+QString samplePdf(SampleStatement sample, const QString &folder) {
+    QDir().mkpath(folder);
+    const auto written = write(sample, folder);
+    return std::get<QString>(written);
+}
+
+QStringList localPaths(const QList<QUrl> &urls, const QString &root) {
+    QStringList paths;
+    for (const QUrl &url : urls)
+        paths << QDir(root).relativeFilePath(url.toLocalFile());
+    return paths;
+}
+
+} // namespace
+
+class OpeningTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_settings;
+
+private slots:
+    void initTestCase() { useTemporarySettings(m_settings); }
+
+    void folderTreeOrder() {
+        QTemporaryDir dir;
+        const QString root = dir.filePath("drop");
+        for (const char *name : {"b 10.pdf", "b 2.pdf", "a/z.pdf", ".hidden.pdf", ".dot/q.pdf",
+                                 "x.pdf/inner.pdf", "notes.txt", "C.PDF"})
+            writeFile(root + "/" + name);
+        writeFile(dir.filePath("elsewhere/o.pdf"));
+        QVERIFY(QFile::link(dir.filePath("elsewhere"), root + "/linked"));
+        QVERIFY(QFile::link(dir.filePath("elsewhere"), root + "/linked.pdf"));
+
+        const QList<QUrl> urls{QUrl::fromLocalFile(root + "/b 2.pdf"), QUrl::fromLocalFile(root),
+                               QUrl::fromLocalFile(root + "/.given.pdf"),
+                               QUrl::fromLocalFile(root + "/missing.pdf")};
+        QCOMPARE(localPaths(AppModel::pdfURLs(urls), root),
+                 (QStringList{"b 2.pdf", "a/z.pdf", "b 2.pdf", "b 10.pdf", "C.PDF",
+                              "x.pdf/inner.pdf", "missing.pdf"}));
+    }
+
+    void nothingToOpen_data() {
+        QTest::addColumn<QStringList>("inputs");
+        QTest::addColumn<QString>("message");
+        const QString noPdf = QStringLiteral("That isn’t a PDF. Drop statements saved as PDFs.");
+        QTest::newRow("folder without PDFs") << QStringList{"notes.txt", "folder"}
+                                             << QStringLiteral("There are no PDFs in that folder.");
+        QTest::newRow("a text file") << QStringList{"notes.txt"} << noPdf;
+        QTest::newRow("nothing at all") << QStringList{} << noPdf;
+    }
+    void nothingToOpen() {
+        QFETCH(QStringList, inputs);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        writeFile(dir.filePath("notes.txt"));
+        writeFile(dir.filePath("folder/readme.txt"));
+        QList<QUrl> urls;
+        for (const QString &input : inputs)
+            urls << QUrl::fromLocalFile(dir.filePath(input));
+        AppModel model(false);
+        model.open(urls);
+        QCOMPARE(model.errorMessage(), message);
+        QVERIFY(model.reading().isEmpty());
+    }
+
+    void atMostAHundredPerOpen_data() {
+        QTest::addColumn<int>("files");
+        QTest::newRow("100") << 100;
+        QTest::newRow("101") << 101;
+    }
+    void atMostAHundredPerOpen() {
+        QFETCH(int, files);
+        QTemporaryDir dir;
+        QStringList names;
+        for (int i = 1; i <= files; ++i) {
+            names << QStringLiteral("s%1").arg(i);
+            writeFile(dir.filePath(names.last() + ".pdf"));
+        }
+        AppModel model(false);
+        model.open({QUrl::fromLocalFile(dir.path())});
+        // Set before open() returns; natural order puts s100 after s99.
+        QCOMPARE(model.reading(), names.first(100));
+        if (files > 100)
+            QCOMPARE(
+                model.errorMessage(),
+                QStringLiteral("Opened the first 100 PDFs. Open the others in smaller batches."));
+        else
+            QVERIFY(!model.errorMessage());
+        QVERIFY(readsFinish(model));
+        QVERIFY(model.statements().isEmpty());
+    }
+
+    void unreadableFilesAreReported_data() {
+        QTest::addColumn<QByteArray>("data");
+        QTest::newRow("garbage") << QByteArray("%PDF-1.4 then nothing");
+        QTest::newRow("locked") << testing::rawPdf({{.content = testing::textAt(72, 700, "x")}},
+                                                   true);
+    }
+    void unreadableFilesAreReported() {
+        QFETCH(QByteArray, data);
+        QTemporaryDir dir;
+        const QString name = QString::fromLatin1(QTest::currentDataTag());
+        writeFile(dir.filePath(name + ".pdf"), data);
+        AppModel model(false);
+        model.open({QUrl::fromLocalFile(dir.filePath(name + ".pdf"))});
+        QVERIFY(readsFinish(model));
+        QCOMPARE(model.errorMessage(),
+                 QStringLiteral("“%1” couldn’t be opened as a PDF. It may be damaged or "
+                                "password-protected.")
+                     .arg(name));
+        QVERIFY(model.statements().isEmpty());
+    }
+
+    void readsAtOnceSelectTheLastToFinish() {
+        QTemporaryDir dir;
+        const QString checking = samplePdf(SampleStatement::checking, dir.path());
+        const QString card = samplePdf(SampleStatement::card, dir.path());
+        AppModel model(false);
+        QStringList finished;
+        connect(&model, &AppModel::selectedIDChanged, [&] { finished << model.selected()->name; });
+        model.open({QUrl::fromLocalFile(checking), QUrl::fromLocalFile(card)}, DateOrder::dayFirst);
+        QCOMPARE(model.reading().size(), 2);
+        QVERIFY(readsFinish(model));
+        QCOMPARE(model.statements().size(), 2);
+        QCOMPARE(finished.size(), 2);
+        QCOMPARE(model.selected()->name, finished.last());
+        QCOMPARE(model.statements().last().name, finished.last());
+        QCOMPARE(model.statements().first().dateOrder, DateOrder::dayFirst);
+        QVERIFY(!model.errorMessage());
+    }
+
+    void aCopyUnderAnotherNameSelectsTheOriginal() {
+        QTemporaryDir dir;
+        const QString checking = samplePdf(SampleStatement::checking, dir.path());
+        const QString card = samplePdf(SampleStatement::card, dir.path());
+        QVERIFY(QFile::copy(checking, dir.filePath("copy.pdf")));
+        AppModel model(false);
+        model.open({QUrl::fromLocalFile(checking)});
+        QVERIFY(readsFinish(model));
+        const QUuid original = model.selectedID();
+        model.open({QUrl::fromLocalFile(card)});
+        QVERIFY(readsFinish(model));
+        QVERIFY(model.selectedID() != original);
+        model.open({QUrl::fromLocalFile(dir.filePath("copy.pdf"))});
+        QVERIFY(readsFinish(model));
+        QCOMPARE(model.statements().size(), 2);
+        QCOMPARE(model.selectedID(), original);
+    }
+
+    void theOpenPanelOpensAChosenFolder() {
+        QTemporaryDir dir;
+        samplePdf(SampleStatement::checking, dir.filePath("chosen/inner"));
+        AppModel model(false);
+        ScriptedDialogs &dialogs = script(model);
+        dialogs.filesToOpen = {QUrl::fromLocalFile(dir.filePath("chosen"))};
+        model.showOpenPanel();
+        QCOMPARE(dialogs.openMessage,
+                 QStringLiteral("Choose statement PDFs, or a folder of them. They are only "
+                                "read, never changed."));
+        QVERIFY(readsFinish(model));
+        QCOMPARE(model.statements().size(), 1);
+        QCOMPARE(model.selected()->name, title(SampleStatement::checking));
+    }
+};
+
+TAMBERLODE_TEST(OpeningTest)
+#include "OpeningTest.moc"
