@@ -135,9 +135,13 @@ const QStringList &cardPhrases() {
 
 std::optional<qint64> balancePhrase(const QStringList &phrases, const QList<Word> &words,
                                     const QStringList &normalizedWords) {
+    // Each phrase as its words, split once for the line rather than at every word.
+    QList<QStringList> phraseWords;
+    phraseWords.reserve(phrases.size());
+    for (const QString &phrase : phrases)
+        phraseWords.append(phrase.split(' '));
     for (qsizetype start = 0; start < words.size(); ++start) {
-        for (const QString &phrase : phrases) {
-            const QStringList parts = phrase.split(' ');
+        for (const QStringList &parts : phraseWords) {
             if (!phraseAt(parts, normalizedWords, start))
                 continue;
             if (const auto cents = amountAfter(words, normalizedWords, start + parts.size()))
