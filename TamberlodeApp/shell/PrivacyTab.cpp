@@ -1,7 +1,6 @@
 #include "TamberlodeApp/shell/PrivacyTab.h"
 
 #include "TamberlodeApp/model/AppModel.h"
-#include "TamberlodeApp/shell/CalloutNote.h"
 #include "TamberlodeApp/shell/SettingsContent.h"
 #include "TamberlodeApp/window/QueuedRefresh.h"
 
@@ -33,12 +32,12 @@ void PrivacyTab::refresh() {
     m_labels.clear();
     const QStringList texts = privacyTexts(m_model.aiStatus());
     for (qsizetype i = 0; i < texts.size(); ++i) {
-        QLabel *label = calloutNote(texts.at(i), this);
-        // The first says what matters most, in the primary colour.
-        if (i == 0) {
-            label->setForegroundRole(QPalette::WindowText);
-            label->setFont(font());
-        }
+        auto *label = new QLabel(texts.at(i), this);
+        label->setWordWrap(true);
+        label->setTextFormat(Qt::PlainText);
+        // The first says what matters most; the others are secondary.
+        if (i > 0)
+            label->setForegroundRole(QPalette::PlaceholderText);
         m_column->insertWidget(int(i), label);
         m_labels.append(label);
     }
