@@ -3,6 +3,7 @@
 #include "Platform/PdfDocument.h"
 #include "TamberlodeApp/model/Localized.h"
 #include "TamberlodeKit/export/StatementFingerprint.h"
+#include "TamberlodeKit/reading/ReadFailure.h"
 #include "TamberlodeKit/reading/StatementParser.h"
 #include "TamberlodeKit/reading/TextLayer.h"
 
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QLoggingCategory>
 #include <QtConcurrent>
 
 #include <algorithm>
@@ -18,6 +20,9 @@
 namespace tamberlode {
 
 namespace {
+
+// The category under which the parser logs the files it cannot read.
+Q_LOGGING_CATEGORY(readingLog, "tamberlode.reading")
 
 constexpr qsizetype maxPdfsPerOpen = 100;
 
@@ -146,15 +151,23 @@ void AppModel::finishRead(const QString &name, std::optional<ReviewStatement> st
 
 std::optional<ReviewStatement> AppModel::makeStatement(const QUrl &url, DateOrder dateOrder,
                                                        const QUuid &id) {
+    // The user sees one message for every failure; the log says which it was.
+    const auto failed = [&](ReadFailure reason) {
+        qCInfo(readingLog).noquote().nospace()
+            << "no statement read from " << url.toLocalFile() << ": " << rawValue(reason);
+        return std::nullopt;
+    };
     QFile file(url.toLocalFile());
     if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
+        return failed(ReadFailure::unreadable);
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
+        return failed(ReadFailure::unreadable);
     const std::unique_ptr<PdfDocument> document = PdfDocument::fromData(data);
-    if (!document || document->isLocked())
-        return std::nullopt;
+    if (!document)
+        return failed(ReadFailure::notPdf);
+    if (document->isLocked())
+        return failed(ReadFailure::locked);
     QList<QSizeF> pageSizes;
     for (int i = 0; i < document->pageCount(); ++i) {
         if (const std::optional<PdfPage> page = document->page(i))

@@ -1,4 +1,5 @@
 #include "TamberlodeApp/model/AppModel.h"
+#include "TamberlodeApp/model/PageImages.h"
 #include "TamberlodeKit/reading/SampleStatement.h"
 #include "tests/TestRegistry.h"
 #include "tests/model/ModelFixtures.h"
@@ -212,6 +213,38 @@ private slots:
         model.closeStatement(id);
         QVERIFY(readsFinish(model));
         QVERIFY(model.statements().isEmpty());
+    }
+
+    // A modal question runs the event loop: reads finish and statements
+    // change while it is open.
+    void resultsArriveWhileAsking() {
+        QTemporaryDir dir;
+        const QString path = std::get<QString>(write(SampleStatement::card, dir.path()));
+        TwoOpen t(1);
+        t.model.open({QUrl::fromLocalFile(path)});
+        t.dialogs.whileAsking = [&] { QVERIFY(readsFinish(t.model)); };
+        t.model.closeStatement(t.statements[0].id); // Cancel
+        QCOMPARE(t.model.statements().size(), 3);
+        QCOMPARE(t.model.selected()->name, title(SampleStatement::card));
+
+        t.dialogs.answer = true;
+        t.dialogs.whileAsking = [&] { t.model.setStatements({t.statements[1]}); };
+        t.model.readAgain(t.statements[0].id, DateOrder::dayFirst);
+        t.model.closeStatement(t.statements[0].id);
+        QVERIFY(t.model.reading().isEmpty());
+        QCOMPARE(t.model.statements().size(), 1);
+    }
+
+    void closingLetsThePageImagesGo() {
+        QTemporaryDir dir;
+        const QString path = std::get<QString>(write(SampleStatement::card, dir.path()));
+        AppModel model(false);
+        model.open({QUrl::fromLocalFile(path)});
+        QVERIFY(readsFinish(model));
+        model.images()->image(QUrl::fromLocalFile(path), 0, 200);
+        QVERIFY(model.images()->holds(path));
+        model.closeStatement(model.selectedID());
+        QVERIFY(!model.images()->holds(path));
     }
 
     void acceptedGapAsksBeforeReadingAgain() {
