@@ -3,6 +3,7 @@
 #include "Platform/Desktop.h"
 #include "TamberlodeApp/shell/CalloutNote.h"
 #include "TamberlodeApp/shell/ExportDoneContent.h"
+#include "TamberlodeApp/shell/TextColor.h"
 #include "TamberlodeApp/window/StatusColor.h"
 #include "TamberlodeApp/window/SymbolIcons.h"
 #include "TamberlodeApp/window/UiText.h"
@@ -22,12 +23,6 @@ QLabel *wrapped(const QString &text, QWidget *parent) {
     label->setTextFormat(Qt::PlainText);
     label->setVisible(!text.isEmpty());
     return label;
-}
-
-void setColor(QLabel *label, const QColor &color) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
 }
 
 } // namespace
@@ -57,7 +52,7 @@ ExportDoneSheet::ExportDoneSheet(const ExportSummary &summary, QWidget *parent)
     font.setPointSizeF(font.pointSizeF() * 1.35);
     font.setWeight(QFont::DemiBold);
     title->setFont(font);
-    setColor(title, green);
+    setTextColor(title, StatusColor::green);
     heading->addWidget(title, 1);
     column->addLayout(heading);
 
@@ -70,7 +65,7 @@ ExportDoneSheet::ExportDoneSheet(const ExportSummary &summary, QWidget *parent)
     column->addWidget(zero);
     auto *skipped = wrapped(content.skippedNote, this);
     skipped->setObjectName(QStringLiteral("skippedNote"));
-    setColor(skipped, color(StatusColor::orange, palette()));
+    setTextColor(skipped, StatusColor::orange);
     column->addWidget(skipped);
     auto *disclaimer = calloutNote(content.disclaimer, this);
     disclaimer->setObjectName(QStringLiteral("disclaimer"));

@@ -107,6 +107,12 @@ void ExportSheet::flush() {
     m_refresh->flush();
 }
 
+void ExportSheet::change(const std::function<void(ExportOptions &)> &edit) {
+    ExportOptions options = m_model.exportOptions();
+    edit(options);
+    m_model.setExportOptions(options);
+}
+
 QButtonGroup *ExportSheet::radioGroup(const QStringList &choices, QVBoxLayout *into) {
     auto *group = new QButtonGroup(this);
     for (qsizetype i = 0; i < choices.size(); ++i) {
@@ -121,11 +127,8 @@ QCheckBox *ExportSheet::toggle(const QString &text, bool ExportOptions::*field, 
                                QWidget *parent) {
     auto *box = new QCheckBox(text, parent);
     box->setObjectName(QString::fromLatin1(name));
-    connect(box, &QCheckBox::clicked, this, [this, field](bool on) {
-        ExportOptions options = m_model.exportOptions();
-        options.*field = on;
-        m_model.setExportOptions(options);
-    });
+    connect(box, &QCheckBox::clicked, this,
+            [this, field](bool on) { change([&](ExportOptions &o) { o.*field = on; }); });
     return box;
 }
 
@@ -149,11 +152,8 @@ QWidget *ExportSheet::makeForm() {
     m_caption->setObjectName(QStringLiteral("formatCaption"));
     formatColumn->addWidget(m_caption);
     m_form->addRow(uiText("Format"), formatBox);
-    connect(m_format, &QButtonGroup::idClicked, this, [this](int id) {
-        ExportOptions options = m_model.exportOptions();
-        options.format = formats.at(id);
-        m_model.setExportOptions(options);
-    });
+    connect(m_format, &QButtonGroup::idClicked, this,
+            [this](int id) { change([&](ExportOptions &o) { o.format = formats.at(id); }); });
 
     m_amounts = new QComboBox(form);
     m_amounts->setObjectName(QStringLiteral("amounts"));
@@ -161,9 +161,7 @@ QWidget *ExportSheet::makeForm() {
         {uiText("One column (money out negative)"), uiText("Money Out and Money In columns")});
     m_form->addRow(uiText("Amounts"), m_amounts);
     connect(m_amounts, &QComboBox::activated, this, [this](int index) {
-        ExportOptions options = m_model.exportOptions();
-        options.amountStyle = amountStyles.at(index);
-        m_model.setExportOptions(options);
+        change([&](ExportOptions &o) { o.amountStyle = amountStyles.at(index); });
     });
 
     m_alsoInclude = new QWidget(form);
@@ -202,9 +200,7 @@ QWidget *ExportSheet::makeForm() {
     m_dates->addItems({uiText("MM/DD/YYYY"), uiText("DD/MM/YYYY"), uiText("YYYY-MM-DD")});
     m_form->addRow(uiText("Dates"), m_dates);
     connect(m_dates, &QComboBox::activated, this, [this](int index) {
-        ExportOptions options = m_model.exportOptions();
-        options.dateFormat = dateFormats.at(index);
-        m_model.setExportOptions(options);
+        change([&](ExportOptions &o) { o.dateFormat = dateFormats.at(index); });
     });
 
     m_reverse = toggle(uiText("Reverse signs (money out positive)"), &ExportOptions::reverseSigns,
@@ -223,11 +219,8 @@ QWidget *ExportSheet::makeForm() {
     filesColumn->setContentsMargins(0, 0, 0, 0);
     m_files = radioGroup({uiText("One file per statement"), QString()}, filesColumn);
     m_form->addRow(uiText("Files"), m_filesBox);
-    connect(m_files, &QButtonGroup::idClicked, this, [this](int id) {
-        ExportOptions options = m_model.exportOptions();
-        options.merged = id == 1;
-        m_model.setExportOptions(options);
-    });
+    connect(m_files, &QButtonGroup::idClicked, this,
+            [this](int id) { change([&](ExportOptions &o) { o.merged = id == 1; }); });
     return form;
 }
 

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QList>
 
+#include <functional>
+
 class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
@@ -39,6 +41,8 @@ public:
 private:
     QWidget *makeForm();
     QWidget *makeStatementsColumn();
+    // One user change of the options, stored in the model at once.
+    void change(const std::function<void(ExportOptions &)> &edit);
     QButtonGroup *radioGroup(const QStringList &choices, QVBoxLayout *into);
     QCheckBox *toggle(const QString &text, bool ExportOptions::*field, const char *name,
                       QWidget *parent);

@@ -2,6 +2,7 @@
 
 #include "TamberlodeApp/model/AppModel.h"
 #include "TamberlodeApp/shell/CheckRow.h"
+#include "TamberlodeApp/shell/TextColor.h"
 #include "TamberlodeApp/window/ElidedLabel.h"
 #include "TamberlodeApp/window/SymbolIcons.h"
 
@@ -58,11 +59,9 @@ ExportStatementRow::ExportStatementRow(AppModel &model, const QUuid &statementID
     column->addLayout(problems);
 }
 
-void ExportStatementRow::setColoredText(QLabel *label, const QString &text, const QColor &color) {
+void ExportStatementRow::setColoredText(QLabel *label, const QString &text, StatusColor status) {
     label->setText(text);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    setTextColor(label, status);
     label->setVisible(!text.isEmpty());
 }
 
@@ -76,7 +75,7 @@ void ExportStatementRow::setContent(const ExportRowContent &content) {
     m_statusIcon->setToolTip(content.status);
     m_name->setFullText(content.name);
     m_rows->setText(content.rows);
-    setColoredText(m_missingDates, content.missingDates, color(StatusColor::red, palette()));
+    setColoredText(m_missingDates, content.missingDates, StatusColor::red);
     setAccessibleName(content.name + QStringLiteral(", ") + content.status);
 
     if (remake)
@@ -93,7 +92,7 @@ void ExportStatementRow::setContent(const ExportRowContent &content) {
     for (const QString &note : content.derivedNotes) {
         auto *label = new QLabel(this);
         label->setWordWrap(true);
-        setColoredText(label, note, color(StatusColor::orange, palette()));
+        setColoredText(label, note, StatusColor::orange);
         m_notes->addWidget(label);
     }
 }

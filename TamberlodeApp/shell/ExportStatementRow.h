@@ -33,7 +33,7 @@ public:
 
 private:
     void makeCheckRows();
-    static void setColoredText(QLabel *label, const QString &text, const QColor &color);
+    static void setColoredText(QLabel *label, const QString &text, StatusColor status);
 
     AppModel &m_model;
     QUuid m_statementID;

@@ -4,9 +4,9 @@
 #include "TamberlodeApp/model/AppModel.h"
 #include "TamberlodeApp/shell/CalloutNote.h"
 #include "TamberlodeApp/shell/SettingsContent.h"
+#include "TamberlodeApp/shell/TextColor.h"
 #include "TamberlodeApp/window/MessageTexts.h"
 #include "TamberlodeApp/window/QueuedRefresh.h"
-#include "TamberlodeApp/window/StatusColor.h"
 #include "TamberlodeApp/window/UiText.h"
 
 #include <QButtonGroup>
@@ -59,10 +59,7 @@ ReadingTab::ReadingTab(AppModel &model, QWidget *parent)
                "out, go to Apple’s on-device model, and nothing leaves this computer. You accept, "
                "change or dismiss every suggestion; amounts are never touched."),
         m_section));
-    QPalette orange = m_reason->palette();
-    orange.setColor(QPalette::WindowText, color(StatusColor::orange, palette()));
-    m_reason->setPalette(orange);
-    m_reason->setForegroundRole(QPalette::WindowText);
+    setTextColor(m_reason, StatusColor::orange);
     section->addWidget(m_reason);
     column->addWidget(m_section);
     column->addStretch();
