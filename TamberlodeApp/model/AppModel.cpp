@@ -59,12 +59,13 @@ AppModel::AppModel(bool persist, QObject *parent)
 }
 
 AppModel::~AppModel() {
-    // A suggestion call gives up when asked; then both pools finish what they
-    // hold before the model's state goes away (no task touches it anyway).
+    // A suggestion call gives up when asked; then its pool finishes what it
+    // holds before the model's state goes away (no task touches it anyway).
+    // Reads are not waited for: no read may hold the application, and a read
+    // whose model is gone delivers nothing.
     if (m_run)
         m_run->stop.request_stop();
     m_suggestPool.waitForDone();
-    m_readPool.waitForDone();
 }
 
 void AppModel::setDialogs(std::unique_ptr<AppDialogs> dialogs) {

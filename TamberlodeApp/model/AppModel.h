@@ -4,6 +4,7 @@
 #include "TamberlodeApp/model/AppDialogs.h"
 #include "TamberlodeApp/model/ExportSummary.h"
 #include "TamberlodeApp/model/Question.h"
+#include "TamberlodeKit/export/ExportFile.h"
 #include "TamberlodeKit/export/ExportLabels.h"
 #include "TamberlodeKit/export/ExportOptions.h"
 #include "TamberlodeKit/reading/DateOrder.h"
@@ -283,6 +284,9 @@ private:
                      const T &value);
 
     void runExport(const QList<ReviewStatement> &statements, qsizetype skipped);
+    // Where the files went, or none when the user cancelled or a write failed.
+    std::optional<QUrl> saveFile(const ExportFile &file, ExportFormat format);
+    std::optional<QUrl> saveInFolder(QList<ExportFile> &files);
     void finishExport(const QList<ReviewStatement> &statements, const ExportSummary &summary);
 
     void runSuggestionBatch(std::shared_ptr<SuggestionRun> run);
@@ -326,10 +330,10 @@ private:
     // changes an option, so that a newer version's choice survives.
     bool m_keepStoredExportOptions = false;
 
-    // Reading PDFs and the model calls of suggestions each have threads of
-    // their own, so that neither waits behind the other.
+    // PDFs are read on the kit's read pool, which nothing waits for at the
+    // end; the model calls of suggestions have threads of their own, so that
+    // neither waits behind the other.
     std::shared_ptr<SuggestionRun> m_run;
-    QThreadPool m_readPool;
     QThreadPool m_suggestPool;
 };
 

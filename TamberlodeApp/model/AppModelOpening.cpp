@@ -4,6 +4,7 @@
 #include "TamberlodeApp/model/Localized.h"
 #include "TamberlodeKit/export/StatementFingerprint.h"
 #include "TamberlodeKit/reading/ReadFailure.h"
+#include "TamberlodeKit/reading/ReadPool.h"
 #include "TamberlodeKit/reading/StatementParser.h"
 #include "TamberlodeKit/reading/TextLayer.h"
 
@@ -128,7 +129,7 @@ void AppModel::startRead(const QUrl &url, DateOrder dateOrder, const QUuid &id,
         done(watcher->result());
     });
     watcher->setFuture(QtConcurrent::run(
-        &m_readPool, [url, dateOrder, id] { return makeStatement(url, dateOrder, id); }));
+        &readPool(), [url, dateOrder, id] { return makeStatement(url, dateOrder, id); }));
 }
 
 void AppModel::finishRead(const QString &name, std::optional<ReviewStatement> statement) {

@@ -45,7 +45,7 @@ bool anyCategory(const QList<ReviewStatement> &statements) {
 } // namespace
 
 ExportSheet::ExportSheet(AppModel &model, QWidget *parent)
-    : QDialog(parent), m_model(model), m_refresh(new QueuedRefresh([this] { refresh(); }, this)) {
+    : QDialog(parent), m_model(model), m_refresh(new QueuedRefresh(this, [this] { refresh(); })) {
     setObjectName(QStringLiteral("ExportSheet"));
     setWindowModality(Qt::WindowModal);
     setFixedWidth(sheetWidth);
@@ -99,7 +99,7 @@ ExportSheet::ExportSheet(AppModel &model, QWidget *parent)
     for (auto signal : {&AppModel::statementsChanged, &AppModel::selectedIDChanged,
                         &AppModel::exportAllChanged, &AppModel::exportOptionsChanged,
                         &AppModel::suggestCategoriesChanged, &AppModel::aiStatusChanged})
-        connect(&m_model, signal, m_refresh, &QueuedRefresh::schedule);
+        connect(&m_model, signal, m_refresh, &QueuedRefresh::request);
     refresh();
 }
 

@@ -10,13 +10,13 @@
 namespace tamberlode {
 
 PrivacyTab::PrivacyTab(AppModel &model, QWidget *parent)
-    : QWidget(parent), m_model(model), m_refresh(new QueuedRefresh([this] { refresh(); }, this)),
+    : QWidget(parent), m_model(model), m_refresh(new QueuedRefresh(this, [this] { refresh(); })),
       m_column(new QVBoxLayout(this)) {
     setObjectName(QStringLiteral("PrivacyTab"));
     m_column->setContentsMargins(20, 20, 20, 20);
     m_column->setSpacing(12);
     m_column->addStretch();
-    connect(&m_model, &AppModel::aiStatusChanged, m_refresh, &QueuedRefresh::schedule);
+    connect(&m_model, &AppModel::aiStatusChanged, m_refresh, &QueuedRefresh::request);
     refresh();
 }
 

@@ -18,7 +18,7 @@
 namespace tamberlode {
 
 ReadingTab::ReadingTab(AppModel &model, QWidget *parent)
-    : QWidget(parent), m_model(model), m_refresh(new QueuedRefresh([this] { refresh(); }, this)),
+    : QWidget(parent), m_model(model), m_refresh(new QueuedRefresh(this, [this] { refresh(); })),
       m_monthFirst(new QRadioButton(label(DateOrder::monthFirst), this)),
       m_dayFirst(new QRadioButton(label(DateOrder::dayFirst), this)), m_section(new QWidget(this)),
       m_suggest(
@@ -67,7 +67,7 @@ ReadingTab::ReadingTab(AppModel &model, QWidget *parent)
 
     for (auto signal : {&AppModel::defaultDateOrderChanged, &AppModel::suggestCategoriesChanged,
                         &AppModel::aiStatusChanged})
-        connect(&m_model, signal, m_refresh, &QueuedRefresh::schedule);
+        connect(&m_model, signal, m_refresh, &QueuedRefresh::request);
     refresh();
 }
 

@@ -6,20 +6,31 @@
 
 namespace tamberlode {
 
-// Runs a view's refresh on the next turn of the event loop, once however many
-// model signals asked for it. A refresh never runs inside the event that
-// caused it (a mouse press, an editor's commit, a popup losing focus), where
-// rebuilding would destroy the widget in use.
+// Runs a view's refresh on the next turn of the event loop, once however
+// often it was asked for meanwhile, so a refresh never runs inside the event
+// (a click, an editor's commit, a popup losing focus) that changed the model,
+// where rebuilding would destroy the widget in use.
 class QueuedRefresh : public QObject {
     Q_OBJECT
 
 public:
-    QueuedRefresh(std::function<void()> refresh, QObject *parent);
+    QueuedRefresh(QObject *parent, std::function<void()> refresh)
+        : QObject(parent), m_refresh(std::move(refresh)) {}
 
-    void schedule();
-    bool pending() const { return m_pending; }
-    // Runs a pending refresh now (a view about to be shown or measured).
-    void flush();
+    void request() {
+        if (m_pending)
+            return;
+        m_pending = true;
+        QMetaObject::invokeMethod(this, &QueuedRefresh::flush, Qt::QueuedConnection);
+    }
+
+    // Runs a refresh that was asked for now rather than on the next turn.
+    void flush() {
+        if (!m_pending)
+            return;
+        m_pending = false;
+        m_refresh();
+    }
 
 private:
     std::function<void()> m_refresh;

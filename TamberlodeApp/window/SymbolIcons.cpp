@@ -8,10 +8,10 @@ namespace tamberlode {
 QString themeIconName(const QString &symbol) {
     static const QHash<QString, QString> names{
         {QStringLiteral("arrow.down.circle"), QStringLiteral("go-down-symbolic")},
+        {QStringLiteral("calendar"), QStringLiteral("x-office-calendar-symbolic")},
         {QStringLiteral("calendar.badge.exclamationmark"),
          QStringLiteral("x-office-calendar-symbolic")},
         {QStringLiteral("checkmark"), QStringLiteral("object-select-symbolic")},
-        {QStringLiteral("calendar"), QStringLiteral("x-office-calendar-symbolic")},
         {QStringLiteral("checkmark.circle"), QStringLiteral("emblem-default-symbolic")},
         {QStringLiteral("checkmark.circle.fill"), QStringLiteral("emblem-default-symbolic")},
         {QStringLiteral("checkmark.seal.fill"), QStringLiteral("emblem-ok-symbolic")},

@@ -162,13 +162,12 @@ private slots:
 
     void readAgain() {
         QTemporaryDir dir;
-        const QString path = std::get<QString>(write(SampleStatement::dayFirst, dir.path()));
+        const QString path = samplePdf(SampleStatement::dayFirst, dir.path());
         AppModel model(false);
         ScriptedDialogs &dialogs = script(model);
         QUndoStack undo;
         model.setUndoManager(&undo);
-        model.open({QUrl::fromLocalFile(path)});
-        QVERIFY(readsFinish(model));
+        QVERIFY(openAndRead(model, path));
         model.setStatements(QList{readyStatement("before")} + model.statements());
         const ReviewStatement first = model.statements()[1];
         model.setSelectedID(first.id);
@@ -204,10 +203,9 @@ private slots:
 
     void readAgainOfAClosedStatementIsDropped() {
         QTemporaryDir dir;
-        const QString path = std::get<QString>(write(SampleStatement::checking, dir.path()));
+        const QString path = samplePdf(SampleStatement::checking, dir.path());
         AppModel model(false);
-        model.open({QUrl::fromLocalFile(path)});
-        QVERIFY(readsFinish(model));
+        QVERIFY(openAndRead(model, path));
         const QUuid id = model.selectedID();
         model.readAgain(id, DateOrder::dayFirst);
         model.closeStatement(id);
@@ -219,7 +217,7 @@ private slots:
     // change while it is open.
     void resultsArriveWhileAsking() {
         QTemporaryDir dir;
-        const QString path = std::get<QString>(write(SampleStatement::card, dir.path()));
+        const QString path = samplePdf(SampleStatement::card, dir.path());
         TwoOpen t(1);
         t.model.open({QUrl::fromLocalFile(path)});
         t.dialogs.whileAsking = [&] { QVERIFY(readsFinish(t.model)); };
@@ -237,10 +235,9 @@ private slots:
 
     void closingLetsThePageImagesGo() {
         QTemporaryDir dir;
-        const QString path = std::get<QString>(write(SampleStatement::card, dir.path()));
+        const QString path = samplePdf(SampleStatement::card, dir.path());
         AppModel model(false);
-        model.open({QUrl::fromLocalFile(path)});
-        QVERIFY(readsFinish(model));
+        QVERIFY(openAndRead(model, path));
         model.images()->image(QUrl::fromLocalFile(path), 0, 200);
         QVERIFY(model.images()->holds(path));
         model.closeStatement(model.selectedID());

@@ -2,8 +2,11 @@
 
 #include "TamberlodeApp/model/AppDialogs.h"
 #include "TamberlodeApp/model/AppModel.h"
+#include "TamberlodeKit/reading/ReadPool.h"
+#include "TamberlodeKit/reading/SampleStatement.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -125,8 +128,23 @@ inline QList<QUuid> rowIDs(const ReviewAccount &account) {
 }
 
 // Waits until every read under way has come back.
+// Also waits for the read pool, which holds on to a read whose result was
+// dropped (a statement closed meanwhile), so no read outlives its test.
 inline bool readsFinish(AppModel &model) {
-    return QTest::qWaitFor([&] { return model.reading().isEmpty(); }, 60000);
+    return QTest::qWaitFor([&] { return model.reading().isEmpty(); }, 60000) &&
+           readPool().waitForDone(60000);
+}
+
+// Draws a sample statement PDF into the folder (made if missing); its path.
+inline QString samplePdf(SampleStatement sample, const QString &folder) {
+    QDir().mkpath(folder);
+    return std::get<QString>(write(sample, folder));
+}
+
+// Opens the PDF and waits for it to be read.
+inline bool openAndRead(AppModel &model, const QString &path) {
+    model.open({QUrl::fromLocalFile(path)});
+    return readsFinish(model);
 }
 
 } // namespace tamberlode::fixtures

@@ -20,12 +20,6 @@ void writeFile(const QString &path, const QByteArray &data = "not a PDF") {
     file.write(data);
 }
 
-QString samplePdf(SampleStatement sample, const QString &folder) {
-    QDir().mkpath(folder);
-    const auto written = write(sample, folder);
-    return std::get<QString>(written);
-}
-
 QStringList localPaths(const QList<QUrl> &urls, const QString &root) {
     QStringList paths;
     for (const QUrl &url : urls)
@@ -157,14 +151,11 @@ private slots:
         const QString card = samplePdf(SampleStatement::card, dir.path());
         QVERIFY(QFile::copy(checking, dir.filePath("copy.pdf")));
         AppModel model(false);
-        model.open({QUrl::fromLocalFile(checking)});
-        QVERIFY(readsFinish(model));
+        QVERIFY(openAndRead(model, checking));
         const QUuid original = model.selectedID();
-        model.open({QUrl::fromLocalFile(card)});
-        QVERIFY(readsFinish(model));
+        QVERIFY(openAndRead(model, card));
         QVERIFY(model.selectedID() != original);
-        model.open({QUrl::fromLocalFile(dir.filePath("copy.pdf"))});
-        QVERIFY(readsFinish(model));
+        QVERIFY(openAndRead(model, dir.filePath("copy.pdf")));
         QCOMPARE(model.statements().size(), 2);
         QCOMPARE(model.selectedID(), original);
     }

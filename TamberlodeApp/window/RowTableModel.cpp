@@ -1,0 +1,187 @@
+#include "TamberlodeApp/window/RowTableModel.h"
+
+#include "TamberlodeApp/model/AppModel.h"
+#include "TamberlodeApp/window/UiText.h"
+
+#include <QApplication>
+
+#include <algorithm>
+
+namespace tamberlode {
+
+RowTableModel::RowTableModel(AppModel *model, QObject *parent)
+    : QAbstractTableModel(parent), m_model(model) {}
+
+int RowTableModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int RowTableModel::columnCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : gridColumnCount;
+}
+
+GridCell RowTableModel::cell(const QModelIndex &index) const {
+    return gridCell(m_rows.at(index.row()), GridColumn(index.column()), m_order, m_card);
+}
+
+const FlagCell &RowTableModel::flag(int row) const {
+    std::optional<FlagCell> &made = m_flags[size_t(row)];
+    if (!made)
+        made = FlagCell::of(m_rows.at(row), m_suspects.value(m_rows.at(row).id));
+    return *made;
+}
+
+QVariant RowTableModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const auto column = GridColumn(index.column());
+    if (column == GridColumn::flag) {
+        switch (role) {
+        case Qt::ToolTipRole:
+            return flag(index.row()).toolTip();
+        case Qt::AccessibleTextRole: {
+            const FlagCell &cell = flag(index.row());
+            return cell.hiddenFromAccessibility ? QString() : cell.accessibleLabel;
+        }
+        case RowIdRole:
+            return m_rows.at(index.row()).id;
+        default:
+            return {};
+        }
+    }
+    switch (role) {
+    case Qt::DisplayRole:
+        return cell(index).texts.shown();
+    case Qt::EditRole:
+        return cell(index).texts.value;
+    case Qt::ForegroundRole:
+        return color(cell(index).color, QApplication::palette());
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(
+            Qt::Alignment(cell(index).trailing ? Qt::AlignRight : Qt::AlignLeft) |
+            Qt::AlignVCenter);
+    case Qt::AccessibleTextRole: {
+        const GridCell made = cell(index);
+        return column == GridColumn::page ? made.label : made.accessibleValue();
+    }
+    case Qt::AccessibleDescriptionRole: {
+        // An empty category with a suggestion offers to accept it.
+        const GridCell made = cell(index);
+        if (!made.placeholder.isEmpty() && made.texts.shown().isEmpty())
+            return uiText("Accept “%@”", {made.placeholder});
+        return column == GridColumn::page ? QString() : made.label;
+    }
+    case PlaceholderRole:
+        return cell(index).placeholder;
+    case RowIdRole:
+        return m_rows.at(index.row()).id;
+    default:
+        return {};
+    }
+}
+
+QVariant RowTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= gridColumnCount)
+        return {};
+    const auto column = GridColumn(section);
+    switch (role) {
+    case Qt::DisplayRole:
+        return columnTitle(column, m_card);
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(Qt::Alignment(gridCell({}, column, m_order, m_card).trailing
+                                                     ? Qt::AlignRight
+                                                     : Qt::AlignLeft) |
+                                   Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags RowTableModel::flags(const QModelIndex &index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    const auto column = GridColumn(index.column());
+    const Qt::ItemFlags base = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    return column == GridColumn::flag || column == GridColumn::page ? base
+                                                                    : base | Qt::ItemIsEditable;
+}
+
+bool RowTableModel::setData(const QModelIndex &index, const QVariant &value, int role) {
+    if (role != Qt::EditRole || !index.isValid() || index.row() >= m_rows.size())
+        return false;
+    return commit(m_rows.at(index.row()).id, GridColumn(index.column()), value.toString());
+}
+
+bool RowTableModel::commit(const QUuid &id, GridColumn column, const QString &text) {
+    if (!m_model)
+        return false;
+    switch (column) {
+    case GridColumn::date:
+        return m_model->setDate(text, id);
+    case GridColumn::description:
+        m_model->setDescription(text, id);
+        return true;
+    case GridColumn::category:
+        m_model->setCategory(text, id);
+        return true;
+    case GridColumn::amount:
+        return m_model->setAmount(text, id);
+    case GridColumn::balance:
+        return m_model->setBalance(text, id);
+    case GridColumn::flag:
+    case GridColumn::page:
+        return false;
+    }
+    return false;
+}
+
+std::optional<int> RowTableModel::rowOf(const QUuid &id) const {
+    const auto found = m_index.constFind(id);
+    return found == m_index.cend() ? std::nullopt : std::optional<int>(*found);
+}
+
+bool RowTableModel::refresh() {
+    QList<ReviewRow> rows = m_model ? m_model->visibleRows() : QList<ReviewRow>();
+    const std::optional<ReviewAccount> account =
+        m_model ? m_model->account() : std::optional<ReviewAccount>();
+    const std::optional<ReviewStatement> statement =
+        m_model ? m_model->selected() : std::optional<ReviewStatement>();
+
+    const bool sameRows =
+        rows.size() == m_rows.size() &&
+        std::equal(rows.cbegin(), rows.cend(), m_rows.cbegin(),
+                   [](const ReviewRow &a, const ReviewRow &b) { return a.id == b.id; });
+    const bool wasCard = m_card;
+
+    if (!sameRows)
+        beginResetModel();
+    m_rows = std::move(rows);
+    m_order = statement ? statement->dateOrder : DateOrder::monthFirst;
+    m_hasAccount = account.has_value();
+    m_card = account && account->isCard;
+    m_suspects = account ? account->suspects() : QHash<QUuid, QList<Suspect>>();
+    m_likelyRows = m_suspects.size();
+    m_suggestionsOn = m_model && m_model->suggestCategories() && m_model->aiStatus().isAvailable();
+    const auto any = [&](auto test) {
+        return account && std::any_of(account->rows.cbegin(), account->rows.cend(), test);
+    };
+    m_hasBalances = any([](const ReviewRow &r) { return r.balance.has_value(); });
+    m_showCategory =
+        m_suggestionsOn || any([](const ReviewRow &r) { return r.category.has_value(); });
+    m_flags.assign(size_t(m_rows.size()), std::nullopt);
+    if (!sameRows) {
+        m_index.clear();
+        m_index.reserve(m_rows.size());
+        for (int i = 0; i < m_rows.size(); ++i)
+            m_index.insert(m_rows.at(i).id, i);
+        endResetModel();
+        return true;
+    }
+    if (!m_rows.isEmpty())
+        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, gridColumnCount - 1));
+    if (wasCard != m_card)
+        emit headerDataChanged(Qt::Horizontal, 0, gridColumnCount - 1);
+    return false;
+}
+
+} // namespace tamberlode

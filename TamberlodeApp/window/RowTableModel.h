@@ -1,0 +1,78 @@
+#pragma once
+
+#include "TamberlodeApp/window/FlagCell.h"
+#include "TamberlodeApp/window/GridCells.h"
+#include "TamberlodeKit/review/ReviewStatement.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QUuid>
+
+#include <optional>
+#include <vector>
+
+namespace tamberlode {
+
+class AppModel;
+
+// The grid's rows: a copy of the model's visible rows, with what is derived
+// from the account (suspects, likely rows, which columns show) worked out
+// once per model change rather than per painted cell.
+class RowTableModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    enum Role {
+        PlaceholderRole = Qt::UserRole, // the greyed suggestion of an empty category
+        RowIdRole,
+    };
+
+    RowTableModel(AppModel *model, QObject *parent);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // Hands a typed text to the model's edit for the column; false when the
+    // model refused it. The grid changes when the model's change arrives.
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    // The same for the row with this id, wherever it stands now.
+    bool commit(const QUuid &rowID, GridColumn column, const QString &text);
+
+    // Takes the model's rows again: the same rows in the same order are
+    // updated in place (open editors and the selection stay); other rows
+    // reset the table. Returns true for a reset.
+    bool refresh();
+
+    const ReviewRow &row(int index) const { return m_rows.at(index); }
+    std::optional<int> rowOf(const QUuid &id) const;
+    GridCell cell(const QModelIndex &index) const;
+    const FlagCell &flag(int row) const;
+
+    bool hasAccount() const { return m_hasAccount; }
+    bool card() const { return m_card; }
+    bool hasBalances() const { return m_hasBalances; }
+    bool showCategory() const { return m_showCategory; }
+    bool suggestionsOn() const { return m_suggestionsOn; }
+    qsizetype likelyRowCount() const { return m_likelyRows; }
+
+private:
+    QPointer<AppModel> m_model;
+    QList<ReviewRow> m_rows;
+    QHash<QUuid, int> m_index;
+    QHash<QUuid, QList<Suspect>> m_suspects;
+    // Made when a row's flag is first drawn after a change.
+    mutable std::vector<std::optional<FlagCell>> m_flags;
+    DateOrder m_order = DateOrder::monthFirst;
+    bool m_hasAccount = false;
+    bool m_card = false;
+    bool m_hasBalances = false;
+    bool m_showCategory = false;
+    bool m_suggestionsOn = false;
+    qsizetype m_likelyRows = 0;
+};
+
+} // namespace tamberlode

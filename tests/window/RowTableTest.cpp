@@ -1,0 +1,319 @@
+#include "TamberlodeApp/window/RowTable.h"
+#include "TamberlodeApp/window/CellDelegate.h"
+#include "TamberlodeApp/window/CellEditor.h"
+#include "TamberlodeApp/window/RowTableModel.h"
+#include "tests/TestRegistry.h"
+#include "tests/window/GridFixture.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QTableView>
+#include <QToolButton>
+
+using namespace tamberlode;
+using namespace tamberlode::fixtures;
+
+namespace {
+
+// An account of three rows, the second with a printed balance.
+ReviewStatement threeRows() {
+    ReviewAccount a = account(false, 0, 600, {{100, {}}, {200, 300}, {300, {}}});
+    return statement({a});
+}
+
+struct Grid : ModelFixture {
+    RowTable table{model.get()};
+    explicit Grid(QList<ReviewStatement> statements = {threeRows()})
+        : ModelFixture(std::move(statements)) {
+        table.resize(900, 400);
+        table.show();
+        QVERIFY2(QTest::qWaitForWindowExposed(&table), "grid shown");
+        settle();
+    }
+    QModelIndex cell(int row, GridColumn column) const {
+        return table.rows()->index(row, int(column));
+    }
+    CellEditor *open(int row, GridColumn column) {
+        table.view()->setFocus();
+        table.view()->setCurrentIndex(cell(row, column));
+        table.view()->edit(cell(row, column));
+        return table.delegate()->openEditor();
+    }
+};
+
+} // namespace
+
+class RowTableTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void commitDecisions_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<qint64>("cents");
+        QTest::addColumn<int>("undoSteps");
+        QTest::addColumn<int>("beeps");
+        QTest::addColumn<bool>("stillEditing");
+        QTest::newRow("unchanged")
+            << "2.00" << int(Qt::Key_Return) << qint64(200) << 0 << 0 << false;
+        QTest::newRow("a new amount")
+            << "2.50" << int(Qt::Key_Return) << qint64(250) << 1 << 0 << false;
+        QTest::newRow("refused") << "abc" << int(Qt::Key_Return) << qint64(200) << 0 << 1 << true;
+        QTest::newRow("escape") << "9.99" << int(Qt::Key_Escape) << qint64(200) << 0 << 0 << false;
+        QTest::newRow("tab commits") << "7" << int(Qt::Key_Tab) << qint64(700) << 1 << 0 << true;
+        QTest::newRow("refused by tab") << "x" << int(Qt::Key_Tab) << qint64(200) << 0 << 1 << true;
+    }
+    void commitDecisions() {
+        QFETCH(QString, typed);
+        QFETCH(int, key);
+        QFETCH(qint64, cents);
+        QFETCH(int, undoSteps);
+        QFETCH(int, beeps);
+        QFETCH(bool, stillEditing);
+        Grid grid;
+        CellEditor *editor = grid.open(1, GridColumn::amount);
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), QStringLiteral("2.00"));
+        QCOMPARE(grid.model->editingCells(), 1);
+        editor->setText(typed);
+        QTest::keyClick(editor, Qt::Key(key));
+        settle();
+        QCOMPARE(grid.row(1).cents, cents);
+        QCOMPARE(grid.undo.count(), undoSteps);
+        QCOMPARE(grid.beeps, beeps);
+        QCOMPARE(grid.model->editingCells(), stillEditing ? 1 : 0);
+        if (beeps && key == Qt::Key_Return)
+            QCOMPARE(grid.table.delegate()->openEditor()->text(), QStringLiteral("2.00"));
+        if (!stillEditing)
+            QCOMPARE(grid.cell(1, GridColumn::amount).data().toString(),
+                     QStringLiteral("%1").arg(double(cents) / 100, 0, 'f', 2));
+    }
+
+    void editingCountsAcrossTabsAndResets() {
+        Grid grid;
+        CellEditor *editor = grid.open(0, GridColumn::description);
+        QVERIFY(editor);
+        // Description, amount, balance, then the next row's date: the page,
+        // flag and hidden category columns are stepped over.
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(grid.table.delegate()->openEditor(), Qt::Key_Tab);
+            settle();
+            QCOMPARE(grid.model->editingCells(), 1);
+        }
+        QCOMPARE(grid.table.view()->currentIndex(), grid.cell(1, GridColumn::date));
+        QTest::keyClick(grid.table.delegate()->openEditor(), Qt::Key_Backtab);
+        settle();
+        QCOMPARE(grid.table.view()->currentIndex(), grid.cell(0, GridColumn::balance));
+        QCOMPARE(grid.model->editingCells(), 1);
+        // Another account resets the rows in mid-edit: the editor goes, and so does its count.
+        ReviewStatement two = grid.model->statements().at(0);
+        two.accounts.append(account(false, 0, 0, {{5, {}}}));
+        grid.model->setStatements({two});
+        grid.model->setAccountIndex(1);
+        settle();
+        QCOMPARE(grid.model->editingCells(), 0);
+        QVERIFY(!grid.table.delegate()->openEditor());
+    }
+
+    void typedTextSurvivesRefreshes() {
+        Grid grid;
+        CellEditor *editor = grid.open(0, GridColumn::description);
+        editor->setText(QStringLiteral("half typed"));
+        // An edit of another row updates the grid in place.
+        grid.model->setDescription(QStringLiteral("other"), grid.row(2).id);
+        settle();
+        QCOMPARE(grid.table.delegate()->openEditor(), editor);
+        QCOMPARE(editor->text(), QStringLiteral("half typed"));
+        // A new row resets the grid; the text comes back in a new editor.
+        grid.model->setRowSelection({grid.row(2).id});
+        grid.model->addRow();
+        settle();
+        QVERIFY(grid.table.delegate()->openEditor());
+        QCOMPARE(grid.table.delegate()->openEditor()->text(), QStringLiteral("half typed"));
+        QCOMPARE(grid.model->editingCells(), 1);
+        QCOMPARE(grid.table.rows()->rowCount(), 4);
+    }
+
+    void keysInsideAnEditor() {
+        Grid grid;
+        // The window's menu commands, as the main window has them.
+        QAction mark(&grid.table);
+        mark.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+        QObject::connect(&mark, &QAction::triggered,
+                         [&] { grid.model->markAsChecked(QStringLiteral("Mark as Checked")); });
+        QAction remove(&grid.table);
+        remove.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Backspace));
+        QObject::connect(&remove, &QAction::triggered, [&] {
+            if (grid.model->editingCells() == 0)
+                grid.model->deleteSelectedRows();
+        });
+        grid.table.addAction(&mark);
+        grid.table.addAction(&remove);
+
+        grid.model->setRowSelection({grid.row(0).id});
+        settle();
+        CellEditor *editor = grid.open(0, GridColumn::description);
+        QVERIFY(editor);
+        editor->setFocus();
+        editor->setText(QStringLiteral("two words"));
+        editor->setCursorPosition(9);
+        QTest::keyClick(editor, Qt::Key_Backspace, Qt::ControlModifier);
+        QCOMPARE(editor->text(), QStringLiteral("two "));
+        QTest::keyClick(editor, Qt::Key_Delete);
+        QTest::keyClick(editor, Qt::Key_Home);
+        QTest::keyClick(editor, Qt::Key_Delete);
+        QCOMPARE(editor->text(), QStringLiteral("wo "));
+        QCOMPARE(grid.account().rows.size(), 3);
+        QTest::keyClick(editor, Qt::Key_K, Qt::ControlModifier);
+        QVERIFY(grid.row(0).checked);
+        QCOMPARE(editor->text(), QStringLiteral("wo "));
+
+        // Outside an editor, Delete deletes the selected rows.
+        QTest::keyClick(editor, Qt::Key_Escape);
+        settle();
+        QCOMPARE(grid.model->editingCells(), 0);
+        grid.table.view()->setFocus();
+        QTest::keyClick(grid.table.view(), Qt::Key_Delete);
+        settle();
+        QCOMPARE(grid.account().rows.size(), 2);
+    }
+
+    void selectionFollowsBothWays() {
+        Grid grid;
+        grid.table.view()->selectRow(2);
+        QCOMPARE(grid.model->rowSelection(), QSet<QUuid>{grid.row(2).id});
+        grid.model->setRowSelection({grid.row(0).id, grid.row(1).id});
+        settle();
+        QCOMPARE(grid.table.view()->selectionModel()->selectedRows().size(), 2);
+        // A reset keeps the model's selection shown.
+        grid.model->addRow();
+        settle();
+        const QModelIndexList rows = grid.table.view()->selectionModel()->selectedRows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(grid.table.rows()->row(rows.first().row()).description, QStringLiteral("New row"));
+    }
+
+    void contextMenuTargets() {
+        Grid grid;
+        grid.model->setRowSelection({grid.row(0).id, grid.row(1).id});
+        settle();
+        QCOMPARE(grid.table.contextTargets(grid.cell(1, GridColumn::date)),
+                 (QSet<QUuid>{grid.row(0).id, grid.row(1).id}));
+        const QSet<QUuid> clicked = grid.table.contextTargets(grid.cell(2, GridColumn::date));
+        QCOMPARE(clicked, QSet<QUuid>{grid.row(2).id});
+        QVERIFY(grid.table.contextTargets({}).isEmpty());
+
+        std::unique_ptr<QMenu> menu = grid.table.contextMenu(clicked);
+        QStringList titles;
+        for (QAction *action : menu->actions())
+            titles.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+        QCOMPARE(titles, QStringList({"Mark as Checked", "Reverse Sign", "Add Row Below", "-",
+                                      "Delete Rows"}));
+        menu->actions().at(1)->trigger();
+        QCOMPARE(grid.row(2).cents, -300);
+        QCOMPARE(grid.row(0).cents, 100);
+        QCOMPARE(grid.model->rowSelection(), clicked);
+    }
+
+    void barEnableRules() {
+        Grid grid;
+        const QList<QToolButton *> buttons = grid.table.barButtons();
+        QVERIFY(buttons.at(0)->isEnabled());
+        for (int i = 1; i <= 3; ++i)
+            QVERIFY(!buttons.at(i)->isEnabled());
+        QVERIFY(buttons.at(4)->isHidden());
+        QCOMPARE(grid.table.toCheckLabel()->text(), QStringLiteral("0 to check"));
+        QCOMPARE(buttons.at(1)->toolTip(),
+                 QStringLiteral("Deletes the selected rows (Ctrl+Backspace)."));
+        QCOMPARE(buttons.at(0)->toolTip(),
+                 QStringLiteral("Adds a row below the selected one, for a transaction that wasn’t "
+                                "read (Ctrl+Alt+N)."));
+        grid.table.view()->selectRow(0);
+        settle();
+        for (int i = 0; i <= 3; ++i)
+            QVERIFY(buttons.at(i)->isEnabled());
+        // A balance break makes rows to check.
+        grid.model->setBalance(QStringLiteral("9.99"), grid.row(1).id);
+        settle();
+        QCOMPARE(grid.table.toCheckLabel()->text(), QStringLiteral("1 to check"));
+        // A click while a cell is in editing commits the cell first.
+        CellEditor *editor = grid.open(0, GridColumn::description);
+        editor->setText(QStringLiteral("typed"));
+        QTest::mouseClick(buttons.at(3), Qt::LeftButton);
+        settle();
+        QCOMPARE(grid.model->editingCells(), 0);
+        QCOMPARE(grid.row(0).description, QStringLiteral("typed"));
+        QVERIFY(grid.row(0).checked);
+        // Narrow: icons alone.
+        grid.table.resize(300, 300);
+        QCOMPARE(buttons.at(0)->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    }
+
+    void columnsFollowTheRows() {
+        Grid grid;
+        QTableView *view = grid.table.view();
+        const int balance = int(GridColumn::balance);
+        QVERIFY(!view->isColumnHidden(balance));
+        QVERIFY(view->isColumnHidden(int(GridColumn::category)));
+        grid.model->setBalance(QString(), grid.row(1).id);
+        settle();
+        QVERIFY(view->isColumnHidden(balance));
+        grid.undo.undo();
+        settle();
+        QVERIFY(!view->isColumnHidden(balance));
+        grid.model->setCategory(QStringLiteral("Fuel"), grid.row(0).id);
+        settle();
+        QVERIFY(!view->isColumnHidden(int(GridColumn::category)));
+        QCOMPARE(
+            grid.table.rows()->headerData(int(GridColumn::amount), Qt::Horizontal, Qt::DisplayRole),
+            QVariant(QStringLiteral("Amount")));
+        QCOMPARE(view->horizontalHeader()->sectionSize(int(GridColumn::amount)), 96);
+    }
+
+    void cardAmountColumn() {
+        Grid grid({statement({account(true, 0, 0, {{-5, {}}})})});
+        QCOMPARE(
+            grid.table.rows()->headerData(int(GridColumn::amount), Qt::Horizontal, Qt::DisplayRole),
+            QVariant(QStringLiteral("Amount (charges −)")));
+        QCOMPARE(grid.table.view()->horizontalHeader()->sectionSize(int(GridColumn::amount)), 128);
+    }
+
+    void accessibleTexts_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("suggestion");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("text");
+        const int name = Qt::AccessibleTextRole;
+        const int description = Qt::AccessibleDescriptionRole;
+        const int page = int(GridColumn::page);
+        const int category = int(GridColumn::category);
+        QTest::newRow("page") << 2 << "" << page << name << "Page 2";
+        QTest::newRow("added by hand") << 0 << "" << page << name << "Added by hand";
+        QTest::newRow("amount") << 1 << "" << int(GridColumn::amount) << description << "Amount";
+        QTest::newRow("amount value") << 1 << "" << int(GridColumn::amount) << name << "1.00";
+        QTest::newRow("suggested")
+            << 1 << "Groceries" << category << name << "Suggested: Groceries";
+        QTest::newRow("accept") << 1 << "Groceries" << category << description
+                                << "Accept “Groceries”";
+        QTest::newRow("plain flag hidden") << 1 << "" << int(GridColumn::flag) << name << "";
+    }
+    void accessibleTexts() {
+        QFETCH(int, page);
+        QFETCH(QString, suggestion);
+        QFETCH(int, column);
+        QFETCH(int, role);
+        QFETCH(QString, text);
+        ReviewStatement s = threeRows();
+        s.accounts[0].rows[0].page = page;
+        if (!suggestion.isEmpty())
+            s.accounts[0].rows[0].suggestedCategory = suggestion;
+        Grid grid({s});
+        QCOMPARE(grid.cell(0, GridColumn(column)).data(role).toString(), text);
+    }
+};
+
+TAMBERLODE_TEST(RowTableTest)
+#include "RowTableTest.moc"

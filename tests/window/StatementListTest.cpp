@@ -1,0 +1,91 @@
+#include "TamberlodeApp/window/StatementList.h"
+#include "TamberlodeApp/window/StatementListModel.h"
+#include "tests/TestRegistry.h"
+#include "tests/window/GridFixture.h"
+
+#include <QListView>
+#include <QMenu>
+
+using namespace tamberlode;
+using namespace tamberlode::fixtures;
+
+class StatementListTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void linesAndSelection() {
+        ReviewStatement first = statement({balanced()});
+        ReviewStatement second = statement({account(false, 0, 100, {{50, {}}})});
+        second.name = QStringLiteral("April");
+        ModelFixture fixture({first, second});
+        StatementList list(fixture.model.get());
+        list.show();
+        settle();
+        StatementListModel *lines = list.lines();
+        QCOMPARE(lines->rowCount(), 2);
+        QCOMPARE(lines->index(0).data(StatementListModel::StatusTextRole).toString(),
+                 QStringLiteral("2 rows · balances"));
+        QCOMPARE(lines->index(1).data(StatementListModel::SymbolRole).toString(),
+                 QStringLiteral("exclamationmark.triangle.fill"));
+        QCOMPARE(lines->index(1).data(Qt::AccessibleTextRole).toString(),
+                 QStringLiteral("April, 1 rows · doesn’t balance"));
+        QCOMPARE(list.view()->selectionModel()->selectedIndexes(),
+                 QModelIndexList{lines->index(0)});
+
+        list.view()->setCurrentIndex(lines->index(1));
+        QCOMPARE(fixture.model->selectedID(), second.id);
+        // An edit shows in the status line at once, the line itself staying put.
+        fixture.model->setOpening(QStringLiteral("0.50"));
+        settle();
+        QCOMPARE(lines->index(1).data(StatementListModel::StatusTextRole).toString(),
+                 QStringLiteral("1 rows · balances"));
+        QCOMPARE(list.view()->selectionModel()->selectedIndexes(),
+                 QModelIndexList{lines->index(1)});
+    }
+
+    void closeStatementFromTheClickedLine() {
+        ReviewStatement first = statement({balanced()});
+        ReviewStatement second = statement({balanced()});
+        ModelFixture fixture({first, second});
+        StatementList list(fixture.model.get());
+        settle();
+        QCOMPARE(fixture.model->selectedID(), first.id);
+        std::unique_ptr<QMenu> menu = list.contextMenu(list.lines()->index(1));
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().size(), 1);
+        QCOMPARE(menu->actions().first()->text(), QStringLiteral("Close Statement"));
+        menu->actions().first()->trigger();
+        QCOMPARE(fixture.model->statements().size(), 1);
+        QCOMPARE(fixture.model->statements().first().id, first.id);
+    }
+
+    void readingLinesCannotBeSelected() {
+        ModelFixture fixture({statement({balanced()})});
+        StatementList list(fixture.model.get());
+        QTemporaryDir dir;
+        QFile pdf(dir.filePath(QStringLiteral("Being Read.pdf")));
+        QVERIFY(pdf.open(QIODevice::WriteOnly));
+        pdf.write("not really a pdf");
+        pdf.close();
+        fixture.model->open({QUrl::fromLocalFile(pdf.fileName())});
+        QCOMPARE(fixture.model->reading(), QStringList{QStringLiteral("Being Read")});
+        settle();
+        const QModelIndex reading = list.lines()->index(1);
+        QCOMPARE(reading.data().toString(), QStringLiteral("Being Read"));
+        QCOMPARE(reading.data(Qt::AccessibleTextRole).toString(),
+                 QStringLiteral("Reading Being Read"));
+        QVERIFY(!(reading.flags() & Qt::ItemIsSelectable));
+        QVERIFY(!list.contextMenu(reading));
+        QVERIFY(list.view()->indexWidget(reading));
+        list.view()->setCurrentIndex(reading);
+        QVERIFY(!list.view()->selectionModel()->isSelected(reading));
+        QVERIFY(list.view()->selectionModel()->isSelected(list.lines()->index(0)));
+        QCOMPARE(fixture.model->selectedID(), fixture.model->statements().first().id);
+        QTRY_VERIFY(fixture.model->reading().isEmpty());
+        settle();
+        QCOMPARE(list.lines()->rowCount(), 1);
+    }
+};
+
+TAMBERLODE_TEST(StatementListTest)
+#include "StatementListTest.moc"
