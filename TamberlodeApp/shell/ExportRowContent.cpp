@@ -1,5 +1,6 @@
 #include "TamberlodeApp/shell/ExportRowContent.h"
 
+#include "TamberlodeApp/window/HeaderTexts.h"
 #include "TamberlodeApp/window/UiText.h"
 #include "TamberlodeKit/review/MoneyText.h"
 
@@ -11,16 +12,10 @@ QString withLabel(const QString &sentence, const ReviewAccount &account, qsizety
                   bool multiAccount) {
     if (!multiAccount)
         return sentence;
-    return exportAccountLabel(account, index) + QStringLiteral(": ") + sentence;
+    return accountLabel(account, index) + QStringLiteral(": ") + sentence;
 }
 
 } // namespace
-
-QString exportAccountLabel(const ReviewAccount &account, qsizetype index) {
-    if (!account.number.isEmpty())
-        return uiText("Account …%@", {account.number});
-    return uiText("Account %lld", {qint64(index + 1)});
-}
 
 QString balanceCheckText(const ReviewAccount &account, qsizetype index, bool multiAccount) {
     const std::optional<qint64> gap = account.gap();
@@ -50,7 +45,7 @@ QString derivedBalanceNote(const ReviewAccount &account, qsizetype index, bool m
             "balance.");
     return uiText("%@: adds up, but its opening and closing balance were worked out from the "
                   "running balance.",
-                  {exportAccountLabel(account, index)});
+                  {accountLabel(account, index)});
 }
 
 ExportRowContent ExportRowContent::of(const ReviewStatement &statement) {

@@ -38,9 +38,6 @@ struct ExportRowContent {
     static ExportRowContent of(const ReviewStatement &statement);
 };
 
-// "Account …1234", or "Account 2" by position (from 0) when it has no number.
-QString exportAccountLabel(const ReviewAccount &account, qsizetype index);
-
 // The balance box's sentence; `multiAccount` puts the account's label first.
 QString balanceCheckText(const ReviewAccount &account, qsizetype index, bool multiAccount);
 
