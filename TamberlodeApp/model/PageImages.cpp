@@ -1,9 +1,10 @@
 #include "TamberlodeApp/model/PageImages.h"
 
+#include "TamberlodeApp/model/AppModel.h"
 #include "TamberlodeApp/model/PageRenderer.h"
 #include "TamberlodeKit/review/ReviewStatement.h"
 
-#include <QThreadPool>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -32,7 +33,14 @@ struct PageImages::File {
     QSet<QString> pending; // keys whose render is under way
 };
 
-PageImages::PageImages(QObject *parent) : QObject(parent), m_pool(QThreadPool::globalInstance()) {}
+PageImages::PageImages(QObject *parent) : QObject(parent) {
+    // Renders leave a core to the GUI thread, so it keeps up while they run.
+    m_pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+    // The model makes its cache as its own child and never calls it.
+    if (const auto *model = qobject_cast<const AppModel *>(parent))
+        connect(model, &AppModel::statementsChanged, this,
+                [this, model] { follow(model->statements()); });
+}
 
 PageImages::~PageImages() = default;
 
@@ -51,7 +59,7 @@ QPixmap PageImages::image(const QUrl &url, int page, double width) {
     std::shared_ptr<File> &file = m_files[path];
     if (!file) {
         file = std::make_shared<File>();
-        file->renderer = std::make_unique<PageRenderer>(path, m_pool);
+        file->renderer = std::make_unique<PageRenderer>(path, &m_pool);
         connect(file->renderer.get(), &PageRenderer::rendered, this,
                 [this, path](int page, double width, const QImage &image) {
                     finishRender(path, page, width, image);

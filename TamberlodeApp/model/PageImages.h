@@ -6,11 +6,10 @@
 #include <QPixmap>
 #include <QSet>
 #include <QString>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <memory>
-
-class QThreadPool;
 
 namespace tamberlode {
 
@@ -73,7 +72,7 @@ private:
     qint64 m_bytes = 0;
     // For each file, the readings of the open statements that show it.
     QHash<QString, QSet<QString>> m_readings;
-    QThreadPool *m_pool;
+    QThreadPool m_pool; // last, so it is waited for first
 };
 
 } // namespace tamberlode

@@ -7,6 +7,7 @@
 #include "TamberlodeApp/window/HeaderTexts.h"
 #include "TamberlodeApp/window/NoRowsPane.h"
 #include "TamberlodeApp/window/NotesBanner.h"
+#include "TamberlodeApp/window/PagePreview.h"
 #include "TamberlodeApp/window/QueuedRefresh.h"
 #include "TamberlodeApp/window/RowTable.h"
 #include "TamberlodeApp/window/ScannedBanner.h"
@@ -30,7 +31,7 @@ StatementView::StatementView(AppModel *model, QWidget *parent)
       m_dateOrder(new DateOrderBanner(model, this)), m_notes(new NotesBanner(this)),
       m_body(new QStackedWidget(this)), m_noRows(new NoRowsPane(m_body)),
       m_split(new QSplitter(Qt::Horizontal, m_body)), m_table(new RowTable(model, m_split)),
-      m_preview(new QWidget(m_split)) {
+      m_preview(new PagePreview(*model, m_split)) {
     setMinimumSize(600, 420);
     auto *banners = new QVBoxLayout;
     banners->setContentsMargins(16, 0, 16, 10);
@@ -67,15 +68,6 @@ StatementView::StatementView(AppModel *model, QWidget *parent)
             connect(m_model, signal, m_refresh, &QueuedRefresh::request);
     }
     refresh();
-}
-
-void StatementView::setPreview(QWidget *preview) {
-    if (!preview || preview == m_preview)
-        return;
-    QWidget *old = m_split->replaceWidget(1, preview);
-    delete old;
-    m_preview = preview;
-    fitPreview();
 }
 
 bool StatementView::showsGrid() const {

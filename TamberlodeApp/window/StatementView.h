@@ -14,6 +14,7 @@ class BalanceBanner;
 class DateOrderBanner;
 class NoRowsPane;
 class NotesBanner;
+class PagePreview;
 class QueuedRefresh;
 class RowTable;
 class ScannedBanner;
@@ -30,9 +31,7 @@ class StatementView : public QWidget {
 public:
     explicit StatementView(AppModel *model, QWidget *parent = nullptr);
 
-    // The page preview takes its place beside the grid.
-    void setPreview(QWidget *preview);
-    QWidget *preview() const { return m_preview; }
+    PagePreview *preview() const { return m_preview; }
 
     StatementHeader *header() const { return m_header; }
     BalanceBanner *balanceBanner() const { return m_balance; }
@@ -65,7 +64,7 @@ private:
     NoRowsPane *m_noRows;
     QSplitter *m_split;
     RowTable *m_table;
-    QWidget *m_preview;
+    PagePreview *m_preview;
     bool m_suggestionsOn = false;
     QUuid m_shownStatement;
 };

@@ -1,5 +1,7 @@
 #include "TamberlodeApp/model/PageImages.h"
+#include "TamberlodeApp/model/AppModel.h"
 #include "TamberlodeApp/model/PageRenderer.h"
+#include "TamberlodeKit/reading/SampleStatement.h"
 #include "TamberlodeKit/review/ReviewStatement.h"
 #include "tests/TestRegistry.h"
 #include "tests/support/RawPdf.h"
@@ -41,6 +43,15 @@ ReviewStatement readAgain(ReviewStatement statement) {
     for (ReviewAccount &account : statement.accounts)
         account.id = QUuid::createUuid();
     return statement;
+}
+
+// The sample drawn at `path`.
+bool writeSample(SampleStatement sample, const QString &path) {
+    QTemporaryDir dir;
+    const auto written = write(sample, dir.path());
+    QFile::remove(path);
+    return std::holds_alternative<QString>(written) &&
+           QFile::copy(std::get<QString>(written), path);
 }
 
 bool isDark(const QImage &image, int x, int y) {
@@ -200,6 +211,29 @@ private slots:
         QVERIFY(!images.holds(path));
         const QImage now = waitFor(images, path, 0, 612).toImage();
         QVERIFY(!isDark(now, 100, 100) && isDark(now, 350, 550));
+    }
+
+    // The model's own cache follows its statements.
+    void modelsReadAgainAndCloseDropTheFile() {
+        const QString path = m_dir.filePath("sample.pdf");
+        QVERIFY(writeSample(SampleStatement::checking, path));
+        AppModel model(false);
+        PageImages &images = *model.images();
+        model.open({QUrl::fromLocalFile(path)});
+        QTRY_COMPARE_WITH_TIMEOUT(model.statements().size(), 1, 60000);
+        const QImage before = waitFor(images, path, 0, 300).toImage();
+        QVERIFY(!before.isNull());
+
+        QVERIFY(writeSample(SampleStatement::card, path));
+        const QUuid id = model.statements()[0].id;
+        model.readAgain(id, DateOrder::monthFirst);
+        QTRY_VERIFY_WITH_TIMEOUT(!images.holds(path), 60000);
+        QCOMPARE(model.statements()[0].id, id);
+        const QImage after = waitFor(images, path, 0, 300).toImage();
+        QVERIFY(!after.isNull() && after != before);
+
+        model.closeStatement(id);
+        QVERIFY(!images.holds(path));
     }
 
     void closingAStatementFreesItsRenderer() {

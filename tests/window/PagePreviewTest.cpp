@@ -1,0 +1,327 @@
+#include "TamberlodeApp/window/PagePreview.h"
+#include "Platform/Desktop.h"
+#include "TamberlodeApp/model/AppModel.h"
+#include "TamberlodeApp/model/PageImages.h"
+#include "TamberlodeApp/window/PageCanvas.h"
+#include "TamberlodeApp/window/PageGeometry.h"
+#include "tests/TestRegistry.h"
+#include "tests/support/RawPdf.h"
+
+#include <QAccessible>
+#include <QFile>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tamberlode;
+using namespace tamberlode::testing;
+
+namespace {
+
+constexpr QSizeF letter(612, 792);
+
+ReviewRow rowAt(int page, std::optional<QRectF> box) {
+    return {.id = QUuid::createUuid(), .description = "Row", .page = page, .box = box};
+}
+
+// The preview's pages, in order.
+QList<PageCanvas *> pages(const PagePreview &preview) {
+    return preview.findChildren<PageCanvas *>();
+}
+
+// Counts the paintings of a widget.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+} // namespace
+
+class PagePreviewTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_pdf;
+
+    // Three letter pages, the third scanned. The first account has a row on
+    // page 1, one on page 2, one without a page and one on page 3 without a
+    // box; the second account a row on page 3.
+    ReviewStatement statement(const QString &path) const {
+        ReviewAccount first{.id = QUuid::createUuid()};
+        first.rows = {rowAt(1, QRectF(100, 100, 200, 10)), rowAt(2, QRectF(100, 600, 200, 10)),
+                      rowAt(0, std::nullopt), rowAt(3, std::nullopt)};
+        ReviewAccount second{.id = QUuid::createUuid()};
+        second.rows = {rowAt(3, QRectF(100, 300, 200, 10))};
+        return {.id = QUuid::createUuid(),
+                .name = "March",
+                .url = QUrl::fromLocalFile(path),
+                .fingerprint = "t-march",
+                .pageSizes = {letter, letter, letter},
+                .accounts = {first, second},
+                .scannedPages = {3}};
+    }
+
+    const ReviewRow &row(const AppModel &model, int account, int index) const {
+        return model.statements()[0].accounts[account].rows[index];
+    }
+
+    // Shows a preview whose pages get `given` points of width.
+    static void show(PagePreview &preview, int given, int height = 600) {
+        preview.resize(given + 40, height);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        preview.resize(given + preview.width() - preview.viewport()->width(), height);
+        QCoreApplication::processEvents();
+    }
+
+    static bool hasAccent(const QImage &image) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qBlue(image.pixel(x, y)) > qRed(image.pixel(x, y)) + 40)
+                    return true;
+        return false;
+    }
+
+private slots:
+    void initTestCase() {
+        m_pdf = m_dir.filePath("march.pdf");
+        RawPage page;
+        page.content = textAt(100, 680, "Coffee 4.50");
+        QFile file(m_pdf);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(rawPdf({page, page, page}));
+    }
+
+    void init() { Desktop::setReducedMotion(true); }
+    void cleanup() { Desktop::setReducedMotion(std::nullopt); }
+
+    void pagesTakeTheWidthLessPadding_data() {
+        QTest::addColumn<int>("given");
+        QTest::addColumn<int>("width");
+        QTest::newRow("narrowest pane") << 240 << 212;
+        QTest::newRow("wide") << 500 << 472;
+        QTest::newRow("narrower than the floor") << 220 << 200;
+    }
+
+    void pagesTakeTheWidthLessPadding() {
+        QFETCH(int, given);
+        QFETCH(int, width);
+        AppModel model(false);
+        model.setStatements({statement(m_pdf)});
+        PagePreview preview(model);
+        show(preview, given);
+        QCOMPARE(pages(preview).size(), 3);
+        for (const PageCanvas *canvas : pages(preview)) {
+            QCOMPARE(canvas->width(), width);
+            QCOMPARE(canvas->height(), qCeil(792.0 * width / 612));
+        }
+        QCOMPARE(pages(preview)[1]->y(), qRound(PageGeometry::padding * 2 + 792.0 * width / 612));
+    }
+
+    void accessibilityLabels() {
+        AppModel model(false);
+        model.setStatements({statement(m_pdf)});
+        PagePreview preview(model);
+        show(preview, 240);
+        QCOMPARE(QAccessible::queryAccessibleInterface(&preview)->text(QAccessible::Name),
+                 QString("Statement pages"));
+        const QStringList names{"Page 1", "Page 2", "Page 3, scanned, not read"};
+        for (int i = 0; i < 3; ++i) {
+            QAccessibleInterface *page = QAccessible::queryAccessibleInterface(pages(preview)[i]);
+            QCOMPARE(page->text(QAccessible::Name), names[i]);
+            QCOMPARE(page->role(), QAccessible::Graphic);
+            QCOMPARE(page->childCount(), 0); // the boxes are not announced
+        }
+    }
+
+    // Box (100, 100, 200, 10) on a page 212 wide: highlight from (96, 98)
+    // to (308, 112) points, times 212/612.
+    void selectedRowIsFilledInItsBox() {
+        AppModel model(false);
+        model.setStatements({statement(m_pdf)});
+        PagePreview preview(model);
+        show(preview, 240);
+        PageCanvas *canvas = pages(preview)[0];
+        const double s = 212.0 / 612;
+        const QRectF box(96 * s, 98 * s, 212 * s, 14 * s);
+        QVERIFY(!hasAccent(canvas->grab(box.toAlignedRect()).toImage()));
+
+        model.setRowSelection({row(model, 0, 0).id});
+        QTRY_VERIFY(hasAccent(canvas->grab(box.toRect().adjusted(2, 2, -2, -2)).toImage()));
+        const QImage around = canvas->grab().toImage();
+        for (const QRect &outside :
+             {QRect(0, 0, 212, qFloor(box.top()) - 1), QRect(0, qCeil(box.bottom()) + 1, 212, 200),
+              QRect(0, 0, qFloor(box.left()) - 1, 100), QRect(qCeil(box.right()) + 1, 0, 50, 100)})
+            QVERIFY2(!hasAccent(around.copy(outside)), qPrintable(QString::number(outside.y())));
+        // Only this page shows it.
+        QVERIFY(!hasAccent(pages(preview)[1]->grab().toImage()));
+    }
+
+    void clickSelectsTheRowInItsAccount_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QPointF>("point"); // PDF points on the page
+        QTest::addColumn<int>("account");
+        QTest::addColumn<int>("row");
+        QTest::newRow("other account") << 2 << QPointF(200, 305) << 1 << 0;
+        QTest::newRow("box edge, this account") << 0 << QPointF(97, 99) << 0 << 0;
+    }
+
+    void clickSelectsTheRowInItsAccount() {
+        QFETCH(int, page);
+        QFETCH(QPointF, point);
+        QFETCH(int, account);
+        QFETCH(int, row);
+        AppModel model(false);
+        model.setStatements({statement(m_pdf)});
+        // Two selected rows: a click replaces them with one.
+        model.setRowSelection({this->row(model, 0, 0).id, this->row(model, 0, 1).id});
+        PagePreview preview(model);
+        show(preview, 612 + 28);
+        QTest::mouseClick(pages(preview)[page], Qt::LeftButton, {}, point.toPoint());
+        QCOMPARE(model.accountIndex(), account);
+        QCOMPARE(model.rowSelection(), QSet<QUuid>{this->row(model, account, row).id});
+    }
+
+    void clickBesideTheBoxesSelectsNothing() {
+        AppModel model(false);
+        model.setStatements({statement(m_pdf)});
+        const QUuid selected = row(model, 0, 1).id;
+        model.setRowSelection({selected});
+        PagePreview preview(model);
+        show(preview, 612 + 28);
+        QTest::mouseClick(pages(preview)[0], Qt::LeftButton, {}, QPoint(95, 105));
+        QCOMPARE(model.rowSelection(), QSet<QUuid>{selected});
+    }
+
+    // With reduced motion the view jumps so that the row rests at the height
+    // it has on its page.
+    void scrollBringsTheRowToItsHeight_data() {
+        QTest::addColumn<int>("account");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<double>("anchor");
+        QTest::newRow("page 2, low on it") << 0 << 1 << 605.0 / 792;
+        QTest::newRow("page 3 without a box: its top") << 0 << 3 << 0.0;
+        QTest::newRow("page 3, other account") << 1 << 0 << 305.0 / 792;
+    }
+
+    void scrollBringsTheRowToItsHeight() {
+        QFETCH(int, account);
+        QFETCH(int, row);
+        QFETCH(double, anchor);
+        AppModel model(false);
+        model.setStatements({statement(m_pdf)});
+        PagePreview preview(model);
+        show(preview, 500, 400);
+        QCOMPARE(preview.verticalScrollBar()->value(), 0);
+        const ReviewRow target = this->row(model, account, row);
+        model.setAccountIndex(account);
+        model.setRowSelection({target.id});
+        const PageCanvas *page = pages(preview)[target.page - 1];
+        const double view = preview.viewport()->height();
+        QTRY_VERIFY(preview.verticalScrollBar()->value() != 0);
+        // The point at `anchor` of the page stands at `anchor` of the view.
+        const double onScreen =
+            page->y() + anchor * 792 * 472 / 612 - preview.verticalScrollBar()->value();
+        QVERIFY2(qAbs(onScreen - anchor * view) <= 1, qPrintable(QString::number(onScreen)));
+    }
+
+    void scrollIsAnimatedWithoutReducedMotion() {
+        Desktop::setReducedMotion(false);
+        AppModel model(false);
+        model.setStatements({statement(m_pdf)});
+        PagePreview preview(model);
+        show(preview, 500, 400);
+        const ReviewRow target = row(model, 0, 1);
+        model.setRowSelection({target.id});
+        QCoreApplication::processEvents();
+        QVERIFY(preview.verticalScrollBar()->value() < 100); // not there at once
+        // It gets where the jump would have gone.
+        const double anchor = 605.0 / 792;
+        const auto rowHeightInView = [&] {
+            return pages(preview)[1]->y() + anchor * 792 * 472 / 612 -
+                   preview.verticalScrollBar()->value();
+        };
+        QTRY_VERIFY(qAbs(rowHeightInView() - anchor * preview.viewport()->height()) <= 1);
+    }
+
+    void rowWithoutAPageNeitherScrollsNorHighlights() {
+        AppModel model(false);
+        model.setStatements({statement(m_pdf)});
+        PagePreview preview(model);
+        show(preview, 240, 300);
+        preview.verticalScrollBar()->setValue(120);
+        QList<QImage> before;
+        for (PageCanvas *canvas : pages(preview))
+            before.append(canvas->grab().toImage());
+        model.setRowSelection({row(model, 0, 2).id});
+        QTest::qWait(50);
+        QCOMPARE(preview.verticalScrollBar()->value(), 120);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(pages(preview)[i]->grab().toImage(), before[i]);
+    }
+
+    // Only pages in view are rendered, and only at a width that has settled.
+    void rendersVisiblePagesAtASettledWidth() {
+        AppModel model(false);
+        model.setStatements({statement(m_pdf)});
+        QSignalSpy stored(model.images(), &PageImages::imageStored);
+        PagePreview preview(model);
+        show(preview, 240, 200);
+        const QString first = PageImages::key(m_pdf, 0, 424);
+        QTRY_VERIFY(!stored.isEmpty());
+        QTRY_COMPARE(model.images()->rendering(), 0);
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored[0][0].toString(), first);
+        QCOMPARE(pages(preview)[0]->imageKey(), first);
+
+        preview.resize(preview.width() + 50, 200);
+        QCoreApplication::processEvents();
+        preview.resize(preview.width() + 50, 200);
+        QCoreApplication::processEvents();
+        QCOMPARE(pages(preview)[0]->imageKey(), QString());
+        QTRY_COMPARE(pages(preview)[0]->imageKey(), PageImages::key(m_pdf, 0, 624));
+        QTRY_COMPARE(stored.size(), 2);
+        QCOMPARE(stored[1][0].toString(), PageImages::key(m_pdf, 0, 624));
+    }
+
+    void failedPageIsNotAskedForAgainAndAgain() {
+        const QString letter = m_dir.filePath("letter.pdf");
+        QFile file(letter);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Dear reader, this is not a PDF.");
+        file.close();
+        AppModel model(false);
+        model.setStatements({statement(letter)});
+        PagePreview preview(model);
+        PaintCounter counter;
+        show(preview, 240, 200);
+        QTRY_VERIFY(!pages(preview)[0]->imageKey().isEmpty());
+        pages(preview)[0]->installEventFilter(&counter);
+        pages(preview)[0]->update();
+        QTRY_VERIFY(counter.paints > 0);
+        QTRY_COMPARE(model.images()->rendering(), 0);
+        const int paints = counter.paints;
+        QTest::qWait(300);
+        QCOMPARE(counter.paints, paints);
+        QCOMPARE(model.images()->rendering(), 0);
+    }
+
+    void closingTheStatementEmptiesThePreview() {
+        AppModel model(false);
+        model.setStatements({statement(m_pdf)});
+        PagePreview preview(model);
+        show(preview, 240, 200);
+        QTRY_VERIFY(model.images()->holds(m_pdf));
+        model.setStatements({});
+        QTRY_COMPARE(pages(preview).size(), 0);
+        QVERIFY(!model.images()->holds(m_pdf));
+    }
+};
+
+TAMBERLODE_TEST(PagePreviewTest)
+#include "PagePreviewTest.moc"
