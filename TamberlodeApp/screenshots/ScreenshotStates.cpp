@@ -1,5 +1,7 @@
 #include "ScreenshotStates.h"
 
+#include "SheetScreenshots.h"
+
 #include "Platform/UpdateFeed.h"
 #include "TamberlodeApp/shell/SecondaryWindow.h"
 #include "TamberlodeApp/shell/TamberlodeApp.h"
@@ -37,7 +39,7 @@ UpdateBannerView *offerUpdate(TamberlodeApp &app) {
 } // namespace
 
 QList<ScreenshotState> screenshotStates() {
-    return {
+    QList<ScreenshotState> states{
         {QStringLiteral("empty-window"),
          [](TamberlodeApp &app) -> QWidget * { return &app.mainWindow(); }},
         {QStringLiteral("more-apps"),
@@ -58,6 +60,8 @@ QList<ScreenshotState> screenshotStates() {
              return bar->notesPopover();
          }},
     };
+    states.append(sheetScreenshotStates());
+    return states;
 }
 
 } // namespace tamberlode
