@@ -64,6 +64,7 @@ std::optional<QList<PdfCharacter>> PdfPage::characters(QDeadlineTimer deadline) 
 
     const double cropTop = m_cropBox.y() + m_cropBox.height();
     QList<PdfCharacter> characters;
+    int wordIndex = 0;
     for (const auto &word : words) {
         const QString text = word->text();
         int k = 0;
@@ -73,9 +74,11 @@ std::optional<QList<PdfCharacter>> PdfPage::characters(QDeadlineTimer deadline) 
             const double maxY = cropTop - r.top();
             characters.append(
                 {text.mid(i, length),
-                 QRectF(m_cropBox.x() + r.left(), maxY - r.height(), r.width(), r.height())});
+                 QRectF(m_cropBox.x() + r.left(), maxY - r.height(), r.width(), r.height()),
+                 wordIndex});
             i += length;
         }
+        ++wordIndex;
     }
     return characters;
 }

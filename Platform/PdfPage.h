@@ -22,6 +22,7 @@ struct PdfDocumentData;
 struct PdfCharacter {
     QString text;
     QRectF box;
+    int word = -1; // the library's word it belongs to, counted on the page; -1: none
 };
 
 // A page of a PdfDocument. Cheap to copy; keeps its document alive.

@@ -1,4 +1,5 @@
 #include "TamberlodeApp/model/AppModel.h"
+#include "TamberlodeKit/reading/ReadPool.h"
 #include "TamberlodeKit/reading/SampleStatement.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <ctime>
 
 using namespace tamberlode;
@@ -96,7 +98,8 @@ void undoStepMemory(benchmark::State &state) {
 
 // Opening a folder of 100 statement PDFs: how long open() takes, how soon
 // after it the GUI thread handles its next event, how long until every file
-// is read, and how many cores were busy meanwhile.
+// is read, how many cores were busy meanwhile and how many threads read at
+// once at the most.
 void openHundredPdfs(benchmark::State &state) {
     QTemporaryDir dir;
     const auto sample = write(SampleStatement::checking, dir.path());
@@ -119,13 +122,27 @@ void openHundredPdfs(benchmark::State &state) {
         const qint64 opened = wall.nsecsElapsed();
         qint64 firstEvent = -1;
         QTimer::singleShot(0, [&] { firstEvent = wall.nsecsElapsed() - opened; });
+        int peakThreads = 0;
+        QTimer sampler;
+        QObject::connect(&sampler, &QTimer::timeout, [&] {
+            peakThreads = std::max(peakThreads, readPool().activeThreadCount());
+        });
+        sampler.start(5);
         while (!model.reading().isEmpty())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         const double seconds = double(wall.nsecsElapsed()) / 1e9;
-        state.counters["open_ms"] = double(opened) / 1e6;
-        state.counters["first_event_ms"] = double(firstEvent) / 1e6;
-        state.counters["all_read_ms"] = seconds * 1e3;
-        state.counters["cores_busy"] = (cpuSeconds() - cpuStart) / seconds;
+        // The worst of the iterations: the first open in a process is the slowest.
+        const auto worst = [&](const char *name, double value) {
+            benchmark::Counter &counter = state.counters[name];
+            counter.value = std::max(counter.value, value);
+        };
+        worst("open_ms", double(opened) / 1e6);
+        worst("first_event_ms", double(firstEvent) / 1e6);
+        worst("all_read_ms", seconds * 1e3);
+        worst("cores_busy", (cpuSeconds() - cpuStart) / seconds);
+        worst("reading_threads", peakThreads);
+        // The copies are one statement; more means reads of one file disagreed.
+        worst("statements", double(model.statements().size()));
     }
     state.counters["cores"] = QThread::idealThreadCount();
 }

@@ -1,7 +1,10 @@
 #include "ScreenshotStates.h"
 
+#include "SheetScreenshots.h"
+
 #include "Platform/UpdateFeed.h"
 #include "TamberlodeApp/model/AppModel.h"
+#include "TamberlodeApp/shell/SecondaryWindow.h"
 #include "TamberlodeApp/shell/TamberlodeApp.h"
 #include "TamberlodeApp/shell/Updater.h"
 #include "TamberlodeApp/window/MainWindow.h"
@@ -53,7 +56,7 @@ UpdateBannerView *offerUpdate(TamberlodeApp &app) {
 } // namespace
 
 QList<ScreenshotState> screenshotStates() {
-    return {
+    QList<ScreenshotState> states{
         {QStringLiteral("empty-window"),
          [](TamberlodeApp &app) -> QWidget * { return &app.mainWindow(); }},
         {QStringLiteral("statements-open"),
@@ -66,6 +69,11 @@ QList<ScreenshotState> screenshotStates() {
              if (!QTest::qWaitFor([&app] { return app.mainWindow().errorAlert() != nullptr; }))
                  return nullptr;
              return app.mainWindow().errorAlert();
+         }},
+        {QStringLiteral("more-apps"),
+         [](TamberlodeApp &app) -> QWidget * {
+             app.showMoreApps();
+             return app.moreAppsWindow();
          }},
         {QStringLiteral("update-bar"),
          [](TamberlodeApp &app) -> QWidget * {
@@ -80,6 +88,8 @@ QList<ScreenshotState> screenshotStates() {
              return bar->notesPopover();
          }},
     };
+    states.append(sheetScreenshotStates());
+    return states;
 }
 
 } // namespace tamberlode

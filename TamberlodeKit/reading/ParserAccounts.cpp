@@ -163,7 +163,10 @@ void readBalanceLine(const QList<Word> &words, const QStringList &norms, Run &ru
 
 std::optional<QString> accountNumber(const QString &lineText) {
     static const QRegularExpression pattern(
-        QStringLiteral("account\\s*(?:number|no\\.?|#|num)\\s*:?\\s*([x\\*\\d][x\\*\\d\\- ]*\\d)"),
+        // The number ends where a date or another number would begin after a
+        // space: "Account number 55501234 01/02/2026" names account 1234.
+        QStringLiteral(
+            "account\\s*(?:number|no\\.?|#|num)\\s*:?\\s*([x\\*\\d][x\\*\\d\\- ]*\\d)(?![\\d/])"),
         patternOptions);
     const auto groups = firstMatchGroups(pattern, lineText);
     const std::optional<QString> number = groups ? groups->value(0) : std::nullopt;
@@ -200,14 +203,32 @@ std::optional<AccountKind> accountKind(const QString &normalizedText) {
     return std::nullopt;
 }
 
+namespace {
+
+const QStringList &debitSectionWords() {
+    static const QStringList words{"withdrawal",  "withdrawals",  "debit",     "debits",
+                                   "subtraction", "subtractions", "checks",    "check",
+                                   "fee",         "fees",         "charge",    "charges",
+                                   "charged",     "purchase",     "purchases", "atm"};
+    return words;
+}
+
+const QStringList &creditSectionWords() {
+    static const QStringList words{"deposit",       "deposits",        "credit",  "credits",
+                                   "addition",      "additions",       "refund",  "refunds",
+                                   "interest paid", "interest earned", "payments"};
+    return words;
+}
+
+// A group heading names its section and nothing else: "Fees", "Payments and
+// Credits".
+constexpr qsizetype maxGroupHeadingWords = 3;
+
+} // namespace
+
 std::optional<int> sectionSign(const QString &normalizedText) {
-    static const QStringList debitWords{"withdrawal",  "withdrawals",  "debit",     "debits",
-                                        "subtraction", "subtractions", "checks",    "check",
-                                        "fee",         "fees",         "charge",    "charges",
-                                        "charged",     "purchase",     "purchases", "atm"};
-    static const QStringList creditWords{"deposit",       "deposits",        "credit",  "credits",
-                                         "addition",      "additions",       "refund",  "refunds",
-                                         "interest paid", "interest earned", "payments"};
+    const QStringList &debitWords = debitSectionWords();
+    const QStringList &creditWords = creditSectionWords();
     const auto any = [&](const QStringList &list) {
         return std::any_of(list.begin(), list.end(),
                            [&](const QString &w) { return containsWholeWords(normalizedText, w); });
@@ -217,6 +238,25 @@ std::optional<int> sectionSign(const QString &normalizedText) {
     if (debit == credit)
         return std::nullopt;
     return credit ? 1 : -1;
+}
+
+std::optional<int> groupHeadingSign(const QString &normalizedText, qsizetype wordCount) {
+    if (wordCount > maxGroupHeadingWords)
+        return std::nullopt;
+    const auto sign = sectionSign(normalizedText);
+    if (!sign)
+        return std::nullopt;
+    // Strip every section word and joining word; a heading leaves nothing.
+    const auto spaced = [](const QString &text) { return ' ' + text + ' '; };
+    QString rest = spaced(normalizedText);
+    for (const QStringList *list : {&debitSectionWords(), &creditSectionWords()})
+        for (const QString &word : *list)
+            rest.replace(spaced(word), QStringLiteral(" "));
+    for (const QString &joiner : {QStringLiteral("and"), QStringLiteral("other")})
+        rest.replace(spaced(joiner), QStringLiteral(" "));
+    if (!rest.trimmed().isEmpty())
+        return std::nullopt;
+    return sign;
 }
 
 std::optional<Period> findPeriod(const QString &lineText, bool dayFirst) {

@@ -204,6 +204,29 @@ QList<ColumnRange> gridRanges(const QList<Label> &labels) {
     return ranges;
 }
 
+// The left edge of the label after the one starting at `minX`; the largest
+// double for the last label.
+double nextLabelX(const QList<Label> &labels, double minX) {
+    double next = std::numeric_limits<double>::max();
+    for (const Label &l : labels)
+        if (l.minX > minX + 1)
+            next = std::min(next, l.minX);
+    return next;
+}
+
+// A wide money column titled at its left with figures set flush right: a word
+// far from the label still belongs to it when it lies wholly between the
+// label's left edge and the next label and starts near the label's end.
+std::optional<ColumnChoice> wideColumn(const QList<Label> &labels, double x0, double x1) {
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        const Label &l = labels[i];
+        if (isMoneyRole(l.role) && x0 >= l.minX && x1 <= nextLabelX(labels, l.minX) &&
+            x0 - l.maxX <= maxColumnDistance)
+            return ColumnChoice{i, false};
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 bool isMoneyRole(Role role) {
@@ -306,17 +329,14 @@ std::optional<ColumnChoice> amountColumn(const QList<Label> &labels, double x0, 
         [](const Candidate &a, const Candidate &b) { return a.distance < b.distance; });
     const double nearest = candidates[0].distance;
     if (nearest > maxColumnDistance)
-        return std::nullopt;
+        return wideColumn(labels, x0, x1);
     const bool ambiguous = candidates.size() >= 2 && nearest > clearColumnDistance &&
                            candidates[1].distance - nearest < ambiguousMargin;
     return ColumnChoice{candidates[0].label, ambiguous};
 }
 
 ColumnRange columnSpan(const QList<Label> &labels, double minX) {
-    double next = std::numeric_limits<double>::max();
-    for (const Label &l : labels)
-        if (l.minX > minX + 1)
-            next = std::min(next, l.minX);
+    const double next = nextLabelX(labels, minX);
     return {minX - 4, next == std::numeric_limits<double>::max() ? next : next - 4};
 }
 

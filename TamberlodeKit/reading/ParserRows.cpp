@@ -34,7 +34,10 @@ bool withinGap(const Run &run, int pageIndex, double top, double bottom) {
            top - *run.lastBottom <= std::max(4.0, 0.9 * (bottom - top));
 }
 
-void grow(RawTx &tx, const QList<Word> &words, double bottom) {
+// A row's box stays on its first page when the row goes on past a page break.
+void grow(RawTx &tx, int pageIndex, const QList<Word> &words, double bottom) {
+    if (pageIndex != tx.page)
+        return;
     tx.bottom = std::max(tx.bottom, bottom);
     tx.minX = std::min(tx.minX, words.first().minX);
     tx.maxX = std::max(tx.maxX, words.last().maxX);
@@ -50,6 +53,13 @@ bool isTotalLine(const QString &normDesc) {
            normDesc.contains(QStringLiteral("page total")) ||
            normDesc.contains(QStringLiteral("statement total")) ||
            normDesc.startsWith(QStringLiteral("subtotal"));
+}
+
+// A reference column proper, whose numbers mean nothing to the reader; a
+// check or serial number does.
+bool namesReference(const Label &label) {
+    const QStringList words = label.text.split(u' ');
+    return words.contains(QStringLiteral("ref")) || words.contains(QStringLiteral("reference"));
 }
 
 PartialDate firstDayOf(const Period &period) {
@@ -85,8 +95,10 @@ LedgerLine splitLedgerLine(const LedgerWords &input, const QList<Label> &labels,
         }
     }
 
-    // Reference numbers never reach the description; of two date columns the
-    // transaction date wins over the posting date.
+    // Reference numbers never reach the description, but check and serial
+    // numbers follow it; of two date columns the transaction date wins over
+    // the posting date.
+    QList<qsizetype> trailing;
     const double firstDateX = dateLabels(labels).first().minX;
     for (const Label &label : labels) {
         const bool laterDate = label.role == Role::date && label.minX != firstDateX;
@@ -98,6 +110,8 @@ LedgerLine splitLedgerLine(const LedgerWords &input, const QList<Label> &labels,
                 continue;
             if (label.role == Role::ref) {
                 used[i] = true;
+                if (!namesReference(label))
+                    trailing << i;
                 continue;
             }
             if (const auto found = leadingDate(words, i, dayFirst)) {
@@ -126,12 +140,15 @@ LedgerLine splitLedgerLine(const LedgerWords &input, const QList<Label> &labels,
     }
 
     QStringList descNorms;
-    for (qsizetype i = 0; i < words.size(); ++i) {
-        if (!used[i]) {
-            line.desc << words[i].text;
-            descNorms << input.norms[i];
-        }
-    }
+    const auto describe = [&](qsizetype i) {
+        line.desc << words[i].text;
+        descNorms << input.norms[i];
+    };
+    for (qsizetype i = 0; i < words.size(); ++i)
+        if (!used[i])
+            describe(i);
+    for (qsizetype i : trailing)
+        describe(i);
     line.normDesc = joinedNorms(descNorms);
     return line;
 }
@@ -193,7 +210,7 @@ bool readMoneyLine(int pageIndex, const QList<Word> &words, double top, double b
         if (!tx.balance)
             tx.balance = line.balance;
         tx.flags += notes;
-        grow(tx, words, bottom);
+        grow(tx, pageIndex, words, bottom);
         run.lastBottom = bottom;
         return true;
     }
@@ -243,7 +260,7 @@ bool readBalanceOrDatedLine(int pageIndex, const QList<Word> &words, double top,
             return false;
         tx.balance = line.balance;
         tx.desc += line.desc;
-        grow(tx, words, bottom);
+        grow(tx, pageIndex, words, bottom);
         run.lastBottom = bottom;
         return true;
     }
@@ -375,7 +392,7 @@ bool readLedgerRow(int pageIndex, const LedgerWords &input, const QList<Label> &
             return false;
         RawTx &tx = run.txs[*run.open];
         tx.desc += line.desc;
-        grow(tx, words, bottom);
+        grow(tx, pageIndex, words, bottom);
         run.lastBottom = bottom;
         return true;
     }

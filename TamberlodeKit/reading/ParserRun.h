@@ -194,6 +194,9 @@ std::optional<QString> accountNumber(const QString &lineText);
 std::optional<AccountKind> accountKind(const QString &normalizedText);
 bool containsAnyPhrase(const QStringList &phrases, const QString &normalizedText);
 std::optional<int> sectionSign(const QString &normalizedText);
+// The section sign of a short line made only of section words ("Fees",
+// "Payments and Credits"), which is a heading wherever it stands.
+std::optional<int> groupHeadingSign(const QString &normalizedText, qsizetype wordCount);
 std::optional<Period> findPeriod(const QString &lineText, bool dayFirst);
 
 // --- Row readers -----------------------------------------------------------

@@ -168,6 +168,21 @@ bool readHeading(const QList<Word> &words, const QString &norm, Run &run) {
     return false;
 }
 
+// The table's header printed again at the top of a new page: the row left
+// open on the page before may go on under it.
+bool repeatsOnNewPage(const Table &header, int pageIndex, const Run &run) {
+    if (!run.open || !run.table || run.table->kind != Table::Kind::ledger ||
+        header.kind != Table::Kind::ledger || run.txs[*run.open].page >= pageIndex)
+        return false;
+    const auto roles = [](const Columns &columns) {
+        QList<Role> list;
+        for (const Label &label : columns.labels)
+            list << label.role;
+        return list;
+    };
+    return roles(header.columns) == roles(run.table->columns);
+}
+
 // Counts a dated ledger line whose amount under a money column the ledger
 // reader did not take.
 void countUnreadInTable(const Line &line, const QList<Word> &words, bool dated, Run &run) {
@@ -309,11 +324,13 @@ void readLine(const Line &input, Run &run) {
     if (isPageNumberLine(norm))
         return;
     if (norm.contains(QStringLiteral("page "))) {
-        const qsizetype count = line.words.size();
-        line = withoutPageNumbers(line);
-        if (line.words.isEmpty())
-            return;
-        if (line.words.size() != count) {
+        Line rest = withoutPageNumbers(line);
+        if (rest.words.size() != line.words.size()) {
+            // A footer: the bank's name or a notice beside the page number.
+            // Only a line that still holds an amount is read, without it.
+            if (!hasAmountWord(rest.words))
+                return;
+            line = std::move(rest);
             norms = normalizedWords(line.words);
             norm = joinedNorms(norms);
         }
@@ -336,8 +353,10 @@ void readLine(const Line &input, Run &run) {
     }
 
     if (auto header = tableHeader(words, norms)) {
+        const bool carriesRow = repeatsOnNewPage(*header, line.page, run);
         run.table = std::move(header);
-        run.open.reset();
+        if (!carriesRow)
+            run.open.reset();
         run.lastBottom = line.bottom;
         run.lastPage = line.page;
         return;
@@ -346,6 +365,13 @@ void readLine(const Line &input, Run &run) {
     if (run.table) {
         switch (run.table->kind) {
         case Table::Kind::ledger:
+            if (!dated) {
+                if (const auto sign = groupHeadingSign(norm, words.size())) {
+                    run.section = sign;
+                    run.open.reset();
+                    return;
+                }
+            }
             if (readLedgerRow(line.page, {words, norms, leading}, run.table->columns.labels,
                               line.top, line.bottom, run))
                 return;

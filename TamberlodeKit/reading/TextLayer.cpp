@@ -46,6 +46,24 @@ bool isUsableBox(const QRectF &r) {
            std::isfinite(r.height()) && r.width() > 0 && r.height() > 0;
 }
 
+// The index after the last character of the library word that starts at
+// `first`; a character of no word stands alone.
+qsizetype endOfWord(const QList<PdfCharacter> &characters, qsizetype first) {
+    qsizetype end = first + 1;
+    const int word = characters[first].word;
+    while (word >= 0 && end < characters.size() && characters[end].word == word)
+        ++end;
+    return end;
+}
+
+// A word whose characters stack vertically, such as a code printed up the
+// margin: it belongs to no line of the page. Its first and last characters
+// lie further apart down the page than across it.
+bool runsDownThePage(const QRectF &first, const QRectF &last) {
+    const QPointF apart = last.center() - first.center();
+    return std::abs(apart.y()) > std::abs(apart.x());
+}
+
 void closeWord(QList<Glyph> &current, QList<Word> &words) {
     if (current.isEmpty())
         return;
@@ -117,9 +135,16 @@ QList<Glyph> glyphs(const QList<PdfCharacter> &characters, const QRectF &mediaBo
     GlyphIndex kept;
     QList<Glyph> result;
     result.reserve(characters.size());
-    for (const PdfCharacter &c : characters) {
+    qsizetype wordEnd = 0;
+    bool sideways = false;
+    for (qsizetype i = 0; i < characters.size(); ++i) {
+        const PdfCharacter &c = characters[i];
+        if (i == wordEnd) {
+            wordEnd = endOfWord(characters, i);
+            sideways = runsDownThePage(characters[i].box, characters[wordEnd - 1].box);
+        }
         const QString text = visibleText(c.text);
-        if (Unicode::isBlank(text) || !isUsableBox(c.box))
+        if (sideways || Unicode::isBlank(text) || !isUsableBox(c.box))
             continue;
         // User space (y upward) to the page's top-left corner (y downward).
         const QRectF r(c.box.x() - mediaBox.x(), mediaTop - (c.box.y() + c.box.height()),

@@ -38,7 +38,8 @@ PageText page(const PdfPage &page, int pageIndex,
               QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 
 // Keeps the characters that are glyphs: not blank, a box of positive size,
-// not an overprinted copy of an earlier one. `mediaBox` is in user space.
+// not in a word that runs down the page, not an overprinted copy of an earlier
+// one. `mediaBox` is in user space.
 QList<Glyph> glyphs(const QList<PdfCharacter> &characters, const QRectF &mediaBox);
 // Groups the glyphs of one page into lines, sorted top to bottom.
 QList<Line> lines(QList<Glyph> glyphs, int pageIndex);

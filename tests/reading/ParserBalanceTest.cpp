@@ -101,6 +101,10 @@ private slots:
         QTest::newRow("other digits") << QString::fromUtf8("Account Number: ١٢٣٤٥") << "";
         QTest::newRow("no number") << "Account Summary 1234"
                                    << "";
+        QTest::newRow("date after a space") << "Account number 55501234 01/02/2026"
+                                            << "1234";
+        QTest::newRow("grouped digits") << "Account Number 5550 1234"
+                                        << "1234";
     }
     void accountNumber() {
         QFETCH(QString, text);

@@ -193,6 +193,15 @@ private slots:
             << QList<Label>{money(100, 120, Role::balance)} << 100.0 << 120.0 << 0 << false;
         QTest::newRow("only text columns")
             << QList<Label>{{Role::desc, "description", 200, 220}} << 200.0 << 220.0 << -1 << false;
+        // Amount titled at 300 to 330, figures flush right in a column that
+        // runs to the Balance label at 450.
+        const QList<Label> wide{money(300, 330), money(450, 490, Role::balance)};
+        QTest::newRow("wide column, flush right") << wide << 360.0 << 400.0 << 0 << false;
+        QTest::newRow("wide column, starts too far") << wide << 380.0 << 400.0 << -1 << false;
+        QTest::newRow("wide column, nearer the next label") << wide << 370.0 << 455.0 << 1 << false;
+        QTest::newRow("wide column, crosses the next label")
+            << QList<Label>{money(300, 330), {Role::other, "notes", 390, 420}} << 340.0 << 395.0
+            << -1 << false;
         QTest::newRow("skips text columns")
             << QList<Label>{{Role::desc, "description", 200, 220}, money(240, 260)} << 235.0
             << 255.0 << 1 << false;

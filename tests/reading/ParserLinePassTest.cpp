@@ -119,7 +119,8 @@ private slots:
             QCOMPARE(withoutPageNumbers(line).text(), rest);
     }
 
-    // Text beside a page number is still read.
+    // A line with a page number is a footer and is dropped, unless it still
+    // holds an amount without it.
     void pageNumberBesideFacts() {
         Run run;
         Sheet s;
@@ -127,9 +128,54 @@ private slots:
         s.add({{"Statement Period 03/01/2026 - 03/31/2026", 50}, {"Page 1 of 3", 400}});
         s.add({{"Opening balance 10.00", 50}, {"Page 1 of 3", 400}});
         readAll(run, s);
-        QCOMPARE(run.account().key, QString("1234"));
-        QVERIFY(run.period);
+        QCOMPARE(run.account().key, QString());
+        QVERIFY(!run.period);
         QCOMPARE(run.account().summaryOpening, 1000);
+    }
+
+    void footerAfterTheLastRow() {
+        Run run;
+        Sheet s = ledgerSheet();
+        s.add({{"01/05", 50}, {"Coffee", 100}, {"4.50", 430, true}}, 10);
+        s.add({{"Example Bank - Member FDIC - Page 1 of 2", 100}});
+        readAll(run, s);
+        QCOMPARE(run.txs[0].desc, QStringList{"Coffee"});
+    }
+
+    // A row cut by a page break goes on under the header repeated on the next
+    // page; its box stays on its first page.
+    void rowGoesOnPastThePageBreak_data() {
+        QTest::addColumn<QString>("header"); // of the second page
+        QTest::addColumn<QStringList>("desc");
+        QTest::newRow("same columns")
+            << "Date|Description|Amount" << QStringList{"Wire", "to", "ACME", "Ltd", "invoice"};
+        QTest::newRow("other columns")
+            << "Date|Description|Balance|Amount" << QStringList{"Wire", "to", "ACME", "Ltd"};
+    }
+    void rowGoesOnPastThePageBreak() {
+        QFETCH(QString, header);
+        QFETCH(QStringList, desc);
+        Sheet first = ledgerSheet();
+        first.add({{"01/05", 50}, {"Wire to ACME Ltd", 100}, {"4.50", 430, true}});
+        Sheet second;
+        second.page = 1;
+        const QStringList titles = header.split('|');
+        const QList<double> xs{50, 100, 300, 400};
+        Line head;
+        for (qsizetype i = 0; i < titles.size(); ++i)
+            head.words += fixtures::words({titles[i], xs[i]}, second.top);
+        head.page = 1;
+        head.top = second.top;
+        head.bottom = second.top + fixtures::wordHeight;
+        second.lines << head;
+        second.top += 12;
+        second.add({{"invoice", 100}});
+        Run run;
+        readAll(run, {first, second});
+        QCOMPARE(run.txs.size(), 1);
+        QCOMPARE(run.txs[0].desc, desc);
+        QCOMPARE(run.txs[0].page, 0);
+        QCOMPARE(run.txs[0].bottom, 82.0);
     }
 
     void a4Pages_data() {
@@ -211,6 +257,33 @@ private slots:
         readAll(run, s);
         QCOMPARE(run.section.value_or(0), section);
         QCOMPARE(!run.open, closesRow);
+    }
+
+    // A short line of section words under a row, in the description column,
+    // heads the next group of rows.
+    void groupHeadings_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("section"); // 0: none
+        QTest::addColumn<QStringList>("desc");
+        QTest::newRow("fees") << "Fees" << -1 << QStringList{"Coffee"};
+        QTest::newRow("payments and credits")
+            << "Payments and Credits" << 1 << QStringList{"Coffee"};
+        QTest::newRow("more than section words")
+            << "Card purchase" << 0 << QStringList{"Coffee", "Card", "purchase"};
+        QTest::newRow("four words") << "Fees and other charges" << 0
+                                    << QStringList{"Coffee", "Fees", "and", "other", "charges"};
+    }
+    void groupHeadings() {
+        QFETCH(QString, line);
+        QFETCH(int, section);
+        QFETCH(QStringList, desc);
+        Run run;
+        Sheet s = ledgerSheet();
+        s.add({{"01/05", 50}, {"Coffee", 100}, {"4.50", 430, true}}, 10);
+        s.add({{line, 100}});
+        readAll(run, s);
+        QCOMPARE(run.section.value_or(0), section);
+        QCOMPARE(run.txs[0].desc, desc);
     }
 
     void stopPhraseEndsTheTable() {

@@ -145,10 +145,23 @@ private slots:
         QCOMPARE(run.txs[0].desc, QStringList{"Coffee"});
     }
 
-    void referenceColumnNeverReachesTheDescription() {
-        Run run = runIn("Date@50;Ref@100;Description@160;Amount@400");
-        QVERIFY(offer(run, "01/03@50;88123@100;Coffee@160;4.50@430r", 100));
-        QCOMPARE(run.txs[0].desc, QStringList{"Coffee"});
+    void referenceColumns_data() {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QStringList>("desc");
+        QTest::newRow("ref") << "Ref" << QStringList{"Check"};
+        QTest::newRow("reference number") << "Reference Number" << QStringList{"Check"};
+        QTest::newRow("check number") << "Check Number" << QStringList{"Check", "88123"};
+        QTest::newRow("check no") << "Check No" << QStringList{"Check", "88123"};
+        QTest::newRow("serial") << "Serial No" << QStringList{"Check", "88123"};
+    }
+    // Reference numbers never reach the description; check and serial numbers
+    // follow it.
+    void referenceColumns() {
+        QFETCH(QString, column);
+        QFETCH(QStringList, desc);
+        Run run = runIn("Date@50;" + column + "@90;Description@180;Amount@400");
+        QVERIFY(offer(run, "01/03@50;88123@90;Check@180;4.50@430r", 100));
+        QCOMPARE(run.txs[0].desc, desc);
     }
 
     void amounts_data() {

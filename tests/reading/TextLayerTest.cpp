@@ -1,7 +1,9 @@
 #include "TamberlodeKit/reading/TextLayer.h"
+#include "Platform/PdfDocument.h"
 #include "Platform/PdfPage.h"
 #include "TamberlodeKit/reading/GlyphIndex.h"
 #include "tests/TestRegistry.h"
+#include "tests/support/RawPdf.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -58,6 +60,16 @@ private slots:
                      character(" ", 30, 10, 6, 10), character("\t\n", 40, 10, 6, 10),
                      character("", 50, 10, 6, 10),  character("C", 60, 10, 6, 10)}
             << QStringList{"C"};
+        // The characters of one word going up the page, beside a word across it.
+        QList<PdfCharacter> margin;
+        for (int i = 0; i < 4; ++i)
+            margin << PdfCharacter{QString::number(i), QRectF(20, 300 + 7 * i, 10, 6), 0};
+        margin << PdfCharacter{"A", QRectF(60, 300, 6, 10), 1}
+               << PdfCharacter{"B", QRectF(66, 300, 6, 10), 1};
+        QTest::newRow("word up the margin") << margin << QStringList{"A", "B"};
+        QTest::newRow("characters of no word") << QList{PdfCharacter{"1", QRectF(20, 300, 10, 6)},
+                                                        PdfCharacter{"2", QRectF(20, 307, 10, 6)}}
+                                               << QStringList{"1", "2"};
         // What a font's character map may yield and nothing shows.
         QList<PdfCharacter> controls;
         const QStringList invisible{
@@ -87,6 +99,17 @@ private slots:
         for (const Glyph &g : TextLayer::glyphs(characters, page))
             texts << g.s;
         QCOMPARE(texts, kept);
+    }
+
+    // A code printed up the margin of a drawn page stays out of its lines.
+    void sidewaysTextIsLeftOut() {
+        testing::RawPage raw;
+        for (int i = 0; i < 3; ++i)
+            raw.content += testing::textAt(72, 700 - 14 * i, "01/05 Coffee Shop 4.50");
+        raw.content += "BT /F1 8 Tf 0 1 -1 0 30 640 Tm (ZX9041-77) Tj ET\n";
+        const auto document = PdfDocument::fromData(testing::rawPdf({raw}));
+        const PageText text = TextLayer::page(*document->page(0), 0);
+        QCOMPARE(lineTexts(text.lines), QStringList(3, "01/05 Coffee Shop 4.50"));
     }
 
     void convertsToTopLeftOfTheMediaBox() {
