@@ -1,5 +1,7 @@
 #include "ScreenshotStates.h"
 
+#include "SheetScreenshots.h"
+
 #include "Platform/UpdateFeed.h"
 #include "TamberlodeApp/shell/TamberlodeApp.h"
 #include "TamberlodeApp/shell/Updater.h"
@@ -36,7 +38,7 @@ UpdateBannerView *offerUpdate(TamberlodeApp &app) {
 } // namespace
 
 QList<ScreenshotState> screenshotStates() {
-    return {
+    QList<ScreenshotState> states{
         {QStringLiteral("empty-window"),
          [](TamberlodeApp &app) -> QWidget * { return &app.mainWindow(); }},
         {QStringLiteral("update-bar"),
@@ -52,6 +54,8 @@ QList<ScreenshotState> screenshotStates() {
              return bar->notesPopover();
          }},
     };
+    states.append(sheetScreenshotStates());
+    return states;
 }
 
 } // namespace tamberlode

@@ -8,10 +8,12 @@ namespace tamberlode {
 QString themeIconName(const QString &symbol) {
     static const QHash<QString, QString> names{
         {QStringLiteral("arrow.down.circle"), QStringLiteral("go-down-symbolic")},
+        {QStringLiteral("calendar"), QStringLiteral("x-office-calendar-symbolic")},
         {QStringLiteral("calendar.badge.exclamationmark"),
          QStringLiteral("x-office-calendar-symbolic")},
         {QStringLiteral("checkmark"), QStringLiteral("object-select-symbolic")},
         {QStringLiteral("checkmark.circle"), QStringLiteral("emblem-default-symbolic")},
+        {QStringLiteral("checkmark.circle.fill"), QStringLiteral("emblem-default-symbolic")},
         {QStringLiteral("checkmark.seal.fill"), QStringLiteral("emblem-ok-symbolic")},
         {QStringLiteral("doc.badge.plus"), QStringLiteral("document-open-symbolic")},
         {QStringLiteral("doc.text"), QStringLiteral("text-x-generic-symbolic")},
@@ -19,6 +21,7 @@ QString themeIconName(const QString &symbol) {
         {QStringLiteral("exclamationmark.triangle.fill"),
          QStringLiteral("dialog-warning-symbolic")},
         {QStringLiteral("flag.fill"), QStringLiteral("emoji-flags-symbolic")},
+        {QStringLiteral("hand.raised"), QStringLiteral("preferences-system-privacy-symbolic")},
         {QStringLiteral("info.circle"), QStringLiteral("dialog-information-symbolic")},
         {QStringLiteral("lock.shield"), QStringLiteral("channel-secure-symbolic")},
         {QStringLiteral("minus"), QStringLiteral("list-remove-symbolic")},
@@ -26,6 +29,7 @@ QString themeIconName(const QString &symbol) {
         {QStringLiteral("plusminus"), QStringLiteral("object-flip-vertical-symbolic")},
         {QStringLiteral("questionmark.circle"), QStringLiteral("dialog-question-symbolic")},
         {QStringLiteral("questionmark.diamond.fill"), QStringLiteral("dialog-question-symbolic")},
+        {QStringLiteral("square.grid.2x2"), QStringLiteral("view-app-grid-symbolic")},
         {QStringLiteral("square.and.arrow.up"), QStringLiteral("document-send-symbolic")},
         {QStringLiteral("square.and.arrow.up.on.square"), QStringLiteral("document-send-symbolic")},
         {QStringLiteral("tablecells"), QStringLiteral("x-office-spreadsheet-symbolic")},

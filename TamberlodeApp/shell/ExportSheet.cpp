@@ -1,0 +1,325 @@
+#include "TamberlodeApp/shell/ExportSheet.h"
+
+#include "TamberlodeApp/model/AppModel.h"
+#include "TamberlodeApp/model/AppName.h"
+#include "TamberlodeApp/shell/CalloutNote.h"
+#include "TamberlodeApp/shell/ExportForm.h"
+#include "TamberlodeApp/shell/ExportStatementRow.h"
+#include "TamberlodeApp/window/QueuedRefresh.h"
+#include "TamberlodeApp/window/SymbolIcons.h"
+#include "TamberlodeApp/window/UiText.h"
+#include "TamberlodeKit/export/Exporter.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace tamberlode {
+
+namespace {
+
+const QList<ExportFormat> formats{ExportFormat::csv, ExportFormat::quickBooks3,
+                                  ExportFormat::quickBooks4, ExportFormat::xero, ExportFormat::ofx};
+const QList<AmountStyle> amountStyles{AmountStyle::signedAmount, AmountStyle::debitCredit};
+const QList<ExportDateFormat> dateFormats{ExportDateFormat::us, ExportDateFormat::dayFirst,
+                                          ExportDateFormat::iso};
+
+bool anyCategory(const QList<ReviewStatement> &statements) {
+    return std::any_of(statements.begin(), statements.end(), [](const ReviewStatement &s) {
+        return std::any_of(s.accounts.begin(), s.accounts.end(), [](const ReviewAccount &a) {
+            return std::any_of(a.rows.begin(), a.rows.end(),
+                               [](const ReviewRow &r) { return r.category.has_value(); });
+        });
+    });
+}
+
+} // namespace
+
+ExportSheet::ExportSheet(AppModel &model, QWidget *parent)
+    : QDialog(parent), m_model(model), m_refresh(new QueuedRefresh(this, [this] { refresh(); })) {
+    setObjectName(QStringLiteral("ExportSheet"));
+    setWindowModality(Qt::WindowModal);
+    setFixedWidth(sheetWidth);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(22, 22, 22, 22);
+    column->setSpacing(14);
+
+    m_title = new QLabel(this);
+    QFont title = m_title->font();
+    title.setPointSizeF(title.pointSizeF() * 1.35);
+    title.setWeight(QFont::DemiBold);
+    m_title->setFont(title);
+    column->addWidget(m_title);
+
+    auto *columns = new QHBoxLayout;
+    columns->setSpacing(22);
+    columns->addWidget(makeForm(), 0, Qt::AlignTop);
+    columns->addWidget(makeStatementsColumn(), 0, Qt::AlignTop);
+    columns->addStretch();
+    column->addLayout(columns);
+
+    auto *footer = new QHBoxLayout;
+    footer->setSpacing(6);
+    auto *info = new QLabel(this);
+    info->setPixmap(symbolIcon(QStringLiteral("info.circle")).pixmap(14, 14));
+    footer->addWidget(info);
+    footer->addWidget(
+        calloutNote(
+            uiText("%@ converts what your statement says. Check the file before you import it.",
+                   {appName()}),
+            this),
+        1);
+    column->addLayout(footer);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    m_cancel = new QPushButton(uiText("Cancel"), this);
+    m_cancel->setAutoDefault(false);
+    m_export = new QPushButton(this);
+    m_export->setObjectName(QStringLiteral("exportButton"));
+    m_export->setDefault(true);
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(m_export);
+    column->addLayout(buttons);
+
+    // QDialog cancels on Escape; the model hears of it through `finished`.
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_export, &QPushButton::clicked, &m_model, &AppModel::exportStatements);
+
+    for (auto signal : {&AppModel::statementsChanged, &AppModel::selectedIDChanged,
+                        &AppModel::exportAllChanged, &AppModel::exportOptionsChanged,
+                        &AppModel::suggestCategoriesChanged, &AppModel::aiStatusChanged})
+        connect(&m_model, signal, m_refresh, &QueuedRefresh::request);
+    refresh();
+}
+
+void ExportSheet::flush() {
+    m_refresh->flush();
+}
+
+void ExportSheet::change(const std::function<void(ExportOptions &)> &edit) {
+    ExportOptions options = m_model.exportOptions();
+    edit(options);
+    m_model.setExportOptions(options);
+}
+
+QButtonGroup *ExportSheet::radioGroup(const QStringList &choices, QVBoxLayout *into) {
+    auto *group = new QButtonGroup(this);
+    for (qsizetype i = 0; i < choices.size(); ++i) {
+        auto *button = new QRadioButton(choices.at(i));
+        group->addButton(button, int(i));
+        into->addWidget(button);
+    }
+    return group;
+}
+
+QCheckBox *ExportSheet::toggle(const QString &text, bool ExportOptions::*field, const char *name,
+                               QWidget *parent) {
+    auto *box = new QCheckBox(text, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    connect(box, &QCheckBox::clicked, this,
+            [this, field](bool on) { change([&](ExportOptions &o) { o.*field = on; }); });
+    return box;
+}
+
+QWidget *ExportSheet::makeForm() {
+    auto *form = new QWidget(this);
+    form->setFixedWidth(400);
+    m_form = new QFormLayout(form);
+    m_form->setContentsMargins(0, 0, 0, 0);
+    m_form->setLabelAlignment(Qt::AlignRight);
+    m_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+
+    auto *formatBox = new QWidget(form);
+    formatBox->setObjectName(QStringLiteral("format"));
+    auto *formatColumn = new QVBoxLayout(formatBox);
+    formatColumn->setContentsMargins(0, 0, 0, 0);
+    m_format = radioGroup({uiText("CSV (spreadsheet)"), uiText("QuickBooks Online, 3 columns"),
+                           uiText("QuickBooks Online, 4 columns"), uiText("Xero"),
+                           uiText("OFX (Quicken, money apps)")},
+                          formatColumn);
+    m_caption = calloutNote(QString(), formatBox);
+    m_caption->setObjectName(QStringLiteral("formatCaption"));
+    formatColumn->addWidget(m_caption);
+    m_form->addRow(uiText("Format"), formatBox);
+    connect(m_format, &QButtonGroup::idClicked, this,
+            [this](int id) { change([&](ExportOptions &o) { o.format = formats.at(id); }); });
+
+    m_amounts = new QComboBox(form);
+    m_amounts->setObjectName(QStringLiteral("amounts"));
+    m_amounts->addItems(
+        {uiText("One column (money out negative)"), uiText("Money Out and Money In columns")});
+    m_form->addRow(uiText("Amounts"), m_amounts);
+    connect(m_amounts, &QComboBox::activated, this, [this](int index) {
+        change([&](ExportOptions &o) { o.amountStyle = amountStyles.at(index); });
+    });
+
+    m_alsoInclude = new QWidget(form);
+    m_alsoInclude->setObjectName(QStringLiteral("alsoInclude"));
+    auto *include = new QVBoxLayout(m_alsoInclude);
+    include->setContentsMargins(0, 0, 0, 0);
+    include->setSpacing(4);
+    m_balance = toggle(uiText("Running balance"), &ExportOptions::includeBalance, "includeBalance",
+                       m_alsoInclude);
+    m_account = toggle(uiText("Account number"), &ExportOptions::includeAccount, "includeAccount",
+                       m_alsoInclude);
+    m_statement = toggle(uiText("Statement name"), &ExportOptions::includeStatement,
+                         "includeStatement", m_alsoInclude);
+    m_page =
+        toggle(uiText("Page number"), &ExportOptions::includePage, "includePage", m_alsoInclude);
+    m_category = toggle(uiText("Category (rows that have one)"), &ExportOptions::includeCategory,
+                        "includeCategory", m_alsoInclude);
+    for (QCheckBox *box : {m_balance, m_account, m_statement, m_page, m_category})
+        include->addWidget(box);
+    m_form->addRow(uiText("Also include"), m_alsoInclude);
+
+    m_mixNote = calloutNote(uiText("This file holds more than one account, so it always has the "
+                                   "Account column (and Statement, for several statements)."),
+                            form);
+    m_mixNote->setObjectName(QStringLiteral("mixNote"));
+    m_form->addRow(QString(), m_mixNote);
+
+    m_guard = toggle(uiText("Protect cells from spreadsheet formulas"),
+                     &ExportOptions::guardFormulas, "guardFormulas", form);
+    m_guard->setToolTip(uiText("A description starting with = + - or @ gets an apostrophe in "
+                               "front, so a spreadsheet shows it as text."));
+    m_form->addRow(QString(), m_guard);
+
+    m_dates = new QComboBox(form);
+    m_dates->setObjectName(QStringLiteral("dates"));
+    m_dates->addItems({uiText("MM/DD/YYYY"), uiText("DD/MM/YYYY"), uiText("YYYY-MM-DD")});
+    m_form->addRow(uiText("Dates"), m_dates);
+    connect(m_dates, &QComboBox::activated, this, [this](int index) {
+        change([&](ExportOptions &o) { o.dateFormat = dateFormats.at(index); });
+    });
+
+    m_reverse = toggle(uiText("Reverse signs (money out positive)"), &ExportOptions::reverseSigns,
+                       "reverseSigns", form);
+    m_reverse->setToolTip(
+        uiText("Some accounts import the other way round. Use it if your import comes out "
+               "reversed."));
+    m_form->addRow(QString(), m_reverse);
+
+    m_filesBox = new QWidget(form);
+    m_filesBox->setObjectName(QStringLiteral("files"));
+    m_filesBox->setToolTip(
+        uiText("An import file goes into one bank account, so different accounts never share a "
+               "file."));
+    auto *filesColumn = new QVBoxLayout(m_filesBox);
+    filesColumn->setContentsMargins(0, 0, 0, 0);
+    m_files = radioGroup({uiText("One file per statement"), QString()}, filesColumn);
+    m_form->addRow(uiText("Files"), m_filesBox);
+    connect(m_files, &QButtonGroup::idClicked, this,
+            [this](int id) { change([&](ExportOptions &o) { o.merged = id == 1; }); });
+    return form;
+}
+
+QWidget *ExportSheet::makeStatementsColumn() {
+    auto *box = new QWidget(this);
+    box->setFixedWidth(330);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto *heading = new QLabel(uiText("Statements"), box);
+    QFont bold = heading->font();
+    bold.setWeight(QFont::DemiBold);
+    heading->setFont(bold);
+    column->addWidget(heading);
+
+    auto *scroll = new QScrollArea(box);
+    scroll->setObjectName(QStringLiteral("statements"));
+    scroll->setMinimumHeight(260);
+    scroll->setMaximumHeight(320);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *inner = new QWidget(scroll);
+    m_rowsColumn = new QVBoxLayout(inner);
+    m_rowsColumn->setContentsMargins(0, 0, 0, 0);
+    m_rowsColumn->setSpacing(8);
+    m_rowsColumn->addStretch();
+    scroll->setWidget(inner);
+    column->addWidget(scroll);
+    return box;
+}
+
+void ExportSheet::refresh() {
+    refreshForm();
+    refreshStatements();
+}
+
+void ExportSheet::refreshForm() {
+    const ExportOptions &options = m_model.exportOptions();
+    const QList<ReviewStatement> candidates = m_model.exportCandidates();
+    const bool exportAll = m_model.exportAll();
+    const bool categoryWanted = (m_model.suggestCategories() && m_model.aiStatus().isAvailable()) ||
+                                anyCategory(candidates);
+    ExportOptions mixing = options;
+    mixing.merged = options.merged && exportAll;
+    const ExportForm form = ExportForm::of(options, exportAll, categoryWanted,
+                                           Exporter::mixesAccounts(candidates, mixing));
+
+    m_title->setText(exportSheetTitle(exportAll, candidates.size()));
+    setWindowTitle(m_title->text());
+    m_format->button(int(formats.indexOf(options.format)))->setChecked(true);
+    m_caption->setText(formatCaption(options.format, options.reverseSigns));
+    m_amounts->setCurrentIndex(int(amountStyles.indexOf(options.amountStyle)));
+    m_balance->setChecked(options.includeBalance);
+    m_account->setChecked(options.includeAccount);
+    m_statement->setChecked(options.includeStatement);
+    m_page->setChecked(options.includePage);
+    m_category->setChecked(options.includeCategory);
+    m_guard->setChecked(options.guardFormulas);
+    m_dates->setCurrentIndex(int(dateFormats.indexOf(options.dateFormat)));
+    m_reverse->setChecked(options.reverseSigns);
+    m_files->button(1)->setText(form.mergedChoice);
+    m_files->button(options.merged ? 1 : 0)->setChecked(true);
+
+    m_form->setRowVisible(m_amounts, form.amounts);
+    m_form->setRowVisible(m_alsoInclude, form.alsoInclude);
+    m_category->setVisible(form.category);
+    m_form->setRowVisible(m_mixNote, form.mixNote);
+    m_form->setRowVisible(m_guard, form.guardFormulas);
+    m_form->setRowVisible(m_dates, form.dates);
+    m_form->setRowVisible(m_filesBox, form.files);
+}
+
+void ExportSheet::refreshStatements() {
+    const QList<ReviewStatement> candidates = m_model.exportCandidates();
+    QList<QUuid> ids;
+    for (const ReviewStatement &statement : candidates)
+        ids.append(statement.id);
+    QList<QUuid> shown;
+    for (const ExportStatementRow *row : m_rows)
+        shown.append(row->statementID());
+    // Rows are updated in place while the same statements are covered; this
+    // runs queued, so a box that was just clicked is never deleted under it.
+    if (ids != shown) {
+        qDeleteAll(m_rows);
+        m_rows.clear();
+        for (const QUuid &id : ids) {
+            auto *row = new ExportStatementRow(m_model, id);
+            m_rowsColumn->insertWidget(m_rowsColumn->count() - 1, row);
+            m_rows.append(row);
+        }
+    }
+    qsizetype ready = 0;
+    for (qsizetype i = 0; i < candidates.size(); ++i) {
+        m_rows.at(i)->setContent(ExportRowContent::of(candidates.at(i)));
+        ready += candidates.at(i).readyToExport() ? 1 : 0;
+    }
+    m_export->setText(exportButtonLabel(ready, candidates.size()));
+    m_export->setEnabled(ready > 0);
+}
+
+} // namespace tamberlode

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+
+#include <functional>
+
+class QAbstractButton;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QFormLayout;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+namespace tamberlode {
+
+class AppModel;
+struct ExportOptions;
+class ExportStatementRow;
+class QueuedRefresh;
+
+// The export sheet: the options of the next export, bound to the model's
+// export options, beside the statements it covers with their confirmations.
+// Window-modal over the main window; Escape cancels, Return exports.
+class ExportSheet : public QDialog {
+    Q_OBJECT
+
+public:
+    ExportSheet(AppModel &model, QWidget *parent);
+
+    static constexpr int sheetWidth = 800;
+
+    QPushButton *exportButton() const { return m_export; }
+    QPushButton *cancelButton() const { return m_cancel; }
+    QList<ExportStatementRow *> statementRows() const { return m_rows; }
+    // Runs a refresh the model asked for now.
+    void flush();
+
+private:
+    QWidget *makeForm();
+    QWidget *makeStatementsColumn();
+    // One user change of the options, stored in the model at once.
+    void change(const std::function<void(ExportOptions &)> &edit);
+    QButtonGroup *radioGroup(const QStringList &choices, QVBoxLayout *into);
+    QCheckBox *toggle(const QString &text, bool ExportOptions::*field, const char *name,
+                      QWidget *parent);
+    void refresh();
+    void refreshForm();
+    void refreshStatements();
+
+    AppModel &m_model;
+    QueuedRefresh *m_refresh;
+    QLabel *m_title = nullptr;
+    QFormLayout *m_form = nullptr;
+    QButtonGroup *m_format = nullptr;
+    QLabel *m_caption = nullptr;
+    QComboBox *m_amounts = nullptr;
+    QWidget *m_alsoInclude = nullptr;
+    QCheckBox *m_balance = nullptr;
+    QCheckBox *m_account = nullptr;
+    QCheckBox *m_statement = nullptr;
+    QCheckBox *m_page = nullptr;
+    QCheckBox *m_category = nullptr;
+    QLabel *m_mixNote = nullptr;
+    QCheckBox *m_guard = nullptr;
+    QComboBox *m_dates = nullptr;
+    QCheckBox *m_reverse = nullptr;
+    QWidget *m_filesBox = nullptr;
+    QButtonGroup *m_files = nullptr;
+    QVBoxLayout *m_rowsColumn = nullptr;
+    QList<ExportStatementRow *> m_rows;
+    QPushButton *m_cancel = nullptr;
+    QPushButton *m_export = nullptr;
+};
+
+} // namespace tamberlode

@@ -1,0 +1,220 @@
+#include "TamberlodeApp/shell/ExportSheet.h"
+#include "Platform/Desktop.h"
+#include "TamberlodeApp/shell/CheckRow.h"
+#include "TamberlodeApp/shell/ExportDoneSheet.h"
+#include "TamberlodeApp/shell/ExportStatementRow.h"
+#include "TamberlodeApp/shell/SheetPresenter.h"
+#include "tests/TestRegistry.h"
+#include "tests/model/ModelFixtures.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+using namespace tamberlode;
+using namespace tamberlode::fixtures;
+
+// The export sheets over a window, driven through the model.
+class ExportSheetTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir settings;
+    std::unique_ptr<QWidget> window;
+    std::unique_ptr<AppModel> model;
+    SheetPresenter *presenter = nullptr;
+
+    ExportSheet *openSheet(bool all) {
+        model->showExportSheet(all);
+        ExportSheet *sheet = presenter->exportSheet();
+        if (sheet)
+            sheet->flush();
+        return sheet;
+    }
+    static bool shown(ExportSheet *sheet, const char *name) {
+        auto *widget = sheet->findChild<QWidget *>(QString::fromLatin1(name));
+        return widget && widget->isVisibleTo(sheet);
+    }
+    // A statement whose one account is off by 2.50: not ready until ticked.
+    static ReviewStatement gapStatement(const QString &name) {
+        ReviewStatement statement = readyStatement(name);
+        *statement.accounts[0].closing -= 250;
+        return statement;
+    }
+    void setOptions(const std::function<void(ExportOptions &)> &change) {
+        ExportOptions options = model->exportOptions();
+        change(options);
+        model->setExportOptions(options);
+    }
+
+private slots:
+    void initTestCase() { useTemporarySettings(settings); }
+    void init() {
+        window = std::make_unique<QWidget>();
+        window->resize(1100, 680);
+        window->show();
+        model = std::make_unique<AppModel>(false);
+        presenter = new SheetPresenter(*model, window.get());
+    }
+    void cleanup() {
+        model.reset();
+        window.reset();
+        Desktop::setRevealHandler({});
+    }
+
+    void exportButtonCountsReadyStatements() {
+        model->setStatements({readyStatement("A"), gapStatement("B"), readyStatement("C")});
+        ExportSheet *sheet = openSheet(true);
+        QVERIFY(sheet && sheet->isVisible());
+        QCOMPARE(sheet->windowModality(), Qt::WindowModal);
+        QCOMPARE(sheet->exportButton()->text(), "Export 2 of 3…");
+        QVERIFY(sheet->exportButton()->isEnabled());
+        QVERIFY(sheet->exportButton()->isDefault());
+        QCOMPARE(sheet->statementRows().size(), 3);
+
+        model->setStatements({gapStatement("B")});
+        model->setShowExport(false);
+        QVERIFY(!presenter->exportSheet());
+        sheet = openSheet(false);
+        QCOMPARE(sheet->exportButton()->text(), "Export 0 of 1…");
+        QVERIFY(!sheet->exportButton()->isEnabled());
+        // Return with nothing ready leaves the sheet open.
+        QTest::keyClick(sheet, Qt::Key_Return);
+        QVERIFY(model->showExport());
+        QVERIFY(sheet->isVisible());
+        // Escape cancels, and the model hears of it.
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QVERIFY(!model->showExport());
+        QTRY_VERIFY(!presenter->exportSheet());
+    }
+
+    void noCandidates() {
+        model->setStatements({{.id = QUuid::createUuid(), .name = "Empty"}});
+        ExportSheet *sheet = openSheet(false);
+        QCOMPARE(sheet->windowTitle(), "Export Statement");
+        QVERIFY(sheet->statementRows().isEmpty());
+        QCOMPARE(sheet->exportButton()->text(), "Export…");
+        QVERIFY(!sheet->exportButton()->isEnabled());
+    }
+
+    void controlsFollowTheFormatAndKeepTheirValues() {
+        model->setStatements({readyStatement("A"), readyStatement("B")});
+        setOptions([](ExportOptions &o) { o.includePage = true; });
+        ExportSheet *sheet = openSheet(true);
+        QCOMPARE(sheet->windowTitle(), "Export 2 Statements");
+        for (const char *name : {"amounts", "alsoInclude", "guardFormulas", "dates", "files"})
+            QVERIFY2(shown(sheet, name), name);
+        // Suggestions are unavailable here and no row has a category.
+        QVERIFY(!shown(sheet, "includeCategory"));
+
+        sheet->findChild<QWidget *>("format")->findChildren<QRadioButton *>().at(4)->click();
+        QCOMPARE(model->exportOptions().format, ExportFormat::ofx);
+        sheet->flush();
+        for (const char *name :
+             {"amounts", "alsoInclude", "mixNote", "guardFormulas", "dates", "files"})
+            QVERIFY2(!shown(sheet, name), name);
+        QVERIFY(shown(sheet, "format") && shown(sheet, "reverseSigns"));
+
+        sheet->findChild<QWidget *>("format")->findChildren<QRadioButton *>().at(3)->click();
+        sheet->flush();
+        const auto files = sheet->findChild<QWidget *>("files")->findChildren<QRadioButton *>();
+        QCOMPARE(files.at(1)->text(), "One file per account");
+        QVERIFY(!shown(sheet, "amounts"));
+
+        sheet->findChild<QWidget *>("format")->findChildren<QRadioButton *>().at(0)->click();
+        sheet->flush();
+        QCOMPARE(files.at(1)->text(), "One file for all");
+        QVERIFY(sheet->findChild<QCheckBox *>("includePage")->isChecked());
+        QVERIFY(model->exportOptions().includePage);
+
+        // A category in a candidate row brings the toggle.
+        QList<ReviewStatement> statements = model->statements();
+        statements[1].accounts[0].rows[0].category = QStringLiteral("Groceries");
+        model->setStatements(statements);
+        sheet->flush();
+        QVERIFY(shown(sheet, "includeCategory"));
+    }
+
+    void reversedSignsChangeTheCaptionAndAreOffAtTheNextOpening() {
+        model->setStatements({readyStatement("A")});
+        setOptions([](ExportOptions &o) { o.format = ExportFormat::quickBooks4; });
+        ExportSheet *sheet = openSheet(false);
+        sheet->findChild<QCheckBox *>("reverseSigns")->click();
+        sheet->flush();
+        QVERIFY(model->exportOptions().reverseSigns);
+        QVERIFY(
+            sheet->findChild<QLabel *>("formatCaption")
+                ->text()
+                .endsWith("Signs reversed: money out goes in Credit and money in goes in Debit."));
+        sheet->cancelButton()->click();
+        QTRY_VERIFY(!presenter->exportSheet());
+        sheet = openSheet(false);
+        QVERIFY(!sheet->findChild<QCheckBox *>("reverseSigns")->isChecked());
+        QCOMPARE(model->exportOptions().format, ExportFormat::quickBooks4);
+    }
+
+    void aTickTurnsTheStatusOrangeAndALaterEditUnticksIt() {
+        model->setStatements({gapStatement("B")});
+        ExportSheet *sheet = openSheet(false);
+        ExportStatementRow *row = sheet->statementRows().first();
+        QCOMPARE(row->content().color, StatusColor::red);
+        QCOMPARE(row->checkRows().size(), 1);
+        CheckRow *check = row->checkRows().first();
+        QVERIFY(check->text().startsWith("Doesn’t balance (off by 2.50)"));
+
+        // Clicking the sentence ticks the box; the row stays the same widget.
+        const QPointer<CheckRow> kept = check;
+        QTest::mouseClick(check->label(), Qt::LeftButton);
+        QVERIFY(model->statements().first().accounts.first().settled());
+        QVERIFY(!model->statements().first().unsavedEdits);
+        sheet->flush();
+        QVERIFY(kept);
+        QCOMPARE(sheet->statementRows().first(), row);
+        QVERIFY(check->isChecked());
+        QCOMPARE(row->content().color, StatusColor::orange);
+        QCOMPARE(sheet->exportButton()->text(), "Export…");
+        QVERIFY(sheet->exportButton()->isEnabled());
+
+        // An edit that changes the gap lets the acceptance lapse.
+        const ReviewRow first = model->statements().first().accounts.first().rows.first();
+        model->edit(model->statements().first().id, "Edit Amount", [&](ReviewStatement &s) {
+            AppModel::updateRow(s, first.id, [](ReviewRow &r) { r.cents -= 1; });
+        });
+        sheet->flush();
+        QVERIFY(!row->checkRows().first()->isChecked());
+        QCOMPARE(row->content().color, StatusColor::red);
+        QVERIFY(!sheet->exportButton()->isEnabled());
+    }
+
+    void doneSheetShowsTheFolderAndClears() {
+        QString revealed;
+        Desktop::setRevealHandler([&](const QString &path) {
+            revealed = path;
+            return true;
+        });
+        model->setExportSummary(ExportSummary{.id = QUuid::createUuid(),
+                                              .location = QUrl::fromLocalFile("/tmp/x/March.csv"),
+                                              .files = 1,
+                                              .rows = 42});
+        ExportDoneSheet *done = presenter->doneSheet();
+        QVERIFY(done && done->isVisible());
+        QCOMPARE(done->windowModality(), Qt::WindowModal);
+        QCOMPARE(done->findChild<QLabel *>("summary")->text(), "42 rows in “March.csv”.");
+        QVERIFY(!done->findChild<QLabel *>("zeroNote")->isVisibleTo(done));
+        QTest::keyClick(done, Qt::Key_Return);
+        QCOMPARE(revealed, "/tmp/x/March.csv");
+        QVERIFY(!model->exportSummary());
+        QTRY_VERIFY(!presenter->doneSheet());
+
+        model->setExportSummary(ExportSummary{.id = QUuid::createUuid(), .files = 2});
+        done = presenter->doneSheet();
+        QTest::keyClick(done, Qt::Key_Escape);
+        QVERIFY(!model->exportSummary());
+        QCOMPARE(revealed, "/tmp/x/March.csv");
+    }
+};
+
+TAMBERLODE_TEST(ExportSheetTest)
+#include "ExportSheetTest.moc"
