@@ -3,6 +3,7 @@
 #include "SheetScreenshots.h"
 
 #include "Platform/UpdateFeed.h"
+#include "TamberlodeApp/shell/SecondaryWindow.h"
 #include "TamberlodeApp/shell/TamberlodeApp.h"
 #include "TamberlodeApp/shell/Updater.h"
 #include "TamberlodeApp/window/MainWindow.h"
@@ -41,6 +42,11 @@ QList<ScreenshotState> screenshotStates() {
     QList<ScreenshotState> states{
         {QStringLiteral("empty-window"),
          [](TamberlodeApp &app) -> QWidget * { return &app.mainWindow(); }},
+        {QStringLiteral("more-apps"),
+         [](TamberlodeApp &app) -> QWidget * {
+             app.showMoreApps();
+             return app.moreAppsWindow();
+         }},
         {QStringLiteral("update-bar"),
          [](TamberlodeApp &app) -> QWidget * {
              return offerUpdate(app) ? &app.mainWindow() : nullptr;

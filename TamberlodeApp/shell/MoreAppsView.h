@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ZuzaZereZaz/MoreAppsConfig.h"
+
 #include <QWidget>
 
 namespace tamberlode {
@@ -13,6 +15,8 @@ public:
     explicit MoreAppsView(QWidget *parent = nullptr);
 
     static constexpr QSize windowSize{440, 400};
+    // This application in the list, made once for the window and the tab.
+    static const MoreAppsConfig &config();
 };
 
 } // namespace tamberlode

@@ -68,12 +68,21 @@ QByteArray reason(int status) {
 
 } // namespace
 
+std::optional<QByteArray> HttpRequest::header(QByteArrayView name) const {
+    for (const auto &[key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return std::nullopt;
+}
+
 LocalHttpsServer::LocalHttpsServer(Handler handler, QObject *parent)
     : QObject(parent), handler_(std::move(handler)) {
     connect(&server_, &QTcpServer::pendingConnectionAvailable, this, [this] {
         while (auto *socket = qobject_cast<QSslSocket *>(server_.nextPendingConnection()))
             serve(socket);
     });
+    connect(&server_, &QSslServer::startedEncryptionHandshake, this, [this] { ++connections_; });
 }
 
 bool LocalHttpsServer::listen() {
@@ -105,9 +114,14 @@ void LocalHttpsServer::serve(QSslSocket *socket) {
         const qsizetype end = buffer->indexOf("\r\n\r\n");
         if (end < 0)
             return;
-        const QList<QByteArray> line = buffer->left(buffer->indexOf("\r\n")).split(' ');
+        const QList<QByteArray> lines = buffer->left(end).split('\n');
         buffer->clear();
-        const HttpRequest request{line.value(0), line.value(1)};
+        const QList<QByteArray> line = lines.first().trimmed().split(' ');
+        HttpRequest request{line.value(0), line.value(1), {}};
+        for (const QByteArray &header : lines.mid(1)) {
+            const qsizetype colon = header.indexOf(':');
+            request.headers.append({header.left(colon), header.mid(colon + 1).trimmed()});
+        }
         requests_.append(request);
         const HttpResponse response = handler_(request);
         if (!response.answers)
@@ -116,13 +130,18 @@ void LocalHttpsServer::serve(QSslSocket *socket) {
                          reason(response.status) + "\r\nConnection: close\r\n";
         for (const auto &[name, value] : response.headers)
             out += name + ": " + value + "\r\n";
-        if (response.status != 204)
+        const bool lengthGiven =
+            std::any_of(response.headers.begin(), response.headers.end(), [](const auto &header) {
+                return header.first.compare("Content-Length", Qt::CaseInsensitive) == 0;
+            });
+        if (response.status != 204 && !lengthGiven)
             out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
         out += "\r\n";
         if (request.method != "HEAD")
             out += response.body;
         socket->write(out);
-        socket->disconnectFromHost();
+        if (!response.keepsOpen)
+            socket->disconnectFromHost();
     };
     connect(socket, &QSslSocket::readyRead, this, read);
     connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);

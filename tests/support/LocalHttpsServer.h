@@ -8,19 +8,27 @@
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 
 namespace tamberlode::testing {
 
 struct HttpRequest {
     QByteArray method;
     QByteArray path;
+    QList<QPair<QByteArray, QByteArray>> headers;
+
+    // The first header of that name, in any case; absent when there is none.
+    std::optional<QByteArray> header(QByteArrayView name) const;
 };
 
 struct HttpResponse {
     int status = 200;
     QByteArray body;
+    // A "Content-Length" given here stands, so a shorter body leaves the
+    // client waiting for the rest.
     QList<QPair<QByteArray, QByteArray>> headers;
-    bool answers = true; // false keeps the connection open and silent
+    bool answers = true;    // false keeps the connection open and silent
+    bool keepsOpen = false; // true keeps it open after the answer
 };
 
 // An https server on 127.0.0.1 for network tests. Its certificate is made
@@ -40,6 +48,8 @@ public:
     QString error() const { return error_; }
     QUrl url(const QString &path) const;
     const QList<HttpRequest> &requests() const { return requests_; }
+    // Connections that reached the server, whatever became of them.
+    int connections() const { return connections_; }
 
 private:
     void serve(QSslSocket *socket);
@@ -48,6 +58,7 @@ private:
     QSslServer server_;
     QList<HttpRequest> requests_;
     QString error_;
+    int connections_ = 0;
 };
 
 } // namespace tamberlode::testing
