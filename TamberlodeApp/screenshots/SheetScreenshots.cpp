@@ -78,6 +78,7 @@ QList<ScreenshotState> sheetScreenshotStates() {
          }},
         {QStringLiteral("settings-reading"), [](TamberlodeApp &app) { return settings(app, 0); }},
         {QStringLiteral("settings-privacy"), [](TamberlodeApp &app) { return settings(app, 1); }},
+        {QStringLiteral("settings-more-apps"), [](TamberlodeApp &app) { return settings(app, 2); }},
     };
 }
 
