@@ -349,11 +349,9 @@ QList<PageText> pages(const PdfDocument &document, std::chrono::milliseconds bud
         if (!handover) {
             handover = std::make_shared<Handover>();
             handover->next = pageIndex;
-            readPool().reserveThread();
-            readPool().startOnReservedThread(
-                [handover, bytes = document.data(), pageIndex, budget] {
-                    readFrom(*handover, bytes, pageIndex, budget);
-                });
+            extractionPool().start([handover, bytes = document.data(), pageIndex, budget] {
+                readFrom(*handover, bytes, pageIndex, budget);
+            });
         }
         QMutexLocker lock(&handover->mutex);
         const QDeadlineTimer deadline(budget);
