@@ -55,32 +55,46 @@ QRectF PdfPage::mediaBox() const {
 }
 
 std::optional<QList<PdfCharacter>> PdfPage::characters(QDeadlineTimer deadline) const {
+    PdfCharacters flat;
+    if (!readCharacters(flat, deadline))
+        return std::nullopt;
+    QList<PdfCharacter> characters;
+    characters.reserve(qsizetype(flat.entries.size()));
+    for (const PdfCharacters::Entry &entry : flat.entries)
+        characters.append({flat.textOf(entry).toString(), entry.box, entry.word});
+    return characters;
+}
+
+bool PdfPage::readCharacters(PdfCharacters &out, QDeadlineTimer deadline) const {
     // Measured from the unrotated crop box's top-left corner, y downward.
     Extraction extraction{deadline};
     const auto words = m_page->textList(unrotated(*m_page), pastDeadline,
                                         QVariant::fromValue(quintptr(&extraction)));
     if (extraction.aborted)
-        return std::nullopt;
+        return false;
 
+    // resize, unlike clear, keeps the buffer for the next page.
+    out.text.resize(0);
+    out.entries.clear();
     const double cropTop = m_cropBox.y() + m_cropBox.height();
-    QList<PdfCharacter> characters;
     int wordIndex = 0;
     for (const auto &word : words) {
         const QString text = word->text();
+        const int base = int(out.text.size());
+        out.text += text;
         int k = 0;
         for (qsizetype i = 0; i < text.size(); ++k) {
             const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
             const QRectF r = word->charBoundingBox(k);
             const double maxY = cropTop - r.top();
-            characters.append(
-                {text.mid(i, length),
-                 QRectF(m_cropBox.x() + r.left(), maxY - r.height(), r.width(), r.height()),
-                 wordIndex});
+            out.entries.push_back(
+                {QRectF(m_cropBox.x() + r.left(), maxY - r.height(), r.width(), r.height()),
+                 base + int(i), int(length), wordIndex});
             i += length;
         }
         ++wordIndex;
     }
-    return characters;
+    return true;
 }
 
 QImage PdfPage::render(double dpi) const {

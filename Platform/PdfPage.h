@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace Poppler {
 class Page;
@@ -25,6 +26,24 @@ struct PdfCharacter {
     int word = -1; // the library's word it belongs to, counted on the page; -1: none
 };
 
+// The characters of a page in flat form, so that page after page is read into
+// the same memory: their texts one after another in `text`, and per character
+// where its text lies, its box (as a PdfCharacter's) and its word.
+struct PdfCharacters {
+    struct Entry {
+        QRectF box;
+        int from;   // in `text`
+        int length; // UTF-16 units: one, or two for a surrogate pair
+        int word;   // the library's word it belongs to, counted on the page; -1: none
+    };
+    QString text;
+    std::vector<Entry> entries;
+
+    QStringView textOf(const Entry &entry) const {
+        return QStringView(text).mid(entry.from, entry.length);
+    }
+};
+
 // A page of a PdfDocument. Cheap to copy; keeps its document alive.
 class PdfPage {
 public:
@@ -37,6 +56,9 @@ public:
     // none when reading them took longer than the deadline allows.
     std::optional<QList<PdfCharacter>>
     characters(QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever)) const;
+    // The same characters into `out`, whose memory is reused; false, and `out`
+    // unchanged, when the deadline passed first.
+    bool readCharacters(PdfCharacters &out, QDeadlineTimer deadline) const;
 
     // The page rendered at the given resolution, as it appears when viewed.
     QImage render(double dpi) const;

@@ -1,6 +1,7 @@
 // Pages per second of our text layer beside poppler's own text extraction of
 // the same pages, on a generated statement-like PDF.
 #include "Platform/PdfDocument.h"
+#include "TamberlodeKit/reading/StatementParser.h"
 #include "TamberlodeKit/reading/TextLayer.h"
 #include "tests/support/HostilePdf.h"
 #include "tests/support/StatementPdf.h"
@@ -8,12 +9,20 @@
 #include <benchmark/benchmark.h>
 #include <poppler/qt6/poppler-qt6.h>
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 using namespace tamberlode;
 
@@ -43,6 +52,107 @@ void textLayer(benchmark::State &state) {
         benchmark::DoNotOptimize(TextLayer::pages(*document));
     state.counters["pages/s"] =
         benchmark::Counter(double(state.iterations()) * pageCount, benchmark::Counter::kIsRate);
+}
+
+double median(std::vector<double> values) {
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+// Our whole read of a statement (its pages' text layer, then the parse) beside
+// poppler's own textList of the same pages, the two timed by turns in one run;
+// `ratio` is the median of ours over the median of poppler's.
+void readVersusTextList(benchmark::State &state) {
+    const int pages = int(state.range(0));
+    const QByteArray bytes = fixtures::statementPdf(pages, rowsPerPage);
+    const auto poppler = Poppler::Document::loadFromData(bytes);
+    const auto document = PdfDocument::fromData(bytes);
+    std::vector<double> ours, theirs;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < poppler->numPages(); ++i)
+            benchmark::DoNotOptimize(poppler->page(i)->textList());
+        theirs.push_back(double(timer.nsecsElapsed()));
+        timer.restart();
+        benchmark::DoNotOptimize(StatementParser::parse(TextLayer::pages(*document), {}));
+        ours.push_back(double(timer.nsecsElapsed()));
+    }
+    state.counters["ratio"] = median(ours) / median(theirs);
+    state.counters["ours_ms/page"] = median(ours) / 1e6 / pages;
+    state.counters["textList_ms/page"] = median(theirs) / 1e6 / pages;
+}
+
+constexpr int longStatementPages = 500;
+
+// Peak memory of one read of a 500-page statement, ours and poppler's own
+// (open and textList of every page), each in a process of its own.
+void peakMemory(benchmark::State &state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("long.pdf");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(fixtures::statementPdf(longStatementPages, rowsPerPage)) < 0)
+        state.SkipWithError("cannot write the statement");
+    file.close();
+    const auto peakOf = [&](const char *reader) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {"--peak", reader, path});
+        child.waitForFinished(-1);
+        return child.readAllStandardOutput().trimmed().toDouble();
+    };
+    double ours = 0, theirs = 0;
+    for (auto _ : state) {
+        ours = peakOf("ours");
+        theirs = peakOf("poppler");
+    }
+    state.counters["ours_MB"] = ours;
+    state.counters["textList_MB"] = theirs;
+    state.counters["ratio"] = ours / theirs;
+}
+
+// The child of peakMemory: reads the file and prints its peak resident size
+// in MB.
+int printPeak(const char *reader, const QString &path) {
+    if (std::strcmp(reader, "ours") == 0) {
+        benchmark::DoNotOptimize(StatementParser::parse(path, {}));
+    } else {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return 1;
+        const auto document = Poppler::Document::loadFromData(file.readAll());
+        for (int i = 0; i < document->numPages(); ++i)
+            benchmark::DoNotOptimize(document->page(i)->textList());
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("%.1f\n", double(usage.ru_maxrss) / 1024);
+    return 0;
+}
+
+// 100 statement files of 5 pages read whole (open, text layer, parse) on a
+// pool of 1, 2, 4 or 8 threads.
+void batchRead(benchmark::State &state) {
+    constexpr int files = 100;
+    constexpr int pagesPerFile = 5;
+    QTemporaryDir dir;
+    QStringList paths;
+    const QByteArray bytes = fixtures::statementPdf(pagesPerFile, rowsPerPage);
+    for (int i = 0; i < files; ++i) {
+        paths << dir.filePath(QString("statement-%1.pdf").arg(i));
+        QFile file(paths.last());
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0)
+            state.SkipWithError("cannot write the statements");
+    }
+    QThreadPool pool;
+    pool.setMaxThreadCount(int(state.range(0)));
+    for (auto _ : state) {
+        for (const QString &path : paths)
+            pool.start([path] { benchmark::DoNotOptimize(StatementParser::parse(path, {})); });
+        pool.waitForDone();
+    }
+    state.counters["pages/s"] = benchmark::Counter(
+        double(state.iterations()) * files * pagesPerFile, benchmark::Counter::kIsRate);
 }
 
 // One character printed a million times over itself, beside a million
@@ -112,6 +222,9 @@ void hostilePage(benchmark::State &state) {
 
 BENCHMARK(popplerTextList)->Unit(benchmark::kMillisecond);
 BENCHMARK(textLayer)->Unit(benchmark::kMillisecond);
+BENCHMARK(readVersusTextList)->Arg(5)->Arg(20)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(peakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(batchRead)->RangeMultiplier(2)->Range(1, 8)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(overprintTest)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(hostilePage)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(wideCopies)
@@ -125,6 +238,11 @@ int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "--peak") == 0) {
+        const int status = printPeak(argv[2], QString::fromLocal8Bit(argv[3]));
+        std::fflush(nullptr);
+        _exit(status);
+    }
     pdf(); // drawn before any timing
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -15,8 +15,14 @@ constexpr double oversizedSide = 8 * cellSize;
 constexpr qint64 maxCellSpan = 64;
 // Centres beyond this are not bucketed, so cell numbers stay far from overflow.
 constexpr double coordinateLimit = 1e9;
-// The key of a row of cells in the map of chain heads: no cell has this x.
-constexpr qint64 rowKey = std::numeric_limits<qint64>::min();
+// The key of a row of cells in the table of chain heads: no cell has this x.
+constexpr qint32 rowKey = std::numeric_limits<qint32>::min();
+// Slots of a fresh table, and the share of them in use that makes it grow.
+constexpr size_t initialSlots = 1024;
+constexpr qsizetype maxLoadPercent = 50;
+// A table grown this large for one page is let go when the next page uses far
+// less, so a hostile page does not make every later clear slow.
+constexpr size_t keptSlots = 1 << 16;
 // A glyph drawn again (fake bold, shadow) lands within a fraction of its own
 // size; neighbouring letters overlap less than this share of their width.
 constexpr double duplicateCentreShare = 0.4;  // of the smaller height
@@ -26,19 +32,21 @@ double centreY(const QRectF &r) {
     return r.y() + r.height() / 2;
 }
 
-qint64 cellOf(double coordinate) {
-    return qint64(std::floor(coordinate / cellSize));
+// Within the coordinate limit, so the cell number fits 32 bits.
+qint32 cellOf(double coordinate) {
+    return qint32(std::floor(coordinate / cellSize));
 }
-} // namespace
 
-size_t GlyphIndex::CellHash::operator()(const CellKey &k) const noexcept {
+size_t hashOf(int text, qint32 x, qint32 y) {
     // splitmix64 over the three parts, so neighbouring cells spread evenly.
-    quint64 h = quint64(k.x) * 0x9e3779b97f4a7c15ULL ^ quint64(k.y) * 0xc2b2ae3d27d4eb4fULL ^
-                quint64(k.text) * 0x165667b19e3779f9ULL;
+    quint64 h = quint64(quint32(x)) * 0x9e3779b97f4a7c15ULL ^
+                quint64(quint32(y)) * 0xc2b2ae3d27d4eb4fULL ^
+                quint64(quint32(text)) * 0x165667b19e3779f9ULL;
     h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ULL;
     h = (h ^ (h >> 27)) * 0x94d049bb133111ebULL;
     return size_t(h ^ (h >> 31));
 }
+} // namespace
 
 bool GlyphIndex::isDuplicate(const QRectF &kept, const QRectF &box) {
     const double minHeight = std::min(kept.height(), box.height());
@@ -61,21 +69,88 @@ bool GlyphIndex::isOversized(const QRectF &box) {
            !(std::abs(centreY(box)) < coordinateLimit);
 }
 
-bool GlyphIndex::keep(const QString &text, const QRectF &box) {
-    auto id = m_textIds.constFind(text);
-    if (id == m_textIds.cend()) {
-        id = m_textIds.insert(text, int(m_perText.size()));
-        m_perText.emplace_back();
-    } else if (hasDuplicate(*id, box)) {
-        return false;
+int GlyphIndex::textId(QStringView text) {
+    if (text.size() == 1) {
+        if (m_basicIds.empty())
+            m_basicIds.assign(size_t(1) << 16, -1);
+        int &id = m_basicIds[text.front().unicode()];
+        if (id < 0) {
+            id = int(m_perText.size());
+            m_perText.emplace_back();
+            m_basicUsed.push_back(text.front().unicode());
+        }
+        return id;
     }
-    insert(*id, box);
+    auto id = m_otherIds.constFind(text.toString());
+    if (id == m_otherIds.cend()) {
+        id = m_otherIds.insert(text.toString(), int(m_perText.size()));
+        m_perText.emplace_back();
+    }
+    return *id;
+}
+
+bool GlyphIndex::keep(QStringView text, const QRectF &box) {
+    const qsizetype known = qsizetype(m_perText.size());
+    const int id = textId(text);
+    if (id < known && hasDuplicate(id, box))
+        return false;
+    insert(id, box);
     return true;
 }
 
+void GlyphIndex::clear() {
+    for (char16_t c : m_basicUsed)
+        m_basicIds[c] = -1;
+    m_basicUsed.clear();
+    m_otherIds.clear();
+    m_perText.clear();
+    m_entries.clear();
+    if (m_slots.size() > keptSlots && size_t(m_slotsUsed) * 8 < m_slots.size())
+        m_slots = std::vector<Slot>();
+    else
+        std::fill(m_slots.begin(), m_slots.end(), Slot{{}, -1});
+    m_slotsUsed = 0;
+}
+
+int GlyphIndex::headOf(const CellKey &key) const {
+    if (m_slots.empty())
+        return -1;
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = hashOf(key.text, key.x, key.y) & mask;; i = (i + 1) & mask) {
+        const Slot &slot = m_slots[i];
+        if (slot.head < 0)
+            return -1;
+        if (slot.key == key)
+            return slot.head;
+    }
+}
+
+int &GlyphIndex::headAt(const CellKey &key) {
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = hashOf(key.text, key.x, key.y) & mask;; i = (i + 1) & mask) {
+        Slot &slot = m_slots[i];
+        if (slot.head < 0) {
+            // A free slot is claimed at once; its chain is still empty.
+            slot.key = key;
+            ++m_slotsUsed;
+            return slot.head;
+        }
+        if (slot.key == key)
+            return slot.head;
+    }
+}
+
+void GlyphIndex::growSlots() {
+    std::vector<Slot> old(std::max(initialSlots, m_slots.size() * 2), Slot{{}, -1});
+    old.swap(m_slots);
+    m_slotsUsed = 0;
+    for (const Slot &slot : old)
+        if (slot.head >= 0)
+            headAt(slot.key) = slot.head;
+}
+
 bool GlyphIndex::chainHasDuplicate(const CellKey &key, bool row, const QRectF &box) const {
-    const auto head = m_heads.find(key);
-    for (int e = head == m_heads.end() ? -1 : head->second; e >= 0;) {
+    for (int e = headOf(key); e >= 0;) {
         const Entry &entry = m_entries[size_t(e)];
         if (isDuplicate(entry.box, box))
             return true;
@@ -101,13 +176,13 @@ bool GlyphIndex::hasDuplicate(int text, const QRectF &box) const {
         !cellSpan(centreY(box) - reachY, centreY(box) + reachY, ys))
         return false;
     const bool byRow = xs.last - xs.first >= maxCellSpan;
-    for (qint64 y = ys.first; y <= ys.last; ++y) {
+    for (qint32 y = ys.first; y <= ys.last; ++y) {
         if (byRow) {
             if (chainHasDuplicate({text, rowKey, y}, true, box))
                 return true;
             continue;
         }
-        for (qint64 x = xs.first; x <= xs.last; ++x)
+        for (qint32 x = xs.first; x <= xs.last; ++x)
             if (chainHasDuplicate({text, x, y}, false, box))
                 return true;
     }
@@ -122,12 +197,17 @@ void GlyphIndex::insert(int text, const QRectF &box) {
     }
     perText.maxWidth = std::max(perText.maxWidth, box.width());
     perText.maxHeight = std::max(perText.maxHeight, box.height());
-    const qint64 y = cellOf(centreY(box));
-    // References to the map's values outlive a rehash.
-    int &cell = m_heads.try_emplace({text, cellOf(box.center().x()), y}, -1).first->second;
-    int &row = m_heads.try_emplace({text, rowKey, y}, -1).first->second;
-    m_entries.push_back({box, cell, row});
-    cell = row = int(m_entries.size() - 1);
+    // Room for both heads first, so that neither claim moves the other.
+    if ((m_slotsUsed + 2) * 100 > qsizetype(m_slots.size()) * maxLoadPercent)
+        growSlots();
+    const qint32 y = cellOf(centreY(box));
+    const int entry = int(m_entries.size());
+    int &cell = headAt({text, cellOf(box.center().x()), y});
+    const int nextInCell = cell;
+    cell = entry;
+    int &row = headAt({text, rowKey, y});
+    m_entries.push_back({box, nextInCell, row});
+    row = entry;
 }
 
 } // namespace tamberlode

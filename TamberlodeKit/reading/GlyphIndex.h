@@ -3,8 +3,8 @@
 #include <QHash>
 #include <QRectF>
 #include <QString>
+#include <QStringView>
 
-#include <unordered_map>
 #include <vector>
 
 namespace tamberlode {
@@ -21,19 +21,24 @@ class GlyphIndex {
 public:
     // Keeps the glyph unless an already kept glyph with the same text
     // overprints it; true when it was kept.
-    bool keep(const QString &text, const QRectF &box);
+    bool keep(QStringView text, const QRectF &box);
+    // Forgets every glyph, keeping the memory for the next page.
+    void clear();
 
     static bool isDuplicate(const QRectF &kept, const QRectF &box);
 
 private:
     struct CellKey {
         int text;
-        qint64 x;
-        qint64 y;
+        qint32 x;
+        qint32 y;
         friend bool operator==(const CellKey &, const CellKey &) = default;
     };
-    struct CellHash {
-        size_t operator()(const CellKey &k) const noexcept;
+    // The first entry of the chain of one cell or row; open addressing over a
+    // power-of-two array, so a lookup allocates nothing and reads one line.
+    struct Slot {
+        CellKey key;
+        int head; // -1: the slot is free
     };
     // Each bucketed box is in two chains through `m_entries`: that of the cell
     // holding its centre, and that of the row of cells holding it.
@@ -49,19 +54,27 @@ private:
     };
     // The cells from `min` to `max`, cut to the bucketed area; false when none.
     struct CellSpan {
-        qint64 first;
-        qint64 last;
+        qint32 first;
+        qint32 last;
     };
     static bool cellSpan(double min, double max, CellSpan &span);
     static bool isOversized(const QRectF &box);
+    int textId(QStringView text);
+    int headOf(const CellKey &key) const;
+    int &headAt(const CellKey &key);
+    void growSlots();
     bool chainHasDuplicate(const CellKey &key, bool row, const QRectF &box) const;
     bool hasDuplicate(int text, const QRectF &box) const;
     void insert(int text, const QRectF &box);
 
-    QHash<QString, int> m_textIds;
+    // Text ids: of a basic-plane character by its code, of any other text by
+    // the text itself.
+    std::vector<int> m_basicIds; // 65,536 entries once a character is met, -1 when none
+    std::vector<char16_t> m_basicUsed;
+    QHash<QString, int> m_otherIds;
     std::vector<PerText> m_perText;
-    // First entry of each cell, and of each row under the key with x `rowKey`.
-    std::unordered_map<CellKey, int, CellHash> m_heads;
+    std::vector<Slot> m_slots;
+    qsizetype m_slotsUsed = 0;
     std::vector<Entry> m_entries;
 };
 

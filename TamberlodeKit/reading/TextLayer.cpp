@@ -29,18 +29,6 @@ double centreY(const QRectF &r) {
     return r.y() + r.height() / 2;
 }
 
-// The character's text without the controls a font's character map may yield:
-// they show nothing, and the bidirectional ones change how the text after
-// them shows. All of them lie in the basic plane.
-QString visibleText(const QString &text) {
-    const auto invisible = [](QChar c) { return Unicode::isInvisibleControl(c.unicode()); };
-    if (std::none_of(text.begin(), text.end(), invisible))
-        return text;
-    QString visible = text;
-    visible.removeIf(invisible);
-    return visible;
-}
-
 bool isUsableBox(const QRectF &r) {
     return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) &&
            std::isfinite(r.height()) && r.width() > 0 && r.height() > 0;
@@ -48,10 +36,10 @@ bool isUsableBox(const QRectF &r) {
 
 // The index after the last character of the library word that starts at
 // `first`; a character of no word stands alone.
-qsizetype endOfWord(const QList<PdfCharacter> &characters, qsizetype first) {
-    qsizetype end = first + 1;
-    const int word = characters[first].word;
-    while (word >= 0 && end < characters.size() && characters[end].word == word)
+size_t endOfWord(const std::vector<PdfCharacters::Entry> &entries, size_t first) {
+    size_t end = first + 1;
+    const int word = entries[first].word;
+    while (word >= 0 && end < entries.size() && entries[end].word == word)
         ++end;
     return end;
 }
@@ -64,24 +52,184 @@ bool runsDownThePage(const QRectF &first, const QRectF &last) {
     return std::abs(apart.y()) > std::abs(apart.x());
 }
 
-void closeWord(QList<Glyph> &current, QList<Word> &words) {
-    if (current.isEmpty())
+// Appends the character's text without the controls a font's character map
+// may yield: they show nothing, and the bidirectional ones change how the
+// text after them shows. All of them lie in the basic plane.
+void appendVisible(QStringView text, QString &out) {
+    for (const QChar c : text)
+        if (!Unicode::isInvisibleControl(c.unicode()))
+            out += c;
+}
+
+// The kept glyphs of a page: their texts one after another, and per glyph its
+// box and where its text lies.
+struct GlyphTable {
+    struct Kept {
+        QRectF r;
+        int from;
+        int length;
+    };
+    QString text;
+    std::vector<Kept> glyphs;
+
+    void clear() {
+        text.resize(0); // keeps the buffer, unlike clear()
+        glyphs.clear();
+    }
+    QStringView textOf(const Kept &g) const { return QStringView(text).mid(g.from, g.length); }
+    void append(QStringView s, const QRectF &r) {
+        glyphs.push_back({r, int(text.size()), int(s.size())});
+        text += s;
+    }
+};
+
+// What the sorts move: a glyph's place in the table with the values it is
+// sorted by, instead of the glyph itself.
+struct GlyphKey {
+    double centre;
+    double left;
+    int glyph;
+};
+
+// Characters to glyphs: the filters and the overprint test.
+void keepGlyphs(const PdfCharacters &characters, const QRectF &mediaBox, GlyphIndex &index,
+                GlyphTable &out) {
+    const double mediaTop = mediaBox.y() + mediaBox.height();
+    const auto &entries = characters.entries;
+    size_t wordEnd = 0;
+    bool sideways = false;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const PdfCharacters::Entry &c = entries[i];
+        if (i == wordEnd) {
+            wordEnd = endOfWord(entries, i);
+            sideways = runsDownThePage(c.box, entries[wordEnd - 1].box);
+        }
+        if (sideways || !isUsableBox(c.box))
+            continue;
+        const qsizetype from = out.text.size();
+        appendVisible(characters.textOf(c), out.text);
+        const QStringView text = QStringView(out.text).mid(from);
+        // User space (y upward) to the page's top-left corner (y downward).
+        const QRectF r(c.box.x() - mediaBox.x(), mediaTop - (c.box.y() + c.box.height()),
+                       c.box.width(), c.box.height());
+        if (Unicode::isBlank(text) || !index.keep(text, r)) {
+            out.text.resize(from);
+            continue;
+        }
+        out.glyphs.push_back({r, int(from), int(text.size())});
+    }
+}
+
+// Sorts the keys by left edge, keeping the order of equal ones. A line's
+// glyphs mostly come in that order already, where insertion is linear.
+void sortByLeft(GlyphKey *begin, GlyphKey *end) {
+    constexpr std::ptrdiff_t insertionLimit = 64;
+    const auto byLeft = [](const GlyphKey &a, const GlyphKey &b) { return a.left < b.left; };
+    if (end - begin > insertionLimit) {
+        std::stable_sort(begin, end, byLeft);
         return;
+    }
+    for (GlyphKey *i = begin + 1; i < end; ++i) {
+        const GlyphKey key = *i;
+        GlyphKey *j = i;
+        for (; j > begin && byLeft(key, *(j - 1)); --j)
+            *j = *(j - 1);
+        *j = key;
+    }
+}
+
+void closeWord(const GlyphTable &table, const GlyphKey *begin, const GlyphKey *end,
+               QList<Word> &words) {
+    if (begin == end)
+        return;
+    const QRectF &first = table.glyphs[size_t(begin->glyph)].r;
     Word word;
-    word.text.reserve(current.size());
-    word.minX = current.first().r.left();
-    word.maxX = current.first().r.right();
-    word.top = current.first().r.top();
-    word.bottom = current.first().r.bottom();
-    for (const Glyph &g : current) {
-        word.text += g.s;
+    word.text.reserve(end - begin);
+    word.minX = first.left();
+    word.maxX = first.right();
+    word.top = first.top();
+    word.bottom = first.bottom();
+    for (const GlyphKey *k = begin; k < end; ++k) {
+        const GlyphTable::Kept &g = table.glyphs[size_t(k->glyph)];
+        word.text += table.textOf(g);
         word.minX = std::min(word.minX, g.r.left());
         word.maxX = std::max(word.maxX, g.r.right());
         word.top = std::min(word.top, g.r.top());
         word.bottom = std::max(word.bottom, g.r.bottom());
     }
-    words.append(word);
-    current.clear();
+    words.append(std::move(word));
+}
+
+// One line from the keys of its glyphs, which it sorts.
+Line buildLine(const GlyphTable &table, GlyphKey *begin, GlyphKey *end, int pageIndex) {
+    sortByLeft(begin, end);
+    Line line;
+    line.page = pageIndex;
+    GlyphKey *wordStart = begin;
+    for (GlyphKey *k = begin; k < end; ++k) {
+        if (k != wordStart) {
+            const QRectF &last = table.glyphs[size_t((k - 1)->glyph)].r;
+            const QRectF &r = table.glyphs[size_t(k->glyph)].r;
+            const double gap = r.left() - last.right();
+            if (gap > wordGapShare * std::max(r.height(), last.height())) {
+                closeWord(table, wordStart, k, line.words);
+                wordStart = k;
+            }
+        }
+    }
+    closeWord(table, wordStart, end, line.words);
+    line.fitToWords();
+    return line;
+}
+
+// The page's lines, top to bottom; `keys` is scratch memory.
+QList<Line> groupLines(const GlyphTable &table, int pageIndex, std::vector<GlyphKey> &keys) {
+    keys.clear();
+    for (size_t i = 0; i < table.glyphs.size(); ++i) {
+        const QRectF &r = table.glyphs[i].r;
+        keys.push_back({centreY(r), r.left(), int(i)});
+    }
+    // The glyph's place breaks ties, so this sort keeps the order of equals.
+    std::sort(keys.begin(), keys.end(), [](const GlyphKey &a, const GlyphKey &b) {
+        if (a.centre != b.centre)
+            return a.centre < b.centre;
+        if (a.left != b.left)
+            return a.left < b.left;
+        return a.glyph < b.glyph;
+    });
+
+    // The reference is the first glyph of a line and stays put while others
+    // join, so a slowly drifting baseline cannot chain into one line. The
+    // lines are runs of the sorted keys.
+    QList<Line> result;
+    GlyphKey *const keysEnd = keys.data() + keys.size();
+    GlyphKey *lineStart = keys.data();
+    double referenceCentre = -1000;
+    double referenceHeight = 0;
+    for (GlyphKey *k = keys.data(); k < keysEnd; ++k) {
+        const double height = table.glyphs[size_t(k->glyph)].r.height();
+        const double limit = lineCentreShare * std::min(height, referenceHeight);
+        if (k != keys.data() && std::abs(k->centre - referenceCentre) <= limit)
+            continue;
+        if (k != lineStart)
+            result.append(buildLine(table, lineStart, k, pageIndex));
+        lineStart = k;
+        referenceCentre = k->centre;
+        referenceHeight = height;
+    }
+    if (lineStart != keysEnd)
+        result.append(buildLine(table, lineStart, keysEnd, pageIndex));
+    std::stable_sort(result.begin(), result.end(),
+                     [](const Line &a, const Line &b) { return a.top < b.top; });
+    return result;
+}
+
+GlyphTable tableOf(const QList<Glyph> &glyphs) {
+    GlyphTable table;
+    table.glyphs.reserve(size_t(glyphs.size()));
+    for (const Glyph &g : glyphs)
+        table.append(g.s, g.r);
+    return table;
 }
 
 // The pages a reading in the background hands over to the read waiting for them.
@@ -101,10 +249,11 @@ void readFrom(Handover &handover, const QByteArray &bytes, int first,
               std::chrono::milliseconds budget) {
     std::unique_ptr<PdfDocument> document = PdfDocument::fromData(bytes);
     const int count = document ? document->pageCount() : 0;
+    Reader reader;
     for (int pageIndex = first; pageIndex < count; ++pageIndex) {
         std::optional<PageText> text;
         if (const std::optional<PdfPage> p = document->page(pageIndex))
-            text = page(*p, pageIndex, QDeadlineTimer(budget));
+            text = reader.page(*p, pageIndex, QDeadlineTimer(budget));
         if (pageIndex == count - 1)
             document.reset();
         QMutexLocker lock(&handover.mutex);
@@ -130,98 +279,66 @@ PageText timedOutPage(const PdfPage &page, int pageIndex) {
 
 } // namespace
 
-QList<Glyph> glyphs(const QList<PdfCharacter> &characters, const QRectF &mediaBox) {
-    const double mediaTop = mediaBox.y() + mediaBox.height();
-    GlyphIndex kept;
-    QList<Glyph> result;
-    result.reserve(characters.size());
-    qsizetype wordEnd = 0;
-    bool sideways = false;
-    for (qsizetype i = 0; i < characters.size(); ++i) {
-        const PdfCharacter &c = characters[i];
-        if (i == wordEnd) {
-            wordEnd = endOfWord(characters, i);
-            sideways = runsDownThePage(characters[i].box, characters[wordEnd - 1].box);
-        }
-        const QString text = visibleText(c.text);
-        if (sideways || Unicode::isBlank(text) || !isUsableBox(c.box))
-            continue;
-        // User space (y upward) to the page's top-left corner (y downward).
-        const QRectF r(c.box.x() - mediaBox.x(), mediaTop - (c.box.y() + c.box.height()),
-                       c.box.width(), c.box.height());
-        if (kept.keep(text, r))
-            result.append({text, r});
-    }
-    return result;
-}
+// What a reader keeps from page to page.
+struct Reader::Buffers {
+    PdfCharacters characters;
+    GlyphIndex index;
+    GlyphTable glyphs;
+    std::vector<GlyphKey> keys;
+};
 
-QList<Line> lines(QList<Glyph> glyphs, int pageIndex) {
-    std::stable_sort(glyphs.begin(), glyphs.end(), [](const Glyph &a, const Glyph &b) {
-        const double ca = centreY(a.r), cb = centreY(b.r);
-        return ca != cb ? ca < cb : a.r.left() < b.r.left();
-    });
+Reader::Reader() : m_buffers(std::make_unique<Buffers>()) {}
 
-    // The reference is the first glyph of a line and stays put while others
-    // join, so a slowly drifting baseline cannot chain into one line.
-    QList<QList<Glyph>> groups;
-    double referenceCentre = -1000;
-    double referenceHeight = 0;
-    for (const Glyph &g : glyphs) {
-        const double centre = centreY(g.r);
-        const double limit = lineCentreShare * std::min(g.r.height(), referenceHeight);
-        if (!groups.isEmpty() && std::abs(centre - referenceCentre) <= limit) {
-            groups.last().append(g);
-            continue;
-        }
-        groups.append({g});
-        referenceCentre = centre;
-        referenceHeight = g.r.height();
-    }
+Reader::~Reader() = default;
 
-    QList<Line> result;
-    result.reserve(groups.size());
-    for (QList<Glyph> &group : groups)
-        result.append(words(std::move(group), pageIndex));
-    std::stable_sort(result.begin(), result.end(),
-                     [](const Line &a, const Line &b) { return a.top < b.top; });
-    return result;
-}
-
-Line words(QList<Glyph> glyphs, int pageIndex) {
-    std::stable_sort(glyphs.begin(), glyphs.end(),
-                     [](const Glyph &a, const Glyph &b) { return a.r.left() < b.r.left(); });
-    QList<Word> words;
-    QList<Glyph> current;
-    for (const Glyph &g : glyphs) {
-        if (!current.isEmpty()) {
-            const QRectF &last = current.last().r;
-            const double gap = g.r.left() - last.right();
-            if (gap > wordGapShare * std::max(g.r.height(), last.height()))
-                closeWord(current, words);
-        }
-        current.append(g);
-    }
-    closeWord(current, words);
-
-    Line line;
-    line.page = pageIndex;
-    line.words = words;
-    line.fitToWords();
-    return line;
-}
-
-PageText page(const PdfPage &page, int pageIndex, QDeadlineTimer deadline) {
-    const std::optional<QList<PdfCharacter>> characters = page.characters(deadline);
-    if (!characters)
+PageText Reader::page(const PdfPage &page, int pageIndex, QDeadlineTimer deadline) {
+    Buffers &b = *m_buffers;
+    if (!page.readCharacters(b.characters, deadline))
         return timedOutPage(page, pageIndex);
     const QRectF mediaBox = page.mediaBox();
     PageText text;
     text.index = pageIndex;
     text.size = mediaBox.size();
-    const QList<Glyph> kept = glyphs(*characters, mediaBox);
-    text.glyphCount = int(kept.size());
-    text.lines = lines(kept, pageIndex);
+    b.index.clear();
+    b.glyphs.clear();
+    keepGlyphs(b.characters, mediaBox, b.index, b.glyphs);
+    text.glyphCount = int(b.glyphs.glyphs.size());
+    text.lines = groupLines(b.glyphs, pageIndex, b.keys);
     return text;
+}
+
+QList<Glyph> glyphs(const QList<PdfCharacter> &characters, const QRectF &mediaBox) {
+    PdfCharacters flat;
+    flat.entries.reserve(size_t(characters.size()));
+    for (const PdfCharacter &c : characters) {
+        flat.entries.push_back({c.box, int(flat.text.size()), int(c.text.size()), c.word});
+        flat.text += c.text;
+    }
+    GlyphIndex index;
+    GlyphTable table;
+    keepGlyphs(flat, mediaBox, index, table);
+    QList<Glyph> result;
+    result.reserve(qsizetype(table.glyphs.size()));
+    for (const GlyphTable::Kept &g : table.glyphs)
+        result.append({table.textOf(g).toString(), g.r});
+    return result;
+}
+
+QList<Line> lines(const QList<Glyph> &glyphs, int pageIndex) {
+    std::vector<GlyphKey> keys;
+    return groupLines(tableOf(glyphs), pageIndex, keys);
+}
+
+Line words(const QList<Glyph> &glyphs, int pageIndex) {
+    const GlyphTable table = tableOf(glyphs);
+    std::vector<GlyphKey> keys;
+    for (size_t i = 0; i < table.glyphs.size(); ++i)
+        keys.push_back({0, table.glyphs[i].r.left(), int(i)});
+    return buildLine(table, keys.data(), keys.data() + keys.size(), pageIndex);
+}
+
+PageText page(const PdfPage &page, int pageIndex, QDeadlineTimer deadline) {
+    return Reader().page(page, pageIndex, deadline);
 }
 
 QList<PageText> pages(const PdfDocument &document, std::chrono::milliseconds budget) {
@@ -232,11 +349,9 @@ QList<PageText> pages(const PdfDocument &document, std::chrono::milliseconds bud
         if (!handover) {
             handover = std::make_shared<Handover>();
             handover->next = pageIndex;
-            readPool().reserveThread();
-            readPool().startOnReservedThread(
-                [handover, bytes = document.data(), pageIndex, budget] {
-                    readFrom(*handover, bytes, pageIndex, budget);
-                });
+            extractionPool().start([handover, bytes = document.data(), pageIndex, budget] {
+                readFrom(*handover, bytes, pageIndex, budget);
+            });
         }
         QMutexLocker lock(&handover->mutex);
         const QDeadlineTimer deadline(budget);

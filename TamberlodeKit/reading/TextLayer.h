@@ -7,6 +7,7 @@
 #include <QRectF>
 
 #include <chrono>
+#include <memory>
 
 namespace tamberlode {
 
@@ -37,14 +38,27 @@ QList<PageText> pages(const PdfDocument &document, std::chrono::milliseconds bud
 PageText page(const PdfPage &page, int pageIndex,
               QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 
+// Reads pages one after another as page() does, into memory it keeps between
+// them, so that a long document allocates little per page. One per thread.
+class Reader {
+public:
+    Reader();
+    ~Reader();
+    PageText page(const PdfPage &page, int pageIndex, QDeadlineTimer deadline);
+
+private:
+    struct Buffers;
+    std::unique_ptr<Buffers> m_buffers;
+};
+
 // Keeps the characters that are glyphs: not blank, a box of positive size,
 // not in a word that runs down the page, not an overprinted copy of an earlier
 // one. `mediaBox` is in user space.
 QList<Glyph> glyphs(const QList<PdfCharacter> &characters, const QRectF &mediaBox);
 // Groups the glyphs of one page into lines, sorted top to bottom.
-QList<Line> lines(QList<Glyph> glyphs, int pageIndex);
+QList<Line> lines(const QList<Glyph> &glyphs, int pageIndex);
 // Builds one line from its glyphs.
-Line words(QList<Glyph> glyphs, int pageIndex);
+Line words(const QList<Glyph> &glyphs, int pageIndex);
 
 } // namespace TextLayer
 } // namespace tamberlode

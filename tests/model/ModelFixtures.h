@@ -132,7 +132,7 @@ inline QList<QUuid> rowIDs(const ReviewAccount &account) {
 // dropped (a statement closed meanwhile), so no read outlives its test.
 inline bool readsFinish(AppModel &model) {
     return QTest::qWaitFor([&] { return model.reading().isEmpty(); }, 60000) &&
-           readPool().waitForDone(60000);
+           waitForReads(60000);
 }
 
 // Draws a sample statement PDF into the folder (made if missing); its path.

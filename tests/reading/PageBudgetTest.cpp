@@ -28,7 +28,7 @@ class PageBudgetTest : public QObject {
 
 private slots:
     // Nothing is left running for the next test, nor at exit.
-    void cleanup() { QVERIFY(readPool().waitForDone(120000)); }
+    void cleanup() { QVERIFY(waitForReads(120000)); }
 
     void pageOutOfTimeIsReadWithoutText() {
         const auto document = PdfDocument::fromData(slowPageThenText());
@@ -48,6 +48,24 @@ private slots:
         QVERIFY(
             result.flags.contains("Page 1 could not be read in time; rows there were not read"));
         QVERIFY(result.scannedPages.isEmpty());
+    }
+
+    // More files read at once than the read pool has threads: every read waits
+    // on its page extraction, which must still get a thread of its own.
+    void busyReadPoolStillExtracts() {
+        const QByteArray pdf =
+            rawPdf({RawPage{"0 0 612 792", {}, 0, textAt(72, 700, "Opening balance 10.00")}});
+        const int reads = readPool().maxThreadCount() + 2;
+        std::atomic<int> read = 0;
+        for (int i = 0; i < reads; ++i)
+            readPool().start([pdf, &read] {
+                const auto document = PdfDocument::fromData(pdf);
+                const QList<PageText> pages = TextLayer::pages(*document, std::chrono::seconds(5));
+                if (pages.size() == 1 && !pages[0].timedOut)
+                    ++read;
+            });
+        QVERIFY(waitForReads(60000));
+        QCOMPARE(read.load(), reads);
     }
 
     void expiredDeadlineGivesNoText() {
