@@ -7,12 +7,16 @@
 #include "TamberlodeApp/shell/SecondaryWindow.h"
 #include "TamberlodeApp/shell/TamberlodeApp.h"
 #include "TamberlodeApp/shell/Updater.h"
+#include "TamberlodeApp/window/GridCells.h"
 #include "TamberlodeApp/window/MainWindow.h"
+#include "TamberlodeApp/window/RowTable.h"
+#include "TamberlodeApp/window/StatementView.h"
 #include "TamberlodeKit/reading/SampleStatement.h"
 #include "UpdateBanner/UpdateBannerController.h"
 #include "UpdateBanner/UpdateBannerHost.h"
 
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -53,6 +57,32 @@ UpdateBannerView *offerUpdate(TamberlodeApp &app) {
     return UpdateBanner::shared()->host()->view();
 }
 
+// The review window with the samples open: `prepare` changes the model (one
+// sample selected, a figure edited) and draws the main window.
+QWidget *reviewState(TamberlodeApp &app, SampleStatement sample,
+                     const std::function<void(AppModel &, StatementView &)> &prepare) {
+    AppModel &model = app.model();
+    if (!openSamples(model, allSampleStatements()))
+        return nullptr;
+    const auto found =
+        std::find_if(model.statements().cbegin(), model.statements().cend(),
+                     [&](const ReviewStatement &s) { return s.name == title(sample); });
+    auto *view = app.mainWindow().findChild<StatementView *>();
+    if (found == model.statements().cend() || !view)
+        return nullptr;
+    model.setSelectedID(found->id);
+    prepare(model, *view);
+    // Let the queued refreshes and the page images arrive.
+    QTest::qWait(400);
+    return &app.mainWindow();
+}
+
+// Makes the selected checking statement miss 12.34 on its fourth row.
+void makeGap(AppModel &model) {
+    const ReviewRow row = model.account()->rows.at(3);
+    model.setAmount(QString::number(double(row.cents + 1234) / 100, 'f', 2), row.id);
+}
+
 } // namespace
 
 QList<ScreenshotState> screenshotStates() {
@@ -62,6 +92,54 @@ QList<ScreenshotState> screenshotStates() {
         {QStringLiteral("statements-open"),
          [](TamberlodeApp &app) -> QWidget * {
              return openSamples(app.model(), allSampleStatements()) ? &app.mainWindow() : nullptr;
+         }},
+        {QStringLiteral("statement-balances"),
+         [](TamberlodeApp &app) {
+             return reviewState(app, SampleStatement::card, [](AppModel &, StatementView &) {});
+         }},
+        {QStringLiteral("statement-gap"),
+         [](TamberlodeApp &app) {
+             return reviewState(app, SampleStatement::checking,
+                                [](AppModel &model, StatementView &) { makeGap(model); });
+         }},
+        {QStringLiteral("page-preview"),
+         [](TamberlodeApp &app) {
+             return reviewState(app, SampleStatement::checking,
+                                [](AppModel &model, StatementView &) {
+                                    model.setRowSelection({model.account()->rows.at(5).id});
+                                });
+         }},
+        {QStringLiteral("rows-to-check-editing"),
+         [](TamberlodeApp &app) {
+             return reviewState(
+                 app, SampleStatement::checking, [](AppModel &model, StatementView &view) {
+                     makeGap(model);
+                     model.setOnlyToCheck(true);
+                     QTest::qWait(50);
+                     QTableView *grid = view.rowTable()->view();
+                     grid->setFocus();
+                     grid->edit(grid->model()->index(0, int(GridColumn::description)));
+                 });
+         }},
+        {QStringLiteral("notice-banners"),
+         [](TamberlodeApp &app) {
+             return reviewState(
+                 app, SampleStatement::scannedPage, [](AppModel &model, StatementView &) {
+                     // The reader's notes, a row without its year and
+                     // clues of a statement from elsewhere.
+                     ReviewStatement statement = *model.selected();
+                     statement.warnings = {QStringLiteral("check number not found"),
+                                           QStringLiteral("1 dated line with amounts outside any "
+                                                          "transaction table (page 1)")};
+                     statement.accounts[0].rows[2].dateNote =
+                         QStringLiteral("year unknown (no statement period found)");
+                     statement.hints.otherCurrency = 2;
+                     QList<ReviewStatement> statements = model.statements();
+                     for (ReviewStatement &s : statements)
+                         if (s.id == statement.id)
+                             s = statement;
+                     model.setStatements(statements);
+                 });
          }},
         {QStringLiteral("error-alert"),
          [](TamberlodeApp &app) -> QWidget * {

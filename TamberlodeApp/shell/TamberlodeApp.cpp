@@ -5,8 +5,10 @@
 #include "TamberlodeApp/shell/AppCommands.h"
 #include "TamberlodeApp/shell/AppDelegate.h"
 #include "TamberlodeApp/shell/MoreAppsView.h"
+#include "TamberlodeApp/shell/SampleOpener.h"
 #include "TamberlodeApp/shell/SecondaryWindow.h"
 #include "TamberlodeApp/shell/SettingsView.h"
+#include "TamberlodeApp/shell/SheetPresenter.h"
 #include "TamberlodeApp/shell/Updater.h"
 #include "TamberlodeApp/window/MainWindow.h"
 
@@ -44,6 +46,10 @@ TamberlodeApp::TamberlodeApp(const LaunchArguments &launch, QObject *parent)
       m_main(std::make_unique<MainWindow>(*m_model, launch.snapshot)),
       m_commands(new AppCommands(*this, *m_model, *m_main)) {
     m_main->installEventFilter(this);
+    // The export sheets hang on the main window, which owns the presenter.
+    new SheetPresenter(*m_model, m_main.get());
+    connect(m_main.get(), &MainWindow::sampleRequested, this,
+            [this] { SampleOpener::openSampleStatements(*m_model); });
 }
 
 TamberlodeApp::~TamberlodeApp() {

@@ -66,6 +66,7 @@ MainWindow::MainWindow(AppModel &model, bool snapshot, QWidget *parent)
     m_detail->setObjectName(QStringLiteral("detail"));
     auto *empty = new EmptyStateView(&model, m_detail);
     connect(this, &MainWindow::dropTargetedChanged, empty, &EmptyStateView::setTargeted);
+    connect(empty, &EmptyStateView::sampleRequested, this, &MainWindow::sampleRequested);
     // In the order of Detail.
     m_detail->addWidget(empty);
     m_detail->addWidget(new ReadingPane(m_detail));

@@ -52,6 +52,8 @@ public:
 
 signals:
     void dropTargetedChanged(bool targeted);
+    // The empty window's button asked for the sample statements.
+    void sampleRequested();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
