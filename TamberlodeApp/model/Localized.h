@@ -1,7 +1,8 @@
 #pragma once
 
+#include "Platform/ModuleTexts.h"
+
 #include <QString>
-#include <QVariantList>
 
 namespace tamberlode {
 
@@ -9,7 +10,6 @@ namespace tamberlode {
 // `localized` looks the key up and fills its placeholders in order: "%lld"
 // with a whole number, "%@" with a text. Values are inserted as they are, so a
 // name that holds "%1" or "%@" is never taken for a placeholder.
-QString localized(const char *english, const QVariantList &values = {});
-QString filledPlaceholders(const QString &format, const QVariantList &values);
+QString localized(const char *english, std::initializer_list<TextArg> values = {});
 
 } // namespace tamberlode

@@ -1,11 +1,11 @@
 #include "TamberlodeApp/window/UiText.h"
 
-#include <QCoreApplication>
+#include "TamberlodeApp/model/Localized.h"
 
 namespace tamberlode {
 
 QString uiText(const char *english, std::initializer_list<TextArg> args) {
-    return fillText(QCoreApplication::translate("Tamberlode", english), args);
+    return localized(english, args);
 }
 
 QString shortcutText(const QKeySequence &keys) {

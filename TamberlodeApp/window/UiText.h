@@ -7,8 +7,8 @@
 
 namespace tamberlode {
 
-// A text of the window: its English wording is its key, looked up in the
-// application's translations, with "%lld" and "%@" filled in order.
+// A text of the window, looked up like every text of the application
+// (`localized`).
 QString uiText(const char *english, std::initializer_list<TextArg> args = {});
 
 // A shortcut as the desktop writes it in help texts ("Ctrl+Alt+N").

@@ -170,8 +170,8 @@ private slots:
     }
 
     void placeholdersAreFilledInOrderAndOnlyOnce() {
-        QCOMPARE(filledPlaceholders(QStringLiteral("“%@” holds %lld rows, %@"),
-                                    {QStringLiteral("50%@ off %1"), qsizetype(12), "x"}),
+        QCOMPARE(fillText(QStringLiteral("“%@” holds %lld rows, %@"),
+                          {QStringLiteral("50%@ off %1"), qsizetype(12), QStringLiteral("x")}),
                  QStringLiteral("“50%@ off %1” holds 12 rows, x"));
         QCOMPARE(localized("Close “%@”?", {QStringLiteral("March")}),
                  QStringLiteral("Close “March”?"));
