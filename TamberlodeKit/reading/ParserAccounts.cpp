@@ -17,27 +17,29 @@ namespace {
 constexpr auto patternOptions =
     QRegularExpression::UseUnicodePropertiesOption | QRegularExpression::CaseInsensitiveOption;
 
-// Whether the phrase stands in the text as whole words, bounded by spaces or
-// the text's ends. Asked for dozens of phrases on every line, so nothing is
-// built for it.
-bool containsWholeWords(QStringView text, QStringView phrase) {
-    for (qsizetype at = text.indexOf(phrase); at >= 0; at = text.indexOf(phrase, at + 1)) {
-        const qsizetype end = at + phrase.size();
-        if ((at == 0 || text[at - 1] == u' ') && (end == text.size() || text[end] == u' '))
-            return true;
-    }
-    return false;
+QList<QStringList> splitPhrases(const QStringList &phrases) {
+    QList<QStringList> split;
+    split.reserve(phrases.size());
+    for (const QString &phrase : phrases)
+        split.append(phrase.split(u' '));
+    return split;
 }
 
-// The closing phrases a summary line may carry: a balance carried forward is
-// the opening of the next page, not the statement's closing.
-const QStringList &summaryClosingPhrases() {
-    static const QStringList phrases = [] {
+// The opening phrases a summary line may carry, each as its words.
+const QList<QStringList> &summaryOpeningPhrases() {
+    static const QList<QStringList> phrases = splitPhrases(openingPhrases());
+    return phrases;
+}
+
+// The closing phrases a summary line may carry, each as its words: a balance
+// carried forward is the opening of the next page, not the statement's closing.
+const QList<QStringList> &summaryClosingPhrases() {
+    static const QList<QStringList> phrases = [] {
         QStringList kept;
         for (const QString &phrase : closingPhrases())
             if (!phrase.contains(QStringLiteral("forward")))
                 kept << phrase;
-        return kept;
+        return splitPhrases(kept);
     }();
     return phrases;
 }
@@ -74,6 +76,20 @@ bool phraseAt(const QStringList &parts, const QStringList &norms, qsizetype star
         if (norms[start + k] != parts[k])
             return false;
     return true;
+}
+
+// The amount after the first of the phrases, each given as its words.
+std::optional<qint64> balancePhrase(const QList<QStringList> &phrases, const QList<Word> &words,
+                                    const QStringList &normalizedWords) {
+    for (qsizetype start = 0; start < words.size(); ++start) {
+        for (const QStringList &parts : phrases) {
+            if (!phraseAt(parts, normalizedWords, start))
+                continue;
+            if (const auto cents = amountAfter(words, normalizedWords, start + parts.size()))
+                return cents;
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<Day> validDay(std::optional<int> y, std::optional<int> m, std::optional<int> d) {
@@ -133,30 +149,12 @@ const QStringList &cardPhrases() {
     return phrases;
 }
 
-std::optional<qint64> balancePhrase(const QStringList &phrases, const QList<Word> &words,
-                                    const QStringList &normalizedWords) {
-    // Each phrase as its words, split once for the line rather than at every word.
-    QList<QStringList> phraseWords;
-    phraseWords.reserve(phrases.size());
-    for (const QString &phrase : phrases)
-        phraseWords.append(phrase.split(' '));
-    for (qsizetype start = 0; start < words.size(); ++start) {
-        for (const QStringList &parts : phraseWords) {
-            if (!phraseAt(parts, normalizedWords, start))
-                continue;
-            if (const auto cents = amountAfter(words, normalizedWords, start + parts.size()))
-                return cents;
-        }
-    }
-    return std::nullopt;
-}
-
 void readBalanceLine(const QList<Word> &words, const QStringList &norms, Run &run) {
     Acct &account = run.account();
     if (account.summaryOpening && account.summaryClosing)
         return;
     if (!account.summaryOpening)
-        account.summaryOpening = balancePhrase(openingPhrases(), words, norms);
+        account.summaryOpening = balancePhrase(summaryOpeningPhrases(), words, norms);
     if (!account.summaryClosing)
         account.summaryClosing = balancePhrase(summaryClosingPhrases(), words, norms);
 }
@@ -182,8 +180,13 @@ std::optional<QString> accountNumber(const QString &lineText) {
 }
 
 bool containsAnyPhrase(const QStringList &phrases, const QString &normalizedText) {
-    return std::any_of(phrases.begin(), phrases.end(),
-                       [&](const QString &p) { return normalizedText.contains(p); });
+    // Compared only where a phrase's first letter stands: asked of most lines.
+    const QStringView text(normalizedText);
+    for (qsizetype at = 0; at < text.size(); ++at)
+        for (const QString &phrase : phrases)
+            if (text[at] == phrase.front() && text.sliced(at).startsWith(phrase))
+                return true;
+    return false;
 }
 
 std::optional<AccountKind> accountKind(const QString &normalizedText) {
@@ -197,9 +200,8 @@ std::optional<AccountKind> accountKind(const QString &normalizedText) {
           "savings statement", "statement savings"}},
     }};
     for (const auto &[kind, phrases] : kinds)
-        for (const QString &phrase : phrases)
-            if (containsWholeWords(normalizedText, phrase))
-                return kind;
+        if (containsWholeWords(normalizedText, phrases))
+            return kind;
     return std::nullopt;
 }
 
@@ -227,14 +229,8 @@ constexpr qsizetype maxGroupHeadingWords = 3;
 } // namespace
 
 std::optional<int> sectionSign(const QString &normalizedText) {
-    const QStringList &debitWords = debitSectionWords();
-    const QStringList &creditWords = creditSectionWords();
-    const auto any = [&](const QStringList &list) {
-        return std::any_of(list.begin(), list.end(),
-                           [&](const QString &w) { return containsWholeWords(normalizedText, w); });
-    };
-    const bool debit = any(debitWords);
-    const bool credit = any(creditWords);
+    const bool debit = containsWholeWords(normalizedText, debitSectionWords());
+    const bool credit = containsWholeWords(normalizedText, creditSectionWords());
     if (debit == credit)
         return std::nullopt;
     return credit ? 1 : -1;

@@ -188,8 +188,6 @@ const QStringList &closingPhrases();
 const QStringList &cardPhrases();
 
 void readBalanceLine(const QList<Word> &words, const QStringList &normalizedWords, Run &run);
-std::optional<qint64> balancePhrase(const QStringList &phrases, const QList<Word> &words,
-                                    const QStringList &normalizedWords);
 std::optional<QString> accountNumber(const QString &lineText);
 std::optional<AccountKind> accountKind(const QString &normalizedText);
 bool containsAnyPhrase(const QStringList &phrases, const QString &normalizedText);

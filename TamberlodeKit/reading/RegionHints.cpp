@@ -58,15 +58,7 @@ void RegionHints::scan(const Line &line) {
     if (ukWording)
         return;
     // Whole words only: "paid in" is no part of "unpaid invoice".
-    static const QStringList paddedPhrases = [] {
-        QStringList padded;
-        for (const QString &phrase : ukWordingPhrases())
-            padded << u' ' + phrase + u' ';
-        return padded;
-    }();
-    const QString padded = u' ' + normalized(line.text()) + u' ';
-    ukWording = std::any_of(paddedPhrases.begin(), paddedPhrases.end(),
-                            [&](const QString &phrase) { return padded.contains(phrase); });
+    ukWording = containsWholeWords(normalized(line.text()), ukWordingPhrases());
 }
 
 bool RegionHints::looksNonUS() const {

@@ -109,6 +109,24 @@ QString normalized(const QString &text) {
     return spaced.split(u' ', Qt::SkipEmptyParts).join(u' ');
 }
 
+bool containsWholeWords(QStringView text, const QStringList &phrases) {
+    // Asked for dozens of phrases on every line: each word start is tried
+    // once against all of them, and compared only where a first letter agrees.
+    for (qsizetype at = 0; at < text.size();) {
+        const QStringView rest = text.sliced(at);
+        for (const QString &phrase : phrases) {
+            if (rest.front() == phrase.front() && rest.startsWith(phrase) &&
+                (rest.size() == phrase.size() || rest[phrase.size()] == u' '))
+                return true;
+        }
+        const qsizetype space = text.indexOf(u' ', at);
+        if (space < 0)
+            break;
+        at = space + 1;
+    }
+    return false;
+}
+
 std::optional<int> yearNumber(const std::optional<QString> &text) {
     if (!text)
         return std::nullopt;

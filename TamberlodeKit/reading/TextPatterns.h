@@ -3,6 +3,8 @@
 #include <QList>
 #include <QRegularExpression>
 #include <QString>
+#include <QStringList>
+#include <QStringView>
 
 #include <optional>
 
@@ -29,6 +31,10 @@ std::optional<MatchGroups> firstMatchGroups(const QRegularExpression &pattern, c
 // Keyword text: lower case, every character outside letters, marks and digits
 // a space, single spaces, trimmed.
 QString normalized(const QString &text);
+
+// Whether any of the phrases (none empty) stands in the text as whole words,
+// bounded by spaces or the text's ends.
+bool containsWholeWords(QStringView text, const QStringList &phrases);
 
 // The year of a printed date; two-digit years fall in the 2000s.
 std::optional<int> yearNumber(const std::optional<QString> &text);

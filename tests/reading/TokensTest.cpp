@@ -276,6 +276,33 @@ private slots:
         QCOMPARE(tamberlode::monthNumber(word), month ? std::optional(month) : std::nullopt);
     }
 
+    void wholeWords_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("phrases");
+        QTest::addColumn<bool>("found");
+
+        const QStringList paidIn{"paid in"};
+        QTest::newRow("alone") << "paid in" << paidIn << true;
+        QTest::newRow("at the start") << "paid in cash" << paidIn << true;
+        QTest::newRow("at the end") << "money paid in" << paidIn << true;
+        QTest::newRow("inside a longer word") << "unpaid invoice" << paidIn << false;
+        QTest::newRow("a later occurrence") << "unpaid in full paid in" << paidIn << true;
+        QTest::newRow("words apart") << "paid  in" << paidIn << false;
+        QTest::newRow("text shorter than the phrase") << "paid" << paidIn << false;
+        QTest::newRow("second of several")
+            << "savings summary" << QStringList{"checking", "savings summary"} << true;
+        QTest::newRow("none of several")
+            << "checkings" << QStringList{"checking", "savings"} << false;
+        QTest::newRow("empty text") << "" << paidIn << false;
+    }
+
+    void wholeWords() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, phrases);
+        QFETCH(bool, found);
+        QCOMPARE(containsWholeWords(text, phrases), found);
+    }
+
     void yearNumber_data() {
         QTest::addColumn<bool>("present");
         QTest::addColumn<QString>("text");
