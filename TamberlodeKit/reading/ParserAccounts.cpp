@@ -278,7 +278,15 @@ std::optional<Period> findPeriod(const QString &lineText, bool dayFirst) {
             months + QStringLiteral("[\\s-](\\d{4})"),
         patternOptions);
 
-    if (const auto g = firstMatchGroups(numeric, lineText)) {
+    // Asked of every line until a period is found, so the patterns run only
+    // where they may match: each takes an ASCII digit (any other is refused),
+    // and its separator or a month's name.
+    const bool hasDigit = std::any_of(lineText.begin(), lineText.end(),
+                                      [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (!hasDigit)
+        return std::nullopt;
+    if (const auto g =
+            lineText.contains(u'/') ? firstMatchGroups(numeric, lineText) : std::nullopt) {
         const auto first = number(g->value(0)), second = number(g->value(1));
         const auto third = number(g->value(3)), fourth = number(g->value(4));
         const auto p = dayFirst ? period(yearNumber(g->value(2)), second, first,
@@ -288,11 +296,13 @@ std::optional<Period> findPeriod(const QString &lineText, bool dayFirst) {
         if (p)
             return p;
     }
-    if (const auto g = firstMatchGroups(iso, lineText)) {
+    if (const auto g = lineText.contains(u'-') ? firstMatchGroups(iso, lineText) : std::nullopt) {
         if (const auto p = period(number(g->value(0)), number(g->value(1)), number(g->value(2)),
                                   number(g->value(3)), number(g->value(4)), number(g->value(5))))
             return p;
     }
+    if (!mayNameMonth(lineText))
+        return std::nullopt;
     if (const auto g = firstMatchGroups(monthFirst, lineText)) {
         const auto startMonth = month(g->value(0)), endMonth = month(g->value(3));
         if (startMonth && endMonth)

@@ -42,19 +42,24 @@ std::optional<PartialDate::Parsed> PartialDate::parse(const QStringList &words, 
         return std::nullopt;
     const QString &w0 = words[0];
 
-    if (const auto groups = firstMatchGroups(slashDatePattern(), w0)) {
-        std::optional<int> month = smallNumber(groups->at(0));
-        std::optional<int> day = smallNumber(groups->at(1));
-        if (dayFirst)
-            std::swap(month, day);
-        return dated(yearNumber(groups->at(2)), month, day, 1);
+    // Most words have neither separator, and no pattern of one word matches them.
+    if (w0.contains(u'/')) {
+        if (const auto groups = firstMatchGroups(slashDatePattern(), w0)) {
+            std::optional<int> month = smallNumber(groups->at(0));
+            std::optional<int> day = smallNumber(groups->at(1));
+            if (dayFirst)
+                std::swap(month, day);
+            return dated(yearNumber(groups->at(2)), month, day, 1);
+        }
     }
-    if (const auto groups = firstMatchGroups(isoDatePattern(), w0))
-        return dated(smallNumber(groups->at(0)), smallNumber(groups->at(1)),
-                     smallNumber(groups->at(2)), 1);
-    if (const auto groups = firstMatchGroups(dayMonthNameDatePattern(), w0)) {
-        if (const std::optional<int> month = monthNumber(*groups->at(1)))
-            return dated(yearNumber(groups->at(2)), month, smallNumber(groups->at(0)), 1);
+    if (w0.contains(u'-')) {
+        if (const auto groups = firstMatchGroups(isoDatePattern(), w0))
+            return dated(smallNumber(groups->at(0)), smallNumber(groups->at(1)),
+                         smallNumber(groups->at(2)), 1);
+        if (const auto groups = firstMatchGroups(dayMonthNameDatePattern(), w0)) {
+            if (const std::optional<int> month = monthNumber(*groups->at(1)))
+                return dated(yearNumber(groups->at(2)), month, smallNumber(groups->at(0)), 1);
+        }
     }
 
     // 5 Mar 2024, 5 Mar 24, 5 Mar
@@ -67,8 +72,10 @@ std::optional<PartialDate::Parsed> PartialDate::parse(const QStringList &words, 
     }
 
     // Mar 5, 2024 and Mar 5
+    if (n == 1)
+        return std::nullopt;
     const std::optional<int> month = monthNumber(w0);
-    if (!month || n == 1)
+    if (!month)
         return std::nullopt;
     const QString dayText = Unicode::trimmedOf(words[1], u",");
     if (dayText.size() > 2)

@@ -100,8 +100,10 @@ bool hasAmountWord(const QList<Word> &words) {
 }
 
 bool hasDateWord(const QList<Word> &words, bool dayFirst) {
-    return std::any_of(words.begin(), words.end(), [dayFirst](const Word &w) {
-        return PartialDate::parse({w.text}, dayFirst).has_value();
+    QStringList one(1); // one list for every word, not a new one each
+    return std::any_of(words.begin(), words.end(), [&](const Word &w) {
+        one[0] = w.text;
+        return PartialDate::parse(one, dayFirst).has_value();
     });
 }
 

@@ -2,11 +2,12 @@
 
 #include "TamberlodeKit/text/Unicode.h"
 
-#include <QHash>
 #include <QtGlobal>
 
 #include <algorithm>
+#include <array>
 #include <limits>
+#include <string_view>
 
 namespace tamberlode {
 
@@ -89,7 +90,7 @@ QString normalizedAscii(const QString &text) {
     return result;
 }
 
-bool isAscii(const QString &text) {
+bool isAscii(QStringView text) {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
@@ -136,24 +137,74 @@ std::optional<int> yearNumber(const std::optional<QString> &text) {
     return text->size() == 2 ? int(*value) + 2000 : int(*value);
 }
 
-std::optional<int> monthNumber(const QString &word) {
-    static const QHash<QString, int> months = [] {
-        const char *names[] = {"january",   "february", "march",    "april",
-                               "may",       "june",     "july",     "august",
-                               "september", "october",  "november", "december"};
-        QHash<QString, int> table;
-        for (int month = 1; month <= 12; ++month) {
-            const QString name = QString::fromLatin1(names[month - 1]);
-            table.insert(name, month);
-            table.insert(name.left(3), month);
-        }
-        table.insert(QStringLiteral("sept"), 9);
-        return table;
-    }();
-    const auto found = months.constFind(Unicode::trimmedOf(word.toLower(), u".,"));
-    if (found == months.constEnd())
+namespace {
+
+constexpr qsizetype longestMonthName = 9;
+
+// The month of a lower-case name, its first three letters or "sept". No two
+// months share their first three letters.
+std::optional<int> monthOfName(QStringView name) {
+    static constexpr std::array<QLatin1StringView, 12> names{
+        QLatin1StringView("january"), QLatin1StringView("february"), QLatin1StringView("march"),
+        QLatin1StringView("april"),   QLatin1StringView("may"),      QLatin1StringView("june"),
+        QLatin1StringView("july"),    QLatin1StringView("august"),   QLatin1StringView("september"),
+        QLatin1StringView("october"), QLatin1StringView("november"), QLatin1StringView("december")};
+    if (name.size() < 3)
         return std::nullopt;
-    return *found;
+    for (int month = 1; month <= 12; ++month) {
+        const QLatin1StringView full = names[month - 1];
+        if (name[0] != full[0] || name[1] != full[1] || name[2] != full[2])
+            continue;
+        if (name.size() == 3 || name == full || (month == 9 && name == u"sept"))
+            return month;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+char16_t asciiLower(QChar c) {
+    const char16_t u = c.unicode();
+    return u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u;
+}
+
+} // namespace
+
+bool mayNameMonth(QStringView text) {
+    // Case-insensitive matching may take letters outside ASCII for ASCII
+    // ones: such texts are left to the pattern.
+    if (!isAscii(text))
+        return true;
+    constexpr std::u16string_view firstLetters = u"jfmasond";
+    for (qsizetype at = 0; at + 3 <= text.size(); ++at) {
+        const char16_t first = asciiLower(text[at]);
+        if (firstLetters.find(first) == firstLetters.npos)
+            continue;
+        const std::array<char16_t, 3> letters{first, asciiLower(text[at + 1]),
+                                              asciiLower(text[at + 2])};
+        if (monthOfName(QStringView(letters.data(), letters.size())))
+            return true;
+    }
+    return false;
+}
+
+std::optional<int> monthNumber(const QString &word) {
+    const auto isMark = [](QChar c) { return c == u'.' || c == u','; };
+    QStringView trimmed(word);
+    while (!trimmed.isEmpty() && isMark(trimmed.front()))
+        trimmed = trimmed.sliced(1);
+    while (!trimmed.isEmpty() && isMark(trimmed.back()))
+        trimmed.chop(1);
+    // Asked of most words on some lines: ASCII ones are lower-cased without a
+    // copy. Lower-casing may turn other letters into ASCII ones, so the rest
+    // take the full way.
+    if (!isAscii(trimmed))
+        return monthOfName(Unicode::trimmedOf(word.toLower(), u".,"));
+    if (trimmed.size() > longestMonthName)
+        return std::nullopt;
+    std::array<char16_t, longestMonthName> lower{};
+    for (qsizetype i = 0; i < trimmed.size(); ++i)
+        lower[i] = asciiLower(trimmed[i]);
+    return monthOfName(QStringView(lower.data(), trimmed.size()));
 }
 
 } // namespace tamberlode

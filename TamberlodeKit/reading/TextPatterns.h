@@ -41,5 +41,8 @@ std::optional<int> yearNumber(const std::optional<QString> &text);
 
 // "Mar.", "SEPT", "September," ... -> 1 to 12.
 std::optional<int> monthNumber(const QString &word);
+// False only when no month's first three letters stand in the text, in any
+// case: a cheap test before a case-insensitive pattern that names months.
+bool mayNameMonth(QStringView text);
 
 } // namespace tamberlode

@@ -175,6 +175,10 @@ private slots:
         QTest::newRow("reversed") << "03/31/2026 - 03/01/2026" << false << "none";
         QTest::newRow("no such day") << "02/30/2026 - 03/31/2026" << false << "none";
         QTest::newRow("unknown month name") << "Marzo 1 - Marzo 31, 2026" << false << "none";
+        QTest::newRow("upper-case month names")
+            << "MARCH 1, 2026 THROUGH MARCH 31, 2026" << false << march;
+        QTest::newRow("digits of another script")
+            << QString::fromUtf8("٠٣/٠١/٢٠٢٦ - ٠٣/٣١/٢٠٢٦") << false << "none";
     }
     void period() {
         QFETCH(QString, text);

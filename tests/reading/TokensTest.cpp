@@ -266,6 +266,9 @@ private slots:
         QTest::newRow("may") << "may" << 5;
         QTest::newRow("punctuation at both ends") << ",Dec." << 12;
         QTest::newRow("other language") << "Juli" << 0;
+        QTest::newRow("longer than the abbreviation") << "Marc" << 0;
+        QTest::newRow("longer than the name") << "Septembers" << 0;
+        QTest::newRow("letters outside ASCII") << QStringLiteral("Mär") << 0;
         QTest::newRow("too short") << "Ma" << 0;
         QTest::newRow("empty") << "" << 0;
     }
@@ -274,6 +277,26 @@ private slots:
         QFETCH(QString, word);
         QFETCH(int, month);
         QCOMPARE(tamberlode::monthNumber(word), month ? std::optional(month) : std::nullopt);
+    }
+
+    void mayNameMonth_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("may");
+
+        QTest::newRow("no month") << "Account number 10001234" << false;
+        QTest::newRow("upper case") << "PERIOD AUG 1" << true;
+        QTest::newRow("inside a word") << "xdecx" << true;
+        QTest::newRow("at the end") << "1 - 31 Mar" << true;
+        QTest::newRow("two letters") << "Ma" << false;
+        QTest::newRow("empty") << "" << false;
+        // Case-insensitive patterns may take such letters for ASCII ones.
+        QTest::newRow("letters outside ASCII") << QStringLiteral("Kontoauszug März") << true;
+    }
+
+    void mayNameMonth() {
+        QFETCH(QString, text);
+        QFETCH(bool, may);
+        QCOMPARE(tamberlode::mayNameMonth(text), may);
     }
 
     void wholeWords_data() {
