@@ -90,27 +90,32 @@ const QSet<QString> &phraseStarts() {
     return starts;
 }
 
-// Every word of the header phrases and header words.
-const QSet<QString> &headerVocabulary() {
-    static const QSet<QString> vocabulary = [] {
-        QSet<QString> words;
+// Every word of the header phrases and header words that name a date column.
+const QStringList &dateVocabulary() {
+    static const QStringList vocabulary = [] {
+        QStringList words;
+        const auto add = [&](const QString &text) {
+            for (const QString &w : text.split(' '))
+                if (!words.contains(w))
+                    words << w;
+        };
         for (auto it = headerPhrases().cbegin(); it != headerPhrases().cend(); ++it)
-            for (const QString &w : it.key().split(' '))
-                words.insert(w);
+            if (*it == Role::date)
+                add(it.key());
         for (auto it = headerWords().cbegin(); it != headerWords().cend(); ++it)
-            words.insert(it.key());
+            if (*it == Role::date)
+                add(it.key());
         return words;
     }();
     return vocabulary;
 }
 
-bool mentionsHeaderWords(const QStringList &norms) {
+// A date label is made of the words of a date phrase or holds a date header
+// word, so a line without any of those words has none.
+bool mentionsDateWords(const QStringList &norms) {
     for (const QString &norm : norms)
         for (const QStringView part : qTokenize(norm, u' '))
-            // No header word holds a digit: amounts and dates are passed over
-            // without a lookup.
-            if (!part.isEmpty() && !part.front().isDigit() &&
-                headerVocabulary().contains(part.toString()))
+            if (dateVocabulary().contains(part))
                 return true;
     return false;
 }
@@ -274,8 +279,9 @@ void refineLabel(Label &label, int &matched) {
 std::optional<Table> tableHeader(const QList<Word> &words, const QStringList &norms) {
     const int total = int(
         std::count_if(norms.begin(), norms.end(), [](const QString &n) { return !n.isEmpty(); }));
-    // Without a single header word no phrase matches and no label is refined.
-    if (total == 0 || !mentionsHeaderWords(norms))
+    // Every table below has a date column: without a word of a date label the
+    // line is no header, and the labels need not be made.
+    if (total == 0 || !mentionsDateWords(norms))
         return std::nullopt;
 
     QList<Label> labels;

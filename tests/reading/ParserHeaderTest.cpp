@@ -77,6 +77,12 @@ private slots:
             << "Date@10;Merchant Name or Transaction Description Here Now@60;Amount@400"
             << "ledger"
             << "date desc other amount";
+        QTest::newRow("date column without the word date") << "Posted@50;Description@100;Amount@300"
+                                                           << "ledger"
+                                                           << "date desc amount";
+        QTest::newRow("refined date word") << "Date/Time@50;Description@100;Amount@300"
+                                           << "ledger"
+                                           << "date desc amount";
         QTest::newRow("refined header word") << "Date@50;Description@100;Withdrawal/Charge@300"
                                              << "ledger"
                                              << "date desc debit";
