@@ -281,7 +281,8 @@ Line joinSignMarkers(const Line &line) {
 bool isPageNumberLine(const QString &normalizedText) {
     static const QRegularExpression pattern(QStringLiteral("^page \\d+(?: of \\d+)?$"),
                                             QRegularExpression::UseUnicodePropertiesOption);
-    return pattern.match(normalizedText).hasMatch();
+    return normalizedText.startsWith(QStringLiteral("page ")) &&
+           pattern.match(normalizedText).hasMatch();
 }
 
 Line withoutPageNumbers(const Line &line) {
@@ -338,9 +339,16 @@ void readLine(const Line &input, Run &run) {
         }
     }
     const QList<Word> &words = line.words;
+    // The words as printed, joined once for the rules below that read them.
+    std::optional<QString> printed;
+    const auto text = [&]() -> const QString & {
+        if (!printed)
+            printed = line.text();
+        return *printed;
+    };
 
     if (!run.period)
-        run.period = findPeriod(line.text(), run.dayFirst);
+        run.period = findPeriod(text(), run.dayFirst);
 
     const auto leading = leadingDate(words, 0, run.dayFirst);
     const bool dated = leading.has_value();
@@ -349,7 +357,7 @@ void readLine(const Line &input, Run &run) {
 
     // Every account number follows the word "account".
     if (!dated && !inDescColumn && norm.contains(QStringLiteral("account"))) {
-        const auto number = accountNumber(line.text());
+        const auto number = accountNumber(text());
         if (number && *number != run.account().key)
             switchAccount(*number, norm, run);
     }

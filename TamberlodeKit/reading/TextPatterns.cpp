@@ -69,24 +69,27 @@ std::optional<MatchGroups> firstMatchGroups(const QRegularExpression &pattern,
 
 namespace {
 
-// The common case, plain ASCII text, without decoding or splitting.
+// The common case, plain ASCII text, without decoding or splitting, written
+// straight into a buffer that is never longer than the text.
 QString normalizedAscii(const QString &text) {
-    QString result;
-    result.reserve(text.size());
+    QString result(text.size(), Qt::Uninitialized);
+    QChar *out = result.data();
+    qsizetype n = 0;
     bool pendingSpace = false;
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         const bool letter = (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9');
         const bool upper = u >= 'A' && u <= 'Z';
         if (!letter && !upper) {
-            pendingSpace = !result.isEmpty();
+            pendingSpace = n > 0;
             continue;
         }
         if (pendingSpace)
-            result += u' ';
+            out[n++] = u' ';
         pendingSpace = false;
-        result += upper ? QChar(u + ('a' - 'A')) : c;
+        out[n++] = upper ? QChar(u + ('a' - 'A')) : c;
     }
+    result.truncate(n);
     return result;
 }
 
