@@ -62,7 +62,9 @@ public:
         return m_stopped;
     }
 
-    static bool shouldStop(void *device) { return static_cast<BoundedTextOutput *>(device)->stopped(); }
+    static bool shouldStop(void *device) {
+        return static_cast<BoundedTextOutput *>(device)->stopped();
+    }
 
 private:
     QDeadlineTimer m_deadline;
@@ -117,10 +119,9 @@ bool PdfPage::readCharacters(PdfCharacters &out, QDeadlineTimer deadline) const 
     // page is read with a copy of the cross-reference table, so that a damaged
     // page that makes poppler rebuild it does not change how later pages read.
     constexpr bool copyXRef = true;
-    m_document->document->displayPageSlice(&device, m_index + 1, 72, 72,
-                                           unrotatedDegrees(m_rotation), false, false, false, -1,
-                                           -1, -1, -1, BoundedTextOutput::shouldStop, &device,
-                                           nullptr, nullptr, copyXRef);
+    m_document->document->displayPageSlice(
+        &device, m_index + 1, 72, 72, unrotatedDegrees(m_rotation), false, false, false, -1, -1, -1,
+        -1, BoundedTextOutput::shouldStop, &device, nullptr, nullptr, copyXRef);
     if (device.stopped())
         return false;
     const std::unique_ptr<TextWordList> words = device.makeWordList();

@@ -73,8 +73,8 @@ public:
 
 private:
     friend class PdfDocument;
-    PdfPage(std::shared_ptr<PdfDocumentData> document, int index, QRectF mediaBox,
-            QRectF cropBox, int rotation);
+    PdfPage(std::shared_ptr<PdfDocumentData> document, int index, QRectF mediaBox, QRectF cropBox,
+            int rotation);
 
     std::shared_ptr<PdfDocumentData> m_document;
     int m_index;
