@@ -105,6 +105,11 @@ Building buildRows(const Run &run, const Acct &acct, int s, int statementYear,
         return tx.role == Role::amount && tx.amount && tx.amount->markedNegative();
     });
     Building b;
+    // A long statement's rows are the most of what a read holds; grown one by
+    // one, their lists would hold up to twice that.
+    b.rowOfItem.reserve(acct.items.size());
+    b.rows.reserve(acct.items.size());
+    b.uncertain.reserve(acct.items.size());
     for (const Item &item : acct.items) {
         b.rowOfItem << -1;
         if (item.kind != Item::Kind::tx)

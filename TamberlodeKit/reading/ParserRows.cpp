@@ -150,6 +150,8 @@ LedgerLine splitLedgerLine(const LedgerWords &input, const QList<Label> &labels,
     for (qsizetype i : trailing)
         describe(i);
     line.normDesc = joinedNorms(descNorms);
+    // Kept with the row until the statement is finished: no room to spare.
+    line.desc.squeeze();
     return line;
 }
 

@@ -142,6 +142,8 @@ struct Run {
 
 // --- Driver and line pass -------------------------------------------------
 
+void readPage(const PageText &page, Run &run);
+// Every page, then the notes on pages that were not read.
 void readPages(const QList<PageText> &pages, Run &run);
 void readLine(const Line &line, Run &run);
 StatementResult finish(const Run &run);
