@@ -118,14 +118,14 @@ Building buildRows(const Run &run, const Acct &acct, int s, int statementYear,
         if (!tx.amount) {
             b.notes << QStringLiteral("a dated line on page %1 had no amount: \"%2\"")
                            .arg(tx.page + 1)
-                           .arg(tx.desc.join(' '));
+                           .arg(tx.desc);
             continue;
         }
         const Signed amount = signedAmount(tx, s, hasMarks);
         const Dated dated = fullDate(tx.date, run.period, statementYear, yearNote);
         Transaction t;
         t.date = dated.day;
-        t.description = tx.desc.join(' ');
+        t.description = tx.desc;
         t.cents = amount.cents;
         t.balance = tx.balance;
         t.account = acct.key;
