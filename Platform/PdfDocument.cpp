@@ -2,8 +2,11 @@
 
 #include "Platform/PdfDocumentData.h"
 
-#include <poppler/cpp/poppler-global.h>
-#include <poppler/cpp/poppler-page.h>
+#include <poppler/qt6/poppler-qt6.h>
+
+#include <GlobalParams.h>
+#include <PDFDoc.h>
+#include <Stream.h>
 
 #include <QFile>
 #include <QLoggingCategory>
@@ -18,23 +21,35 @@ namespace {
 // (QT_LOGGING_RULES="tamberlode.poppler.debug=true"), as for a bug report.
 Q_LOGGING_CATEGORY(popplerLog, "tamberlode.poppler", QtInfoMsg)
 
-void routePopplerMessages() {
-    static const bool routed = [] {
-        Poppler::setDebugErrorFunction(
-            [](const QString &message, const QVariant &) {
-                qCDebug(popplerLog).noquote() << message;
-            },
-            QVariant());
-        poppler::set_debug_error_function(
-            [](const std::string &message, void *) {
-                qCDebug(popplerLog).noquote() << QString::fromStdString(message);
-            },
-            nullptr);
-        return true;
-    }();
-    Q_UNUSED(routed);
+void popplerMessage(ErrorCategory, Goffset position, const char *message) {
+    if (position >= 0)
+        qCDebug(popplerLog).noquote().nospace() << message << " (at byte " << position << ')';
+    else
+        qCDebug(popplerLog).noquote() << message;
+}
+
+// poppler's global settings, made once with our message route and never
+// destroyed: reads still running in the background at exit may use them.
+void initPoppler() {
+    static const GlobalParamsIniter *const initer = new GlobalParamsIniter(popplerMessage);
+    Q_UNUSED(initer);
 }
 } // namespace
+
+PdfDocumentData::PdfDocumentData() = default;
+
+PdfDocumentData::~PdfDocumentData() = default;
+
+Poppler::Document *PdfDocumentData::renderer() {
+    std::call_once(m_rendererOpened, [this] {
+        m_renderer = Poppler::Document::loadFromData(bytes);
+        if (!m_renderer)
+            return;
+        m_renderer->setRenderHint(Poppler::Document::Antialiasing);
+        m_renderer->setRenderHint(Poppler::Document::TextAntialiasing);
+    });
+    return m_renderer.get();
+}
 
 PdfDocument::PdfDocument(std::shared_ptr<PdfDocumentData> data) : m_data(std::move(data)) {}
 
@@ -43,19 +58,16 @@ PdfDocument::~PdfDocument() = default;
 std::unique_ptr<PdfDocument> PdfDocument::fromData(const QByteArray &bytes) {
     if (bytes.isEmpty() || bytes.size() > std::numeric_limits<int>::max())
         return nullptr;
-    routePopplerMessages();
+    initPoppler();
     auto data = std::make_shared<PdfDocumentData>();
     data->bytes = bytes;
-    data->document = Poppler::Document::loadFromData(data->bytes);
-    if (!data->document)
-        return nullptr;
-    data->document->setRenderHint(Poppler::Document::Antialiasing);
-    data->document->setRenderHint(Poppler::Document::TextAntialiasing);
-    if (!data->document->isLocked()) {
-        data->boxes.reset(poppler::document::load_from_raw_data(data->bytes.constData(),
-                                                                int(data->bytes.size())));
-        if (!data->boxes)
+    data->document = std::make_unique<PDFDoc>(
+        new MemStream(data->bytes.constData(), 0, data->bytes.size(), Object(objNull)));
+    if (!data->document->isOk()) {
+        // A document that needs a password is one we recognise, but cannot read.
+        if (data->document->getErrorCode() != errEncrypted)
             return nullptr;
+        data->locked = true;
     }
     return std::unique_ptr<PdfDocument>(new PdfDocument(std::move(data)));
 }
@@ -68,28 +80,26 @@ std::unique_ptr<PdfDocument> PdfDocument::open(const QString &path) {
 }
 
 bool PdfDocument::isLocked() const {
-    return m_data->document->isLocked();
+    return m_data->locked;
 }
 
 int PdfDocument::pageCount() const {
     if (isLocked())
         return 0;
-    return std::max(0, m_data->document->numPages());
+    return std::max(0, m_data->document->getNumPages());
 }
 
 std::optional<PdfPage> PdfDocument::page(int pageIndex) const {
     if (pageIndex < 0 || pageIndex >= pageCount())
         return std::nullopt;
-    std::unique_ptr<poppler::page> boxes(m_data->boxes->create_page(pageIndex));
-    std::shared_ptr<Poppler::Page> page = m_data->document->page(pageIndex);
-    if (!boxes || !page)
+    const ::Page *page = m_data->document->getPage(pageIndex + 1);
+    if (!page)
         return std::nullopt;
-    const auto rect = [&](poppler::page_box_enum box) {
-        const poppler::rectf r = boxes->page_rect(box);
-        return QRectF(r.x(), r.y(), r.width(), r.height());
+    const auto rect = [](const PDFRectangle *r) {
+        return QRectF(r->x1, r->y1, r->x2 - r->x1, r->y2 - r->y1);
     };
-    return PdfPage(m_data, std::move(page), pageIndex, rect(poppler::media_box),
-                   rect(poppler::crop_box));
+    return PdfPage(m_data, pageIndex, rect(page->getMediaBox()), rect(page->getCropBox()),
+                   page->getRotate());
 }
 
 QByteArray PdfDocument::data() const {

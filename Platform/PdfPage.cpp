@@ -2,53 +2,101 @@
 
 #include "Platform/PdfDocumentData.h"
 
+#include <poppler/qt6/poppler-qt6.h>
+
+#include <PDFDoc.h>
+#include <TextOutputDev.h>
+
 #include <QPainter>
 
 namespace tamberlode {
 
 namespace {
 
-// Quarter turns clockwise of the page's /Rotate.
-int quarterTurns(Poppler::Page::Orientation orientation) {
-    switch (orientation) {
-    case Poppler::Page::Portrait:
-        return 0;
-    case Poppler::Page::Landscape:
-        return 1;
-    case Poppler::Page::UpsideDown:
-        return 2;
-    case Poppler::Page::Seascape:
-        return 3;
-    }
-    return 0;
+// Quarter turns clockwise of a page's /Rotate; a turn that is not a multiple
+// of 90 degrees is shown unturned.
+int quarterTurns(int rotation) {
+    return rotation % 90 == 0 ? (rotation / 90) % 4 : 0;
 }
 
 // poppler adds the page's own rotation to the one asked for; asking for the
 // opposite turn gives the unrotated page.
-Poppler::Page::Rotation unrotated(const Poppler::Page &page) {
-    return static_cast<Poppler::Page::Rotation>((4 - quarterTurns(page.orientation())) % 4);
+int unrotatedDegrees(int rotation) {
+    return (4 - quarterTurns(rotation)) % 4 * 90;
 }
 
-// What poppler's abort callback sees: the deadline, and whether it passed.
-// poppler gives the words it had when it stops, so the callback's own record
-// tells an aborted reading from a finished one.
-struct Extraction {
-    QDeadlineTimer deadline;
-    bool aborted = false;
+// poppler's text device, stopped once the deadline has passed or the page has
+// drawn more characters than any statement prints. poppler asks whether to
+// stop only between drawing operators, and one operator can draw a million
+// characters, so the device also stops storing them itself.
+class BoundedTextOutput : public TextOutputDev {
+public:
+    explicit BoundedTextOutput(QDeadlineTimer deadline)
+        : TextOutputDev(nullptr, false, 0, false, false), m_deadline(deadline) {}
+
+    void drawChar(GfxState *state, double x, double y, double dx, double dy, double originX,
+                  double originY, CharCode code, int nBytes, const Unicode *u, int uLen) override {
+        // Looking at the clock for every character would cost more than storing it.
+        constexpr int clockEvery = 1024;
+        if (m_stopped)
+            return;
+        ++m_characters;
+        if (m_characters > PdfPage::characterLimit ||
+            (m_characters % clockEvery == 0 && m_deadline.hasExpired())) {
+            m_stopped = true;
+            return;
+        }
+        TextOutputDev::drawChar(state, x, y, dx, dy, originX, originY, code, nBytes, u, uLen);
+    }
+
+    // poppler ends the page even when told to stop; the words of a page that is
+    // not read need not be gathered into lines, which can take longer than
+    // drawing them.
+    void endPage() override {
+        if (!stopped())
+            TextOutputDev::endPage();
+    }
+
+    bool stopped() {
+        m_stopped = m_stopped || m_deadline.hasExpired();
+        return m_stopped;
+    }
+
+    static bool shouldStop(void *device) {
+        return static_cast<BoundedTextOutput *>(device)->stopped();
+    }
+
+private:
+    QDeadlineTimer m_deadline;
+    int m_characters = 0;
+    bool m_stopped = false;
 };
 
-bool pastDeadline(const QVariant &closure) {
-    auto *extraction = reinterpret_cast<Extraction *>(closure.value<quintptr>());
-    extraction->aborted = extraction->aborted || extraction->deadline.hasExpired();
-    return extraction->aborted;
+// Appends a code point as UTF-16; one that is not a Unicode scalar value
+// becomes the replacement character, so that every character keeps one text.
+int appendCodePoint(QString &text, Unicode u) {
+    const char32_t c = u <= 0x10FFFF && (u < 0xD800 || u > 0xDFFF) ? char32_t(u) : U'\uFFFD';
+    const QChar units[2] = {QChar::highSurrogate(c), QChar::lowSurrogate(c)};
+    if (QChar::requiresSurrogates(c)) {
+        text.append(units, 2);
+        return 2;
+    }
+    text.append(QChar(c));
+    return 1;
+}
+
+// The page as poppler-qt6 draws it; nullptr when it cannot.
+std::unique_ptr<Poppler::Page> drawnPage(PdfDocumentData &document, int pageIndex) {
+    Poppler::Document *renderer = document.renderer();
+    return renderer ? renderer->page(pageIndex) : nullptr;
 }
 
 } // namespace
 
-PdfPage::PdfPage(std::shared_ptr<PdfDocumentData> document, std::shared_ptr<Poppler::Page> page,
-                 int index, QRectF mediaBox, QRectF cropBox)
-    : m_document(std::move(document)), m_page(std::move(page)), m_index(index),
-      m_mediaBox(mediaBox), m_cropBox(cropBox) {}
+PdfPage::PdfPage(std::shared_ptr<PdfDocumentData> document, int index, QRectF mediaBox,
+                 QRectF cropBox, int rotation)
+    : m_document(std::move(document)), m_index(index), m_mediaBox(mediaBox), m_cropBox(cropBox),
+      m_rotation(rotation) {}
 
 QRectF PdfPage::mediaBox() const {
     return m_mediaBox;
@@ -66,45 +114,52 @@ std::optional<QList<PdfCharacter>> PdfPage::characters(QDeadlineTimer deadline) 
 }
 
 bool PdfPage::readCharacters(PdfCharacters &out, QDeadlineTimer deadline) const {
-    // Measured from the unrotated crop box's top-left corner, y downward.
-    Extraction extraction{deadline};
-    const auto words = m_page->textList(unrotated(*m_page), pastDeadline,
-                                        QVariant::fromValue(quintptr(&extraction)));
-    if (extraction.aborted)
+    BoundedTextOutput device(deadline);
+    // Measured from the unrotated crop box's top-left corner, y downward. The
+    // page is read with a copy of the cross-reference table, so that a damaged
+    // page that makes poppler rebuild it does not change how later pages read.
+    constexpr bool copyXRef = true;
+    m_document->document->displayPageSlice(
+        &device, m_index + 1, 72, 72, unrotatedDegrees(m_rotation), false, false, false, -1, -1, -1,
+        -1, BoundedTextOutput::shouldStop, &device, nullptr, nullptr, copyXRef);
+    if (device.stopped())
         return false;
+    const std::unique_ptr<TextWordList> words = device.makeWordList();
 
     // resize, unlike clear, keeps the buffer for the next page.
     out.text.resize(0);
     out.entries.clear();
     const double cropTop = m_cropBox.y() + m_cropBox.height();
-    int wordIndex = 0;
-    for (const auto &word : words) {
-        const QString text = word->text();
-        const int base = int(out.text.size());
-        out.text += text;
-        int k = 0;
-        for (qsizetype i = 0; i < text.size(); ++k) {
-            const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-            const QRectF r = word->charBoundingBox(k);
+    for (int wordIndex = 0; wordIndex < words->getLength(); ++wordIndex) {
+        const TextWord *word = words->get(wordIndex);
+        for (int k = 0; k < word->getLength(); ++k) {
+            const int from = int(out.text.size());
+            const int length = appendCodePoint(out.text, *word->getChar(k));
+            double xMin, yMin, xMax, yMax;
+            word->getCharBBox(k, &xMin, &yMin, &xMax, &yMax);
+            const QRectF r(xMin, yMin, xMax - xMin, yMax - yMin);
             const double maxY = cropTop - r.top();
             out.entries.push_back(
-                {QRectF(m_cropBox.x() + r.left(), maxY - r.height(), r.width(), r.height()),
-                 base + int(i), int(length), wordIndex});
-            i += length;
+                {QRectF(m_cropBox.x() + r.left(), maxY - r.height(), r.width(), r.height()), from,
+                 length, wordIndex});
         }
-        ++wordIndex;
     }
     return true;
 }
 
 QImage PdfPage::render(double dpi) const {
-    return m_page->renderToImage(dpi, dpi);
+    const std::unique_ptr<Poppler::Page> page = drawnPage(*m_document, m_index);
+    return page ? page->renderToImage(dpi, dpi) : QImage();
 }
 
 QImage PdfPage::renderMediaBox(QSize size, double scale) const {
+    const std::unique_ptr<Poppler::Page> page = drawnPage(*m_document, m_index);
+    if (!page)
+        return {};
     // poppler draws the crop box only; it goes where it lies in the media box.
-    const QImage crop =
-        m_page->renderToImage(72 * scale, 72 * scale, -1, -1, -1, -1, unrotated(*m_page));
+    const QImage crop = page->renderToImage(
+        72 * scale, 72 * scale, -1, -1, -1, -1,
+        static_cast<Poppler::Page::Rotation>(quarterTurns(unrotatedDegrees(m_rotation))));
     QImage image(size, QImage::Format_RGB32);
     if (crop.isNull() || image.isNull())
         return {};

@@ -10,10 +10,6 @@
 #include <optional>
 #include <vector>
 
-namespace Poppler {
-class Page;
-}
-
 namespace tamberlode {
 
 struct PdfDocumentData;
@@ -52,12 +48,18 @@ public:
     // The media box in PDF user space (origin bottom-left, y upward).
     QRectF mediaBox() const;
 
+    // No statement page prints this many characters; a page that draws more is
+    // not read, so that a small hostile file cannot make the library hold
+    // gigabytes of words.
+    static constexpr int characterLimit = 50000;
+
     // The characters in the page's own order, boxes in the media box's space;
-    // none when reading them took longer than the deadline allows.
+    // none when reading them took longer than the deadline allows or the page
+    // draws more than characterLimit.
     std::optional<QList<PdfCharacter>>
     characters(QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever)) const;
     // The same characters into `out`, whose memory is reused; false, and `out`
-    // unchanged, when the deadline passed first.
+    // unchanged, when the deadline passed first or there were too many.
     bool readCharacters(PdfCharacters &out, QDeadlineTimer deadline) const;
 
     // The page rendered at the given resolution, as it appears when viewed.
@@ -71,14 +73,14 @@ public:
 
 private:
     friend class PdfDocument;
-    PdfPage(std::shared_ptr<PdfDocumentData> document, std::shared_ptr<Poppler::Page> page,
-            int index, QRectF mediaBox, QRectF cropBox);
+    PdfPage(std::shared_ptr<PdfDocumentData> document, int index, QRectF mediaBox, QRectF cropBox,
+            int rotation);
 
     std::shared_ptr<PdfDocumentData> m_document;
-    std::shared_ptr<Poppler::Page> m_page;
     int m_index;
     QRectF m_mediaBox;
     QRectF m_cropBox;
+    int m_rotation; // the page's /Rotate, degrees
 };
 
 } // namespace tamberlode

@@ -174,11 +174,15 @@ std::optional<ReviewStatement> AppModel::makeStatement(const QUrl &url, DateOrde
         if (const std::optional<PdfPage> page = document->page(i))
             pageSizes.append(page->mediaBox().size());
     }
-    const QList<PageText> pages = TextLayer::pages(*document);
-    const StatementResult result = StatementParser::parse(pages, ParseOptions{dateOrder});
-    return ReviewStatement::fromResult(id, statementName(url), url,
-                                       statementFingerprint(pages, data), pageSizes, result,
-                                       dateOrder);
+    // Each page is parsed and fingerprinted as it is read, not held.
+    StatementParser::PageReader reader(ParseOptions{dateOrder});
+    StatementFingerprinter fingerprinter;
+    TextLayer::readPages(*document, [&](PageText &&page) {
+        fingerprinter.add(page);
+        reader.read(page);
+    });
+    return ReviewStatement::fromResult(id, statementName(url), url, fingerprinter.result(data),
+                                       pageSizes, reader.finish(), dateOrder);
 }
 
 } // namespace tamberlode

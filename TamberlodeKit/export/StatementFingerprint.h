@@ -3,6 +3,7 @@
 #include "TamberlodeKit/reading/PageText.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QList>
 #include <QString>
 
@@ -14,6 +15,21 @@ namespace tamberlode {
 // a hex digit, so the two never collide). Positions, sizes and glyph counts
 // don't enter, so another file with the same words in the same lines matches.
 QString statementFingerprint(const QList<PageText> &pages, const QByteArray &fileData);
+
+// The same fingerprint taken page by page, in page order, so that the pages
+// need not be held at once.
+class StatementFingerprinter {
+public:
+    StatementFingerprinter();
+    void add(const PageText &page);
+    // The fingerprinter is spent.
+    QString result(const QByteArray &fileData);
+
+private:
+    QCryptographicHash m_hash;
+    bool m_firstPage = true;
+    bool m_blank = true;
+};
 
 // The 64 lower-case hex digits of the SHA-256 digest.
 QString sha256Hex(const QByteArray &data);

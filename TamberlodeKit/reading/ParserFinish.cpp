@@ -105,6 +105,11 @@ Building buildRows(const Run &run, const Acct &acct, int s, int statementYear,
         return tx.role == Role::amount && tx.amount && tx.amount->markedNegative();
     });
     Building b;
+    // A long statement's rows are the most of what a read holds; grown one by
+    // one, their lists would hold up to twice that.
+    b.rowOfItem.reserve(acct.items.size());
+    b.rows.reserve(acct.items.size());
+    b.uncertain.reserve(acct.items.size());
     for (const Item &item : acct.items) {
         b.rowOfItem << -1;
         if (item.kind != Item::Kind::tx)
@@ -113,14 +118,14 @@ Building buildRows(const Run &run, const Acct &acct, int s, int statementYear,
         if (!tx.amount) {
             b.notes << QStringLiteral("a dated line on page %1 had no amount: \"%2\"")
                            .arg(tx.page + 1)
-                           .arg(tx.desc.join(' '));
+                           .arg(tx.desc);
             continue;
         }
         const Signed amount = signedAmount(tx, s, hasMarks);
         const Dated dated = fullDate(tx.date, run.period, statementYear, yearNote);
         Transaction t;
         t.date = dated.day;
-        t.description = tx.desc.join(' ');
+        t.description = tx.desc;
         t.cents = amount.cents;
         t.balance = tx.balance;
         t.account = acct.key;

@@ -23,9 +23,18 @@ struct LedgerLine {
     std::optional<QString> unreadableDate;
     QList<Noted> money; // amounts outside the balance column
     std::optional<qint64> balance;
-    QStringList desc;
+    QString desc; // the description words, one space between
     QString normDesc;
 };
+
+// Appends a continuation line's description to a row's, one space between.
+void appendDescription(QString &desc, const QString &more) {
+    if (more.isEmpty())
+        return;
+    if (!desc.isEmpty())
+        desc += u' ';
+    desc += more;
+}
 
 // Whether a line lies close enough under the last line that touched a row to
 // belong to it.
@@ -139,9 +148,9 @@ LedgerLine splitLedgerLine(const LedgerWords &input, const QList<Label> &labels,
             line.balance = amount->signedCents();
     }
 
-    QStringList descNorms;
+    QStringList descWords, descNorms;
     const auto describe = [&](qsizetype i) {
-        line.desc << words[i].text;
+        descWords << words[i].text;
         descNorms << input.norms[i];
     };
     for (qsizetype i = 0; i < words.size(); ++i)
@@ -149,6 +158,9 @@ LedgerLine splitLedgerLine(const LedgerWords &input, const QList<Label> &labels,
             describe(i);
     for (qsizetype i : trailing)
         describe(i);
+    // Joined at once, the text takes no more room than it needs: it is kept
+    // with its row until the statement is finished.
+    line.desc = descWords.join(u' ');
     line.normDesc = joinedNorms(descNorms);
     return line;
 }
@@ -206,7 +218,7 @@ bool readMoneyLine(int pageIndex, const QList<Word> &words, double top, double b
         RawTx &tx = run.txs[*run.open];
         tx.amount = line.money.first().amount;
         tx.role = line.money.first().role;
-        tx.desc += line.desc;
+        appendDescription(tx.desc, line.desc);
         if (!tx.balance)
             tx.balance = line.balance;
         tx.flags += notes;
@@ -259,7 +271,7 @@ bool readBalanceOrDatedLine(int pageIndex, const QList<Word> &words, double top,
         if (!line.balance || tx.balance || !withinGap(run, pageIndex, top, bottom))
             return false;
         tx.balance = line.balance;
-        tx.desc += line.desc;
+        appendDescription(tx.desc, line.desc);
         grow(tx, pageIndex, words, bottom);
         run.lastBottom = bottom;
         return true;
@@ -325,7 +337,7 @@ bool readGridCell(int pageIndex, const QList<Word> &words, const QList<qsizetype
 
     RawTx tx;
     tx.date = *date;
-    tx.desc = {QStringLiteral("Check"), check.value_or(QStringLiteral("?"))};
+    tx.desc = QStringLiteral("Check ") + check.value_or(QStringLiteral("?"));
     tx.amount = Amount{amount->cents, true, false, false, false};
     tx.section = -1;
     tx.account = run.account().key;
@@ -391,7 +403,7 @@ bool readLedgerRow(int pageIndex, const LedgerWords &input, const QList<Label> &
             words.first().minX < dx - descColumnSlack)
             return false;
         RawTx &tx = run.txs[*run.open];
-        tx.desc += line.desc;
+        appendDescription(tx.desc, line.desc);
         grow(tx, pageIndex, words, bottom);
         run.lastBottom = bottom;
         return true;

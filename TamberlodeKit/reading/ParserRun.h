@@ -68,7 +68,9 @@ struct Table {
 // One raw row as read, before its sign and year are settled.
 struct RawTx {
     PartialDate date;
-    QStringList desc;
+    // The words of its description, one space between: one string, as the
+    // rows of a long statement are the most of what a read holds.
+    QString desc;
     std::optional<Amount> amount;
     std::optional<Role> role; // the column the amount stood under
     std::optional<qint64> balance;
@@ -142,6 +144,8 @@ struct Run {
 
 // --- Driver and line pass -------------------------------------------------
 
+void readPage(const PageText &page, Run &run);
+// Every page, then the notes on pages that were not read.
 void readPages(const QList<PageText> &pages, Run &run);
 void readLine(const Line &line, Run &run);
 StatementResult finish(const Run &run);

@@ -409,31 +409,49 @@ void readLine(const Line &input, Run &run) {
         readCardEvidence(norm, run.account());
 }
 
-void readPages(const QList<PageText> &pages, Run &run) {
-    for (const PageText &page : pages) {
-        if (RegionHints::isA4(page.size.width(), page.size.height()))
-            ++run.hints.a4Pages;
-        if (page.timedOut) {
-            run.timedOut << page.index + 1;
-            continue;
-        }
-        if (!page.hasText()) {
-            run.scanned << page.index + 1;
-            continue;
-        }
-        for (const Line &line : page.lines) {
-            run.hints.scan(line);
-            readLine(line, run);
-        }
+void readPage(const PageText &page, Run &run) {
+    if (RegionHints::isA4(page.size.width(), page.size.height()))
+        ++run.hints.a4Pages;
+    if (page.timedOut) {
+        run.timedOut << page.index + 1;
+        return;
     }
+    if (!page.hasText()) {
+        run.scanned << page.index + 1;
+        return;
+    }
+    for (const Line &line : page.lines) {
+        run.hints.scan(line);
+        readLine(line, run);
+    }
+}
+
+void readPages(const QList<PageText> &pages, Run &run) {
+    for (const PageText &page : pages)
+        readPage(page, run);
     addPageNotes(run);
 }
 
+PageReader::PageReader(const ParseOptions &options) : m_run(std::make_unique<Run>()) {
+    m_run->dayFirst = options.dateOrder == DateOrder::dayFirst;
+}
+
+PageReader::~PageReader() = default;
+
+void PageReader::read(const PageText &page) {
+    readPage(page, *m_run);
+}
+
+StatementResult PageReader::finish() {
+    addPageNotes(*m_run);
+    return StatementParser::finish(*m_run);
+}
+
 StatementResult parse(const QList<PageText> &pages, const ParseOptions &options) {
-    Run run;
-    run.dayFirst = options.dateOrder == DateOrder::dayFirst;
-    readPages(pages, run);
-    return finish(run);
+    PageReader reader(options);
+    for (const PageText &page : pages)
+        reader.read(page);
+    return reader.finish();
 }
 
 std::optional<StatementResult> parse(const QString &path, const ParseOptions &options,
@@ -454,7 +472,9 @@ std::optional<StatementResult> parse(const QString &path, const ParseOptions &op
         return failed(ReadFailure::notPdf);
     if (document->isLocked())
         return failed(ReadFailure::locked);
-    return parse(TextLayer::pages(*document), options);
+    PageReader reader(options);
+    TextLayer::readPages(*document, [&](PageText &&page) { reader.read(page); });
+    return reader.finish();
 }
 
 } // namespace tamberlode::StatementParser

@@ -341,8 +341,8 @@ PageText page(const PdfPage &page, int pageIndex, QDeadlineTimer deadline) {
     return Reader().page(page, pageIndex, deadline);
 }
 
-QList<PageText> pages(const PdfDocument &document, std::chrono::milliseconds budget) {
-    QList<PageText> result;
+void readPages(const PdfDocument &document, const std::function<void(PageText &&)> &take,
+               std::chrono::milliseconds budget) {
     const int count = document.pageCount();
     std::shared_ptr<Handover> handover;
     for (int pageIndex = 0; pageIndex < count; ++pageIndex) {
@@ -365,15 +365,24 @@ QList<PageText> pages(const PdfDocument &document, std::chrono::milliseconds bud
             lock.unlock();
             handover.reset();
             if (const std::optional<PdfPage> p = document.page(pageIndex))
-                result.append(timedOutPage(*p, pageIndex));
+                take(timedOutPage(*p, pageIndex));
             continue;
         }
         const auto read = handover->pages.find(pageIndex);
-        if (read != handover->pages.end()) {
-            result.append(std::move(read->second));
-            handover->pages.erase(read);
-        }
+        if (read == handover->pages.end())
+            continue;
+        PageText page = std::move(read->second);
+        handover->pages.erase(read);
+        // The reading hands over the next page meanwhile.
+        lock.unlock();
+        take(std::move(page));
     }
+}
+
+QList<PageText> pages(const PdfDocument &document, std::chrono::milliseconds budget) {
+    QList<PageText> result;
+    readPages(
+        document, [&](PageText &&page) { result.append(std::move(page)); }, budget);
     return result;
 }
 

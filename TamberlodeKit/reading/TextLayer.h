@@ -7,6 +7,7 @@
 #include <QRectF>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace tamberlode {
@@ -33,6 +34,10 @@ constexpr std::chrono::milliseconds pageBudget = std::chrono::seconds(10);
 // not read by then is returned without lines and marked timedOut, and the work
 // on it finishes in the background without holding anything of the caller's.
 QList<PageText> pages(const PdfDocument &document, std::chrono::milliseconds budget = pageBudget);
+// The same pages handed to `take` one by one as they are read, so that they
+// need not all be held at once.
+void readPages(const PdfDocument &document, const std::function<void(PageText &&)> &take,
+               std::chrono::milliseconds budget = pageBudget);
 // Reads the page at `pageIndex` (0-based) in the document. A page whose
 // characters the library could not give before the deadline is timedOut.
 PageText page(const PdfPage &page, int pageIndex,

@@ -12,13 +12,16 @@ using namespace tamberlode::testing;
 
 namespace {
 
-// A page that poppler takes seconds to read and cannot give up early, then a
-// page of ordinary text.
+// A page that poppler takes seconds to read and cannot give up early (fewer
+// characters than the library's limit, all in one line), then a page of
+// ordinary text.
+constexpr int slowLineWords = 20000;
+
 QByteArray slowPageThenText() {
     QByteArray content;
     for (int i = 0; i < 5; ++i)
         content += textAt(72, 700 - 14 * i, "03/0" + QByteArray::number(i + 1) + " COFFEE 4.50");
-    return rawPdf({longLinePage(32000), RawPage{"0 0 612 792", {}, 0, content}});
+    return rawPdf({longLinePage(slowLineWords), RawPage{"0 0 612 792", {}, 0, content}});
 }
 
 } // namespace
@@ -38,7 +41,7 @@ private slots:
         QVERIFY(pages[0].timedOut);
         QVERIFY(pages[0].lines.isEmpty());
         QCOMPARE(pages[0].glyphCount, 0);
-        QCOMPARE(pages[0].size, QSizeF(20 * 32000 + 100, 792));
+        QCOMPARE(pages[0].size, QSizeF(20 * slowLineWords + 100, 792));
         // The page after it is read by a reading of its own.
         QVERIFY(!pages[1].timedOut);
         QCOMPARE(pages[1].index, 1);
@@ -66,6 +69,33 @@ private slots:
             });
         QVERIFY(waitForReads(60000));
         QCOMPARE(read.load(), reads);
+    }
+
+    // A small file can draw millions of characters on a page; past the limit
+    // the page is given up at once, as one out of time, and nothing of it kept.
+    void tooManyCharactersGiveNoText_data() {
+        QTest::addColumn<QByteArray>("pdf");
+        QTest::addColumn<bool>("read");
+        // Each line of manyLinesPage draws "x1"; each overprinted copy "1".
+        const int limit = PdfPage::characterLimit;
+        QTest::newRow("lines under the limit") << rawPdf({manyLinesPage(limit / 2)}) << true;
+        QTest::newRow("lines over the limit") << rawPdf({manyLinesPage(limit / 2 + 1)}) << false;
+        QTest::newRow("one operator over the limit")
+            << rawPdf({overprintedPage(limit + 1)}) << false;
+    }
+
+    void tooManyCharactersGiveNoText() {
+        QFETCH(QByteArray, pdf);
+        QFETCH(bool, read);
+        const auto document = PdfDocument::fromData(pdf);
+        QVERIFY(document);
+        const std::optional<PdfPage> pdfPage = document->page(0);
+        QVERIFY(pdfPage);
+        QCOMPARE(pdfPage->characters().has_value(), read);
+        const QList<PageText> pages = TextLayer::pages(*document);
+        QCOMPARE(pages.size(), 1);
+        QCOMPARE(pages[0].timedOut, !read);
+        QCOMPARE(pages[0].lines.isEmpty(), !read);
     }
 
     void expiredDeadlineGivesNoText() {

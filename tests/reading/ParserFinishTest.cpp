@@ -15,7 +15,7 @@ RawTx raw(qint64 cents, std::optional<Role> role = Role::amount,
           std::optional<qint64> balance = std::nullopt) {
     RawTx tx;
     tx.date = {std::nullopt, 3, 1};
-    tx.desc = {"Row"};
+    tx.desc = "Row";
     tx.amount = Amount{std::abs(cents), cents < 0, false, false, false};
     tx.role = role;
     tx.balance = balance;
@@ -246,7 +246,7 @@ private slots:
 
     void rowFields() {
         RawTx tx = raw(-1234, Role::amount, 5000);
-        tx.desc = {"Coffee", "Shop", "Main Street"};
+        tx.desc = "Coffee Shop Main Street";
         tx.page = 0;
         tx.flags = {"amount sits between two columns"};
         tx.maxX = tx.minX; // a box never collapses
@@ -294,7 +294,7 @@ private slots:
         RawTx noAmount = raw(0);
         noAmount.amount.reset();
         noAmount.page = 1;
-        noAmount.desc = {"Wire", "transfer"};
+        noAmount.desc = "Wire transfer";
         addRow(run, noAmount);
         run.account().items << Item::anchor(50000); // no row walked yet: taken silently
         addRow(run, raw(-2000, Role::amount));

@@ -139,7 +139,7 @@ private slots:
         s.add({{"01/05", 50}, {"Coffee", 100}, {"4.50", 430, true}}, 10);
         s.add({{"Example Bank - Member FDIC - Page 1 of 2", 100}});
         readAll(run, s);
-        QCOMPARE(run.txs[0].desc, QStringList{"Coffee"});
+        QCOMPARE(run.txs[0].desc, QString("Coffee"));
     }
 
     // A row cut by a page break goes on under the header repeated on the next
@@ -173,7 +173,7 @@ private slots:
         Run run;
         readAll(run, {first, second});
         QCOMPARE(run.txs.size(), 1);
-        QCOMPARE(run.txs[0].desc, desc);
+        QCOMPARE(run.txs[0].desc, desc.join(' '));
         QCOMPARE(run.txs[0].page, 0);
         QCOMPARE(run.txs[0].bottom, 82.0);
     }
@@ -283,7 +283,7 @@ private slots:
         s.add({{line, 100}});
         readAll(run, s);
         QCOMPARE(run.section.value_or(0), section);
-        QCOMPARE(run.txs[0].desc, desc);
+        QCOMPARE(run.txs[0].desc, desc.join(' '));
     }
 
     void stopPhraseEndsTheTable() {

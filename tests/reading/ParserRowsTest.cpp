@@ -58,7 +58,7 @@ private slots:
         QCOMPARE(run.txs.size(), 1);
         const RawTx &tx = run.txs[0];
         QCOMPARE(tx.date, (PartialDate{std::nullopt, 1, 5}));
-        QCOMPARE(tx.desc, QStringList({"Coffee", "Shop"}));
+        QCOMPARE(tx.desc, QString("Coffee Shop"));
         QCOMPARE(tx.amount->cents, 450);
         QCOMPARE(tx.role, Role::amount);
         QCOMPARE(run.open, 0);
@@ -80,7 +80,7 @@ private slots:
         Run run = runIn(simpleLedger);
         offer(run, "01/05@50;Coffee Shop@100;4.50@430r", 100);
         QCOMPARE(offer(run, QString("Main Street@%1").arg(x), top), taken);
-        QCOMPARE(run.txs[0].desc.size(), taken ? 4 : 2);
+        QCOMPARE(run.txs[0].desc, QString(taken ? "Coffee Shop Main Street" : "Coffee Shop"));
         QCOMPARE(run.txs[0].bottom, taken ? top + 10 : 110.0);
     }
 
@@ -114,7 +114,7 @@ private slots:
             return;
         const RawTx &tx = run.txs.last();
         QCOMPARE(dateText(tx.date), date);
-        QCOMPARE(tx.desc, QStringList{"Refund"});
+        QCOMPARE(tx.desc, QString("Refund"));
         QCOMPARE(tx.flags,
                  QStringList{"date 13/25 can't be read in this date order (MM/DD or DD/MM)"});
     }
@@ -142,7 +142,7 @@ private slots:
         Run run = runIn(header);
         QVERIFY(offer(run, "01/03@40;01/05@100;Coffee@160;4.50@430r", 100));
         QCOMPARE(run.txs[0].date.day, day);
-        QCOMPARE(run.txs[0].desc, QStringList{"Coffee"});
+        QCOMPARE(run.txs[0].desc, QString("Coffee"));
     }
 
     void referenceColumns_data() {
@@ -161,7 +161,7 @@ private slots:
         QFETCH(QStringList, desc);
         Run run = runIn("Date@50;" + column + "@90;Description@180;Amount@400");
         QVERIFY(offer(run, "01/03@50;88123@90;Check@180;4.50@430r", 100));
-        QCOMPARE(run.txs[0].desc, desc);
+        QCOMPARE(run.txs[0].desc, desc.join(' '));
     }
 
     void amounts_data() {
@@ -244,7 +244,7 @@ private slots:
         QCOMPARE(run.txs[0].role, Role::credit);
         QVERIFY(offer(run, "Ref 7@100;1,250.00@495r", 124));
         QCOMPARE(run.txs[0].balance, 125000);
-        QCOMPARE(run.txs[0].desc, QStringList({"Wire", "Transfer", "Acme", "Corp", "Ref", "7"}));
+        QCOMPARE(run.txs[0].desc, QString("Wire Transfer Acme Corp Ref 7"));
         QCOMPARE(run.txs[0].bottom, 134.0);
     }
 
@@ -291,7 +291,7 @@ private slots:
             QCOMPARE(tx.section, -1);
             QVERIFY(tx.amount->minus && !tx.amount->cr && !tx.role);
             got << QString("%1|%2|%3/%4|%5")
-                       .arg(tx.desc.join(' '))
+                       .arg(tx.desc)
                        .arg(tx.amount->cents)
                        .arg(tx.date.month)
                        .arg(tx.date.day)
