@@ -17,6 +17,7 @@
 #include <QThreadPool>
 
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -59,26 +60,46 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// Our whole read of a statement (its pages' text layer, then the parse) beside
-// poppler's own textList of the same pages, the two timed by turns in one run;
-// `ratio` is the median of ours over the median of poppler's.
+// The process's CPU time in nanoseconds, every thread counted.
+double cpuNanoseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+}
+
+// Our whole read of a statement file (open, text layer, parse: what opening it
+// costs) beside poppler's own open and textList of every page of the same
+// file, the two timed by turns in one run. `ratio` is the median wall time of
+// ours over poppler's; `cpu_ratio` the same for CPU time, since our read parses
+// each page on the caller's thread while the next is extracted on another.
 void readVersusTextList(benchmark::State &state) {
     const int pages = int(state.range(0));
-    const QByteArray bytes = fixtures::statementPdf(pages, rowsPerPage);
-    const auto poppler = Poppler::Document::loadFromData(bytes);
-    const auto document = PdfDocument::fromData(bytes);
-    std::vector<double> ours, theirs;
-    for (auto _ : state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("statement.pdf");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(fixtures::statementPdf(pages, rowsPerPage)) < 0)
+        state.SkipWithError("cannot write the statement");
+    file.close();
+    std::vector<double> ours, theirs, oursCpu, theirsCpu;
+    const auto timed = [](std::vector<double> &wall, std::vector<double> &cpu, auto &&read) {
         QElapsedTimer timer;
+        const double cpuStart = cpuNanoseconds();
         timer.start();
-        for (int i = 0; i < poppler->numPages(); ++i)
-            benchmark::DoNotOptimize(poppler->page(i)->textList());
-        theirs.push_back(double(timer.nsecsElapsed()));
-        timer.restart();
-        benchmark::DoNotOptimize(StatementParser::parse(TextLayer::pages(*document), {}));
-        ours.push_back(double(timer.nsecsElapsed()));
+        read();
+        wall.push_back(double(timer.nsecsElapsed()));
+        cpu.push_back(cpuNanoseconds() - cpuStart);
+    };
+    for (auto _ : state) {
+        timed(theirs, theirsCpu, [&] {
+            const auto poppler = Poppler::Document::load(path);
+            for (int i = 0; i < poppler->numPages(); ++i)
+                benchmark::DoNotOptimize(poppler->page(i)->textList());
+        });
+        timed(ours, oursCpu, [&] { benchmark::DoNotOptimize(StatementParser::parse(path, {})); });
     }
     state.counters["ratio"] = median(ours) / median(theirs);
+    state.counters["cpu_ratio"] = median(oursCpu) / median(theirsCpu);
     state.counters["ours_ms/page"] = median(ours) / 1e6 / pages;
     state.counters["textList_ms/page"] = median(theirs) / 1e6 / pages;
 }

@@ -12,6 +12,9 @@ constexpr qsizetype maxWholeDigits = 12;
 } // namespace
 
 std::optional<Amount> Amount::parse(const QString &word) {
+    // Every amount has its decimal point; most words of a statement have none.
+    if (!word.contains(u'.'))
+        return std::nullopt;
     const std::optional<MatchGroups> groups = firstMatchGroups(amountPattern(), word);
     if (!groups)
         return std::nullopt;

@@ -245,11 +245,17 @@ std::optional<int> groupHeadingSign(const QString &normalizedText, qsizetype wor
     // Strip every section word and joining word; a heading leaves nothing.
     const auto spaced = [](const QString &text) { return ' ' + text + ' '; };
     QString rest = spaced(normalizedText);
+    // Until none is left: two copies side by side share the space between them.
+    const auto strip = [&](const QString &word) {
+        const QString padded = spaced(word);
+        while (rest.contains(padded))
+            rest.replace(padded, QStringLiteral(" "));
+    };
     for (const QStringList *list : {&debitSectionWords(), &creditSectionWords()})
         for (const QString &word : *list)
-            rest.replace(spaced(word), QStringLiteral(" "));
+            strip(word);
     for (const QString &joiner : {QStringLiteral("and"), QStringLiteral("other")})
-        rest.replace(spaced(joiner), QStringLiteral(" "));
+        strip(joiner);
     if (!rest.trimmed().isEmpty())
         return std::nullopt;
     return sign;
@@ -285,8 +291,9 @@ std::optional<Period> findPeriod(const QString &lineText, bool dayFirst) {
                                       [](QChar c) { return c >= u'0' && c <= u'9'; });
     if (!hasDigit)
         return std::nullopt;
+    // Two numeric dates hold four slashes; two ISO dates four hyphens.
     if (const auto g =
-            lineText.contains(u'/') ? firstMatchGroups(numeric, lineText) : std::nullopt) {
+            lineText.count(u'/') >= 4 ? firstMatchGroups(numeric, lineText) : std::nullopt) {
         const auto first = number(g->value(0)), second = number(g->value(1));
         const auto third = number(g->value(3)), fourth = number(g->value(4));
         const auto p = dayFirst ? period(yearNumber(g->value(2)), second, first,
@@ -296,7 +303,7 @@ std::optional<Period> findPeriod(const QString &lineText, bool dayFirst) {
         if (p)
             return p;
     }
-    if (const auto g = lineText.contains(u'-') ? firstMatchGroups(iso, lineText) : std::nullopt) {
+    if (const auto g = lineText.count(u'-') >= 4 ? firstMatchGroups(iso, lineText) : std::nullopt) {
         if (const auto p = period(number(g->value(0)), number(g->value(1)), number(g->value(2)),
                                   number(g->value(3)), number(g->value(4)), number(g->value(5))))
             return p;

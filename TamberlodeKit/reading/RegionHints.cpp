@@ -53,7 +53,9 @@ void RegionHints::scan(const Line &line) {
         dollarSigns += text.contains(u'$');
         poundSigns += pound;
         euroSigns += euro;
-        commaDecimals += text.contains(u',') && commaDecimalPattern().match(text).hasMatch();
+        // The decimal comma has two digits after it, and at most ")-" after them.
+        commaDecimals += text.lastIndexOf(u',') >= std::max(qsizetype(0), text.size() - 5) &&
+                         commaDecimalPattern().match(text).hasMatch();
     }
     if (ukWording)
         return;

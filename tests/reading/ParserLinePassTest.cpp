@@ -266,6 +266,7 @@ private slots:
         QTest::addColumn<int>("section"); // 0: none
         QTest::addColumn<QStringList>("desc");
         QTest::newRow("fees") << "Fees" << -1 << QStringList{"Coffee"};
+        QTest::newRow("a word twice") << "Fees Fees" << -1 << QStringList{"Coffee"};
         QTest::newRow("payments and credits")
             << "Payments and Credits" << 1 << QStringList{"Coffee"};
         QTest::newRow("more than section words")
