@@ -60,6 +60,11 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+bool writeFile(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 // The process's CPU time in nanoseconds, every thread counted.
 double cpuNanoseconds() {
     timespec t{};
@@ -76,11 +81,8 @@ void readVersusTextList(benchmark::State &state) {
     const int pages = int(state.range(0));
     QTemporaryDir dir;
     const QString path = dir.filePath("statement.pdf");
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(fixtures::statementPdf(pages, rowsPerPage)) < 0)
+    if (!writeFile(path, fixtures::statementPdf(pages, rowsPerPage)))
         state.SkipWithError("cannot write the statement");
-    file.close();
     std::vector<double> ours, theirs, oursCpu, theirsCpu;
     const auto timed = [](std::vector<double> &wall, std::vector<double> &cpu, auto &&read) {
         QElapsedTimer timer;
@@ -111,11 +113,8 @@ constexpr int longStatementPages = 500;
 void peakMemory(benchmark::State &state) {
     QTemporaryDir dir;
     const QString path = dir.filePath("long.pdf");
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(fixtures::statementPdf(longStatementPages, rowsPerPage)) < 0)
+    if (!writeFile(path, fixtures::statementPdf(longStatementPages, rowsPerPage)))
         state.SkipWithError("cannot write the statement");
-    file.close();
     const auto peakOf = [&](const char *reader) {
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), {"--peak", reader, path});
@@ -161,8 +160,7 @@ void batchRead(benchmark::State &state) {
     const QByteArray bytes = fixtures::statementPdf(pagesPerFile, rowsPerPage);
     for (int i = 0; i < files; ++i) {
         paths << dir.filePath(QString("statement-%1.pdf").arg(i));
-        QFile file(paths.last());
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0)
+        if (!writeFile(paths.last(), bytes))
             state.SkipWithError("cannot write the statements");
     }
     QThreadPool pool;
