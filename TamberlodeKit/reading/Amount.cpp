@@ -1,13 +1,13 @@
 #include "TamberlodeKit/reading/Amount.h"
 
-#include "TamberlodeKit/reading/TextPatterns.h"
-#include "TamberlodeKit/text/CheckedMath.h"
+#include "TamberlodeKit/reading/AmountWord.h"
 #include "TamberlodeKit/text/Unicode.h"
 
 namespace tamberlode {
 
 namespace {
-// More whole units than a statement prints is a misread, not an amount.
+// More whole units than a statement prints is a misread, not an amount. Twelve
+// digits and the cents stay far inside qint64.
 constexpr qsizetype maxWholeDigits = 12;
 } // namespace
 
@@ -15,34 +15,28 @@ std::optional<Amount> Amount::parse(const QString &word) {
     // Every amount has its decimal point; most words of a statement have none.
     if (!word.contains(u'.'))
         return std::nullopt;
-    const std::optional<MatchGroups> groups = firstMatchGroups(amountPattern(), word);
-    if (!groups)
-        return std::nullopt;
-    const auto group = [&](int n) { return groups->value(n - 1); };
-    const auto is = [&](int n, QStringView text) { return group(n) == text; };
-
-    if (group(1).has_value() != group(7).has_value())
+    const std::optional<AmountWord> parts = AmountWord::scan(word);
+    if (!parts || parts->open.isEmpty() != parts->close.isEmpty())
         return std::nullopt;
 
-    const QString wholeText = group(5)->remove(u',');
-    if (wholeText.size() > maxWholeDigits)
-        return std::nullopt;
-    const std::optional<qint64> whole = Unicode::asciiInteger(wholeText);
-    const std::optional<qint64> fraction = Unicode::asciiInteger(*group(6));
-    if (!whole || !fraction)
-        return std::nullopt;
-    const std::optional<qint64> wholeCents = checkedMul(*whole, 100);
-    const std::optional<qint64> cents =
-        wholeCents ? checkedAdd(*wholeCents, *fraction) : std::nullopt;
-    if (!cents)
-        return std::nullopt;
+    qint64 whole = 0;
+    qsizetype digits = 0;
+    for (const QChar c : parts->whole) {
+        if (c == u',')
+            continue;
+        if (++digits > maxWholeDigits)
+            return std::nullopt;
+        whole = whole * 10 + (c.unicode() - u'0');
+    }
+    const qint64 fraction = *Unicode::asciiInteger(parts->cents);
 
     Amount amount;
-    amount.cents = *cents;
-    amount.minus = group(1).has_value() || is(2, u"-") || is(4, u"-") || group(8).has_value();
-    amount.plus = is(2, u"+") || is(4, u"+");
-    if (const std::optional<QString> marker = group(9)) {
-        amount.cr = marker->toUpper() == u"CR";
+    amount.cents = whole * 100 + fraction;
+    amount.minus = !parts->open.isEmpty() || parts->sign == u"-" || parts->innerSign == u"-" ||
+                   !parts->trailingMinus.isEmpty();
+    amount.plus = parts->sign == u"+" || parts->innerSign == u"+";
+    if (!parts->marker.isEmpty()) {
+        amount.cr = parts->marker.front().toUpper() == u'C';
         amount.dr = !amount.cr;
     }
     return amount;

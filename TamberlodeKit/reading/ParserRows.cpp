@@ -1,7 +1,7 @@
 // The row readers: lines of a ledger table and of a check grid become raw rows.
 
 #include "TamberlodeKit/reading/ParserRun.h"
-#include "TamberlodeKit/reading/TextPatterns.h"
+#include "TamberlodeKit/reading/SlashDate.h"
 #include "TamberlodeKit/text/Unicode.h"
 
 #include <algorithm>
@@ -367,7 +367,7 @@ bool readGridCell(int pageIndex, const QList<Word> &words, const QList<qsizetype
 } // namespace
 
 bool matchesSlashDate(const QString &text) {
-    return firstMatchGroups(slashDatePattern(), text).has_value();
+    return SlashDate::scan(text).has_value();
 }
 
 QString unreadableDateNote(const QString &text) {

@@ -1,5 +1,6 @@
 #include "TamberlodeKit/reading/PartialDate.h"
 
+#include "TamberlodeKit/reading/SlashDate.h"
 #include "TamberlodeKit/reading/TextPatterns.h"
 #include "TamberlodeKit/text/Unicode.h"
 
@@ -15,7 +16,7 @@ constexpr int anyLeapYear = 2000;
 constexpr qint64 firstYear = 1;
 constexpr qint64 lastYear = 9999;
 
-std::optional<int> smallNumber(const std::optional<QString> &text) {
+std::optional<int> smallNumber(std::optional<QStringView> text) {
     const std::optional<qint64> value = text ? Unicode::asciiInteger(*text) : std::nullopt;
     if (!value || *value > std::numeric_limits<int>::max())
         return std::nullopt;
@@ -44,12 +45,13 @@ std::optional<PartialDate::Parsed> PartialDate::parse(const QStringList &words, 
 
     // Most words have neither separator, and no pattern of one word matches them.
     if (w0.contains(u'/')) {
-        if (const auto groups = firstMatchGroups(slashDatePattern(), w0)) {
-            std::optional<int> month = smallNumber(groups->at(0));
-            std::optional<int> day = smallNumber(groups->at(1));
+        if (const std::optional<SlashDate> slash = SlashDate::scan(w0)) {
+            std::optional<int> month = smallNumber(slash->first);
+            std::optional<int> day = smallNumber(slash->second);
             if (dayFirst)
                 std::swap(month, day);
-            return dated(yearNumber(groups->at(2)), month, day, 1);
+            const auto year = slash->year.isEmpty() ? std::nullopt : yearNumber(slash->year);
+            return dated(year, month, day, 1);
         }
     }
     if (w0.contains(u'-')) {

@@ -1,6 +1,7 @@
 #include "TamberlodeKit/reading/RegionHints.h"
 
 #include "TamberlodeKit/reading/PageText.h"
+#include "TamberlodeKit/reading/SlashDate.h"
 #include "TamberlodeKit/reading/TextPatterns.h"
 #include "TamberlodeKit/text/RawValue.h"
 #include "TamberlodeKit/text/Unicode.h"
@@ -16,6 +17,21 @@ const QRegularExpression &numericDatePattern() {
     static const QRegularExpression pattern =
         regex(QStringLiteral(R"(^(\d{1,2})/(\d{1,2})(?:/(?:\d{2}|\d{4}))?$)"));
     return pattern;
+}
+
+// The first two numbers of a numeric date word. ASCII words are read by hand;
+// the others are left to the pattern, which unlike SlashDate takes a year in
+// another script's digits: only the day and month count here.
+std::optional<std::pair<qint64, qint64>> dateNumbers(const QString &text) {
+    if (const std::optional<SlashDate> date = SlashDate::scan(text))
+        return std::pair{*Unicode::asciiInteger(date->first), *Unicode::asciiInteger(date->second)};
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; }))
+        return std::nullopt;
+    const auto groups = firstMatchGroups(numericDatePattern(), text);
+    if (!groups)
+        return std::nullopt;
+    return std::pair{Unicode::asciiInteger(*groups->at(0)).value_or(0),
+                     Unicode::asciiInteger(*groups->at(1)).value_or(0)};
 }
 
 const QRegularExpression &commaDecimalPattern() {
@@ -37,11 +53,8 @@ void RegionHints::scan(const Line &line) {
     for (const Word &word : line.words) {
         const QString &text = word.text;
         // Both patterns need their separator; most words have neither.
-        const auto groups =
-            text.contains(u'/') ? firstMatchGroups(numericDatePattern(), text) : std::nullopt;
-        if (groups) {
-            const qint64 first = Unicode::asciiInteger(*groups->at(0)).value_or(0);
-            const qint64 second = Unicode::asciiInteger(*groups->at(1)).value_or(0);
+        if (const auto numbers = text.contains(u'/') ? dateNumbers(text) : std::nullopt) {
+            const auto [first, second] = *numbers;
             if (isDayOfMonth(first) && isMonth(second))
                 ++dayFirstDates;
             else if (isDayOfMonth(second) && isMonth(first))

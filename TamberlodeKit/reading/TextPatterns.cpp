@@ -23,18 +23,6 @@ QRegularExpression regex(const QString &pattern, QRegularExpression::PatternOpti
     return expression;
 }
 
-const QRegularExpression &amountPattern() {
-    static const QRegularExpression pattern = regex(QStringLiteral(
-        R"(^(\()?([+-])?([$£€])?\s?([+-])?(\d{1,3}(?:,\d{3})+|\d+)\.(\d{2})(\))?(-)?(CR|DR|Cr|Dr|cr|dr)?$)"));
-    return pattern;
-}
-
-const QRegularExpression &slashDatePattern() {
-    static const QRegularExpression pattern =
-        regex(QStringLiteral(R"(^(\d{1,2})/(\d{1,2})(?:/(\d{2}|\d{4}))?$)"));
-    return pattern;
-}
-
 const QRegularExpression &isoDatePattern() {
     static const QRegularExpression pattern = regex(QStringLiteral(R"(^(\d{4})-(\d{2})-(\d{2})$)"));
     return pattern;
@@ -131,7 +119,7 @@ bool containsWholeWords(QStringView text, const QStringList &phrases) {
     return false;
 }
 
-std::optional<int> yearNumber(const std::optional<QString> &text) {
+std::optional<int> yearNumber(std::optional<QStringView> text) {
     if (!text)
         return std::nullopt;
     const std::optional<qint64> value = Unicode::asciiInteger(*text);

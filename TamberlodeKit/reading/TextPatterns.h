@@ -18,8 +18,6 @@ using MatchGroups = QList<std::optional<QString>>;
 QRegularExpression regex(const QString &pattern, QRegularExpression::PatternOptions options = {});
 
 // Compiled once on first use; safe to share between threads.
-const QRegularExpression &amountPattern();
-const QRegularExpression &slashDatePattern();
 const QRegularExpression &isoDatePattern();
 const QRegularExpression &dayMonthNameDatePattern();
 
@@ -37,7 +35,7 @@ QString normalized(const QString &text);
 bool containsWholeWords(QStringView text, const QStringList &phrases);
 
 // The year of a printed date; two-digit years fall in the 2000s.
-std::optional<int> yearNumber(const std::optional<QString> &text);
+std::optional<int> yearNumber(std::optional<QStringView> text);
 
 // "Mar.", "SEPT", "September," ... -> 1 to 12.
 std::optional<int> monthNumber(const QString &word);

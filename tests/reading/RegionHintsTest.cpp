@@ -63,6 +63,8 @@ private slots:
         QTest::newRow("either or neither")
             << QStringList{"03/05 12/12 00/13 32/01 13/13 1/2/345"} << RegionHints{};
         QTest::newRow("arabic-indic date") << QStringList{QStringLiteral("٢٥/٠٣")} << RegionHints{};
+        QTest::newRow("year in arabic-indic digits")
+            << QStringList{QStringLiteral("25/03/٢٠٢٤")} << RegionHints{.dayFirstDates = 1};
         QTest::newRow("pound") << QStringList{QStringLiteral("£12.00")}
                                << RegionHints{.otherCurrency = 1, .poundSigns = 1};
         QTest::newRow("pound and euro in one word")

@@ -372,15 +372,6 @@ private slots:
         QCOMPARE(tamberlode::normalized(text), keywords);
     }
 
-    void groupsKeepAbsentPlaces() {
-        QCOMPARE(firstMatchGroups(slashDatePattern(), "3/5"),
-                 (MatchGroups{QStringLiteral("3"), QStringLiteral("5"), std::nullopt}));
-        QCOMPARE(firstMatchGroups(slashDatePattern(), "3/5/24"),
-                 (MatchGroups{QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("24")}));
-        QCOMPARE(firstMatchGroups(slashDatePattern(), "3-5"), std::nullopt);
-        QCOMPARE(firstMatchGroups(slashDatePattern(), QStringLiteral("3/٥")), std::nullopt);
-    }
-
     // The patterns are shared by every parse; reading in several threads at
     // once must give what one thread gives.
     void readersAgreeAcrossThreads() {

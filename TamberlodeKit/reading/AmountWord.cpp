@@ -1,0 +1,77 @@
+#include "TamberlodeKit/reading/AmountWord.h"
+
+#include "TamberlodeKit/reading/TextCursor.h"
+
+#include <limits>
+
+namespace tamberlode {
+
+namespace {
+
+// What a Unicode-aware \s takes: tab and the line breaks, the space
+// separators, and U+180E, which the pattern engine still counts as one.
+bool isPatternSpace(char16_t c) {
+    switch (c) {
+    case 0x09:
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+    case 0x0D:
+    case 0x20:
+    case 0x85:
+    case 0xA0:
+    case 0x1680:
+    case 0x180E:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
+        return true;
+    default:
+        return c >= 0x2000 && c <= 0x200A;
+    }
+}
+
+// Digits grouped in threes by commas, "1,234,567", or not grouped at all. A
+// group of another length refuses the word: no shorter reading is followed by
+// the decimal point.
+QStringView wholeUnits(TextCursor &cursor) {
+    const qsizetype from = cursor.at();
+    const qsizetype leading = cursor.takeDigits(std::numeric_limits<qsizetype>::max()).size();
+    if (leading == 0)
+        return {};
+    if (leading <= 3) {
+        while (cursor.take(u',')) {
+            if (cursor.takeDigits(3).size() != 3)
+                return {};
+        }
+    }
+    return cursor.since(from);
+}
+
+} // namespace
+
+std::optional<AmountWord> AmountWord::scan(QStringView word) {
+    TextCursor cursor(word);
+    AmountWord parts;
+    parts.open = cursor.takeOneOf(u"(");
+    parts.sign = cursor.takeOneOf(u"+-");
+    parts.currency = cursor.takeOneOf(u"$£€");
+    cursor.skipIf(isPatternSpace);
+    parts.innerSign = cursor.takeOneOf(u"+-");
+    parts.whole = wholeUnits(cursor);
+    if (parts.whole.isEmpty() || !cursor.take(u'.'))
+        return std::nullopt;
+    parts.cents = cursor.takeDigits(2);
+    if (parts.cents.size() != 2)
+        return std::nullopt;
+    parts.close = cursor.takeOneOf(u")");
+    parts.trailingMinus = cursor.takeOneOf(u"-");
+    parts.marker = cursor.takeFirstOf({u"CR", u"DR", u"Cr", u"Dr", u"cr", u"dr"});
+    if (!cursor.atPatternEnd())
+        return std::nullopt;
+    return parts;
+}
+
+} // namespace tamberlode
