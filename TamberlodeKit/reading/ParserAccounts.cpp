@@ -286,7 +286,7 @@ std::optional<Period> findPeriod(const QString &lineText, bool dayFirst) {
 
     // Asked of every line until a period is found, so the patterns run only
     // where they may match: each takes an ASCII digit (any other is refused),
-    // and its separator or a month's name.
+    // and two dates' separators or two months' names.
     const bool hasDigit = std::any_of(lineText.begin(), lineText.end(),
                                       [](QChar c) { return c >= u'0' && c <= u'9'; });
     if (!hasDigit)
@@ -308,7 +308,7 @@ std::optional<Period> findPeriod(const QString &lineText, bool dayFirst) {
                                   number(g->value(3)), number(g->value(4)), number(g->value(5))))
             return p;
     }
-    if (!mayNameMonth(lineText))
+    if (!mayNameTwoMonths(lineText))
         return std::nullopt;
     if (const auto g = firstMatchGroups(monthFirst, lineText)) {
         const auto startMonth = month(g->value(0)), endMonth = month(g->value(3));

@@ -160,19 +160,20 @@ char16_t asciiLower(QChar c) {
 
 } // namespace
 
-bool mayNameMonth(QStringView text) {
+bool mayNameTwoMonths(QStringView text) {
     // Case-insensitive matching may take letters outside ASCII for ASCII
     // ones: such texts are left to the pattern.
     if (!isAscii(text))
         return true;
     constexpr std::u16string_view firstLetters = u"jfmasond";
+    int found = 0;
     for (qsizetype at = 0; at + 3 <= text.size(); ++at) {
         const char16_t first = asciiLower(text[at]);
         if (firstLetters.find(first) == firstLetters.npos)
             continue;
         const std::array<char16_t, 3> letters{first, asciiLower(text[at + 1]),
                                               asciiLower(text[at + 2])};
-        if (monthOfName(QStringView(letters.data(), letters.size())))
+        if (monthOfName(QStringView(letters.data(), letters.size())) && ++found == 2)
             return true;
     }
     return false;

@@ -39,8 +39,9 @@ std::optional<int> yearNumber(std::optional<QStringView> text);
 
 // "Mar.", "SEPT", "September," ... -> 1 to 12.
 std::optional<int> monthNumber(const QString &word);
-// False only when no month's first three letters stand in the text, in any
-// case: a cheap test before a case-insensitive pattern that names months.
-bool mayNameMonth(QStringView text);
+// False only when months' first three letters stand in fewer than two places
+// of the text, in any case: a cheap test before a case-insensitive pattern
+// that names two months, such as a period's first and last day.
+bool mayNameTwoMonths(QStringView text);
 
 } // namespace tamberlode

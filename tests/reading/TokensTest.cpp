@@ -279,24 +279,26 @@ private slots:
         QCOMPARE(tamberlode::monthNumber(word), month ? std::optional(month) : std::nullopt);
     }
 
-    void mayNameMonth_data() {
+    void mayNameTwoMonths_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("may");
 
         QTest::newRow("no month") << "Account number 10001234" << false;
-        QTest::newRow("upper case") << "PERIOD AUG 1" << true;
-        QTest::newRow("inside a word") << "xdecx" << true;
-        QTest::newRow("at the end") << "1 - 31 Mar" << true;
-        QTest::newRow("two letters") << "Ma" << false;
+        QTest::newRow("one month") << "PERIOD AUG 1 TO 31" << false;
+        QTest::newRow("one inside a word") << "GROCERY MARKET #1000" << false;
+        QTest::newRow("upper case") << "PERIOD AUG 1 - SEP 1" << true;
+        QTest::newRow("inside words") << "xdecx xjanx" << true;
+        QTest::newRow("at the ends") << "Mar 1 - 31 Mar" << true;
+        QTest::newRow("two letters each") << "Ma Ju" << false;
         QTest::newRow("empty") << "" << false;
         // Case-insensitive patterns may take such letters for ASCII ones.
         QTest::newRow("letters outside ASCII") << QStringLiteral("Kontoauszug März") << true;
     }
 
-    void mayNameMonth() {
+    void mayNameTwoMonths() {
         QFETCH(QString, text);
         QFETCH(bool, may);
-        QCOMPARE(tamberlode::mayNameMonth(text), may);
+        QCOMPARE(tamberlode::mayNameTwoMonths(text), may);
     }
 
     void wholeWords_data() {
