@@ -105,6 +105,7 @@ void GlyphIndex::clear() {
     m_otherIds.clear();
     m_perText.clear();
     m_entries.clear();
+    m_rowsChained = false;
     if (m_slots.size() > keptSlots && size_t(m_slotsUsed) * 8 < m_slots.size())
         m_slots = std::vector<Slot>();
     else
@@ -159,7 +160,7 @@ bool GlyphIndex::chainHasDuplicate(const CellKey &key, bool row, const QRectF &b
     return false;
 }
 
-bool GlyphIndex::hasDuplicate(int text, const QRectF &box) const {
+bool GlyphIndex::hasDuplicate(int text, const QRectF &box) {
     const PerText &perText = m_perText[size_t(text)];
     if (std::any_of(perText.oversized.begin(), perText.oversized.end(),
                     [&](const QRectF &kept) { return isDuplicate(kept, box); }))
@@ -176,6 +177,8 @@ bool GlyphIndex::hasDuplicate(int text, const QRectF &box) const {
         !cellSpan(centreY(box) - reachY, centreY(box) + reachY, ys))
         return false;
     const bool byRow = xs.last - xs.first >= maxCellSpan;
+    if (byRow && !m_rowsChained)
+        chainRows();
     for (qint32 y = ys.first; y <= ys.last; ++y) {
         if (byRow) {
             if (chainHasDuplicate({text, rowKey, y}, true, box))
@@ -200,14 +203,28 @@ void GlyphIndex::insert(int text, const QRectF &box) {
     // Room for both heads first, so that neither claim moves the other.
     if ((m_slotsUsed + 2) * 100 > qsizetype(m_slots.size()) * maxLoadPercent)
         growSlots();
-    const qint32 y = cellOf(centreY(box));
     const int entry = int(m_entries.size());
-    int &cell = headAt({text, cellOf(box.center().x()), y});
-    const int nextInCell = cell;
+    int &cell = headAt({text, cellOf(box.center().x()), cellOf(centreY(box))});
+    m_entries.push_back({box, text, cell, -1});
     cell = entry;
-    int &row = headAt({text, rowKey, y});
-    m_entries.push_back({box, nextInCell, row});
+    if (m_rowsChained)
+        chainRow(entry);
+}
+
+void GlyphIndex::chainRow(int entry) {
+    Entry &e = m_entries[size_t(entry)];
+    int &row = headAt({e.text, rowKey, cellOf(centreY(e.box))});
+    e.nextInRow = row;
     row = entry;
+}
+
+void GlyphIndex::chainRows() {
+    m_rowsChained = true;
+    for (int entry = 0; entry < int(m_entries.size()); ++entry) {
+        if ((m_slotsUsed + 1) * 100 > qsizetype(m_slots.size()) * maxLoadPercent)
+            growSlots();
+        chainRow(entry);
+    }
 }
 
 } // namespace tamberlode

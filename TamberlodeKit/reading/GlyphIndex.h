@@ -40,12 +40,14 @@ private:
         CellKey key;
         int head; // -1: the slot is free
     };
-    // Each bucketed box is in two chains through `m_entries`: that of the cell
-    // holding its centre, and that of the row of cells holding it.
+    // Each bucketed box is in the chain through `m_entries` of the cell holding
+    // its centre and, once a test first reads rows, in that of the row of
+    // cells holding it: most pages never need the rows.
     struct Entry {
         QRectF box;
+        int text;
         int nextInCell;
-        int nextInRow;
+        int nextInRow; // -1 until the rows are chained
     };
     struct PerText {
         std::vector<QRectF> oversized; // boxes too large to bucket
@@ -64,8 +66,10 @@ private:
     int &headAt(const CellKey &key);
     void growSlots();
     bool chainHasDuplicate(const CellKey &key, bool row, const QRectF &box) const;
-    bool hasDuplicate(int text, const QRectF &box) const;
+    bool hasDuplicate(int text, const QRectF &box);
     void insert(int text, const QRectF &box);
+    void chainRow(int entry);
+    void chainRows();
 
     // Text ids: of a basic-plane character by its code, of any other text by
     // the text itself.
@@ -76,6 +80,7 @@ private:
     std::vector<Slot> m_slots;
     qsizetype m_slotsUsed = 0;
     std::vector<Entry> m_entries;
+    bool m_rowsChained = false;
 };
 
 } // namespace tamberlode

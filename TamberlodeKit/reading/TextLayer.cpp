@@ -107,12 +107,19 @@ void keepGlyphs(const PdfCharacters &characters, const QRectF &mediaBox, GlyphIn
         if (sideways || !isUsableBox(c.box))
             continue;
         const qsizetype from = out.text.size();
-        appendVisible(characters.textOf(c), out.text);
+        const QStringView source = characters.textOf(c);
+        // Printable ASCII, most of a statement, is neither a control nor blank.
+        const bool printableAscii =
+            source.size() == 1 && source.front() > u' ' && source.front() < u'\x7f';
+        if (printableAscii)
+            out.text += source.front();
+        else
+            appendVisible(source, out.text);
         const QStringView text = QStringView(out.text).mid(from);
         // User space (y upward) to the page's top-left corner (y downward).
         const QRectF r(c.box.x() - mediaBox.x(), mediaTop - (c.box.y() + c.box.height()),
                        c.box.width(), c.box.height());
-        if (Unicode::isBlank(text) || !index.keep(text, r)) {
+        if ((!printableAscii && Unicode::isBlank(text)) || !index.keep(text, r)) {
             out.text.resize(from);
             continue;
         }
