@@ -241,7 +241,7 @@ void hostilePage(benchmark::State &state) {
 
 BENCHMARK(popplerTextList)->Unit(benchmark::kMillisecond);
 BENCHMARK(textLayer)->Unit(benchmark::kMillisecond);
-BENCHMARK(readVersusTextList)->Arg(5)->Arg(20)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(readVersusTextList)->Arg(5)->Arg(20)->Iterations(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(peakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(batchRead)->RangeMultiplier(2)->Range(1, 8)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(overprintTest)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
