@@ -21,8 +21,8 @@ int quarterTurns(int rotation) {
 
 // poppler adds the page's own rotation to the one asked for; asking for the
 // opposite turn gives the unrotated page.
-int unrotatedDegrees(int rotation) {
-    return (4 - quarterTurns(rotation)) % 4 * 90;
+int unrotatedTurns(int rotation) {
+    return (4 - quarterTurns(rotation)) % 4;
 }
 
 // poppler's text device, stopped once the deadline has passed or the page has
@@ -120,8 +120,8 @@ bool PdfPage::readCharacters(PdfCharacters &out, QDeadlineTimer deadline) const 
     // page that makes poppler rebuild it does not change how later pages read.
     constexpr bool copyXRef = true;
     m_document->document->displayPageSlice(
-        &device, m_index + 1, 72, 72, unrotatedDegrees(m_rotation), false, false, false, -1, -1, -1,
-        -1, BoundedTextOutput::shouldStop, &device, nullptr, nullptr, copyXRef);
+        &device, m_index + 1, 72, 72, unrotatedTurns(m_rotation) * 90, false, false, false, -1, -1,
+        -1, -1, BoundedTextOutput::shouldStop, &device, nullptr, nullptr, copyXRef);
     if (device.stopped())
         return false;
     const std::unique_ptr<TextWordList> words = device.makeWordList();
@@ -157,9 +157,9 @@ QImage PdfPage::renderMediaBox(QSize size, double scale) const {
     if (!page)
         return {};
     // poppler draws the crop box only; it goes where it lies in the media box.
-    const QImage crop = page->renderToImage(
-        72 * scale, 72 * scale, -1, -1, -1, -1,
-        static_cast<Poppler::Page::Rotation>(quarterTurns(unrotatedDegrees(m_rotation))));
+    const QImage crop =
+        page->renderToImage(72 * scale, 72 * scale, -1, -1, -1, -1,
+                            static_cast<Poppler::Page::Rotation>(unrotatedTurns(m_rotation)));
     QImage image(size, QImage::Format_RGB32);
     if (crop.isNull() || image.isNull())
         return {};
