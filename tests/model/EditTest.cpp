@@ -27,7 +27,7 @@ struct Editing {
         return statement;
     }
     const ReviewStatement &now() const { return model.statements().first(); }
-    const QList<ReviewRow> &rows(int account = 0) const { return now().accounts[account].rows; }
+    QList<ReviewRow> rows(int account = 0) const { return now().accounts[account].rows.toList(); }
     QUuid rowID(int index, int account = 0) const { return rows(account)[index].id; }
 };
 
@@ -189,7 +189,7 @@ private slots:
 
     void dateNotes() {
         ReviewStatement statement = Editing::defaultStatement();
-        QList<ReviewRow> &rows = statement.accounts[0].rows;
+        ReviewRows &rows = statement.accounts[0].rows;
         rows[0].dateNote = QStringLiteral("day and month may be swapped");
         rows[1].dateNote = QStringLiteral("year unknown: no period");
         rows[2].dateNote = QStringLiteral("year unknown: no period");
