@@ -181,8 +181,8 @@ std::shared_ptr<AccountFigures> ReviewAccount::worked() const {
 
 ReviewAccount ReviewAccount::make(QUuid id, QString number, bool isCard,
                                   std::optional<AccountKind> kind, std::optional<qint64> opening,
-                                  std::optional<qint64> closing, ReviewRows rows,
-                                  QStringList notes, bool endsFromRunningBalance) {
+                                  std::optional<qint64> closing, ReviewRows rows, QStringList notes,
+                                  bool endsFromRunningBalance) {
     return {.id = id,
             .number = std::move(number),
             .isCard = isCard,

@@ -66,8 +66,8 @@ struct ReviewAccount {
     // Without a kind, a card account is `card` and any other `checking`.
     static ReviewAccount make(QUuid id, QString number, bool isCard,
                               std::optional<AccountKind> kind, std::optional<qint64> opening,
-                              std::optional<qint64> closing, ReviewRows rows,
-                              QStringList notes, bool endsFromRunningBalance);
+                              std::optional<qint64> closing, ReviewRows rows, QStringList notes,
+                              bool endsFromRunningBalance);
 
     // -1 for a card, whose balance grows with money out; +1 otherwise.
     int sign() const { return isCard ? -1 : 1; }

@@ -55,8 +55,7 @@ public:
         friend bool operator==(const const_iterator &a, const const_iterator &b) {
             return a.m_index == b.m_index;
         }
-        friend std::strong_ordering operator<=>(const const_iterator &a,
-                                                const const_iterator &b) {
+        friend std::strong_ordering operator<=>(const const_iterator &a, const const_iterator &b) {
             return a.m_index <=> b.m_index;
         }
 
@@ -133,8 +132,7 @@ private:
     quint64 m_revision = 0;
 };
 
-template <typename Test, typename Change>
-qsizetype ReviewRows::changeIf(Test test, Change change) {
+template <typename Test, typename Change> qsizetype ReviewRows::changeIf(Test test, Change change) {
     qsizetype count = 0;
     for (qsizetype c = 0; c < m_chunks.size(); ++c) {
         for (qsizetype r = 0; r < m_chunks.at(c).size(); ++r) {

@@ -73,8 +73,8 @@ qsizetype ReviewStatement::dateNoteCount() const {
 }
 
 qsizetype ReviewStatement::yearUnknownCount() const {
-    return sumOverAccounts(
-        *this, [](const ReviewAccount &account) { return account.yearUnknownCount(); });
+    return sumOverAccounts(*this,
+                           [](const ReviewAccount &account) { return account.yearUnknownCount(); });
 }
 
 qsizetype ReviewStatement::likelyRowCount() const {
