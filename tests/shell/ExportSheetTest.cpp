@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -270,6 +271,33 @@ private slots:
         QTest::keyClick(done, Qt::Key_Escape);
         QVERIFY(!model->exportSummary());
         QCOMPARE(revealed, "/tmp/x/March.csv");
+    }
+
+    // With nothing on the desktop to show it, an alert over the window says
+    // which folder holds the export.
+    void showInFolderWithoutAFileManagerSaysWhere_data() {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<int>("files");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("one file") << "/tmp/x/March.csv" << 1 << "/tmp/x";
+        QTest::newRow("a folder of files") << "/tmp/x/Exports" << 3 << "/tmp/x/Exports";
+    }
+    void showInFolderWithoutAFileManagerSaysWhere() {
+        QFETCH(QString, location);
+        QFETCH(int, files);
+        QFETCH(QString, folder);
+        Desktop::setRevealHandler([](const QString &) { return false; });
+        model->setExportSummary(ExportSummary{
+            .id = QUuid::createUuid(), .location = QUrl::fromLocalFile(location), .files = files});
+        presenter->doneSheet()->showInFolderButton()->click();
+        QVERIFY(!model->exportSummary());
+        auto *alert = window->findChild<QMessageBox *>();
+        QVERIFY(alert && alert->isVisible());
+        QCOMPARE(alert->windowModality(), Qt::WindowModal);
+        QCOMPARE(alert->text(), "Couldn’t Show the Folder");
+        QCOMPARE(alert->informativeText(),
+                 "No file manager could open it. Your export is in “" + folder + "”.");
+        alert->accept();
     }
 };
 
