@@ -33,4 +33,8 @@ bool AppDelegate::shouldTerminate() {
     return false;
 }
 
+bool AppDelegate::cancelsLogout(bool allowsInteraction) {
+    return allowsInteraction && !shouldTerminate();
+}
+
 } // namespace tamberlode
