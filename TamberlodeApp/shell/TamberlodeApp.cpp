@@ -18,12 +18,16 @@
 
 namespace tamberlode {
 
+void TamberlodeApp::nameApplication() {
+    QCoreApplication::setOrganizationName(QStringLiteral("Kestrelwyn"));
+    QCoreApplication::setOrganizationDomain(Identity::makerHost());
+    QCoreApplication::setApplicationName(QStringLiteral("Tamberlode"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TAMBERLODE_VERSION));
+}
+
 void TamberlodeApp::describeApplication() {
-    QApplication::setOrganizationName(QStringLiteral("Kestrelwyn"));
-    QApplication::setOrganizationDomain(Identity::makerHost());
-    QApplication::setApplicationName(QStringLiteral("Tamberlode"));
+    nameApplication();
     QApplication::setApplicationDisplayName(QStringLiteral("Tamberlode"));
-    QApplication::setApplicationVersion(QStringLiteral(TAMBERLODE_VERSION));
     QGuiApplication::setDesktopFileName(Identity::applicationId());
     // The application is written in English only; the in-house libraries
     // follow it.
