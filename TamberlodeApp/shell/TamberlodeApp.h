@@ -30,6 +30,8 @@ public:
     // Names, version, icon theme and the settings' home: once, before any
     // window is made.
     static void describeApplication();
+    // Only the names and the version, which a terminal answer needs too.
+    static void nameApplication();
 
     // Shows the main window, lets the model guard its close, starts the
     // update checks and opens the files of the command line.
@@ -45,9 +47,9 @@ public:
 
     void showSettings();
     void showMoreApps();
-    // Files handed over by a later launch; the main window comes back to
-    // show them.
-    void openFiles(const QList<QUrl> &files);
+    // Files handed over by a later launch (`left` more did not fit); the main
+    // window comes back to show them.
+    void openFiles(const QList<QUrl> &files, qsizetype left = 0);
     // Quit, the answer to Ctrl+Q and to the last window closing.
     void requestQuit();
 
