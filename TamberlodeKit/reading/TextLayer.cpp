@@ -1,7 +1,8 @@
 #include "TamberlodeKit/reading/TextLayer.h"
 
 #include "Platform/PdfDocument.h"
-#include "TamberlodeKit/reading/GlyphIndex.h"
+#include "TamberlodeKit/reading/GlyphTable.h"
+#include "TamberlodeKit/reading/OverprintFilter.h"
 #include "TamberlodeKit/reading/ReadPool.h"
 #include "TamberlodeKit/text/Unicode.h"
 
@@ -61,39 +62,9 @@ void appendVisible(QStringView text, QString &out) {
             out += c;
 }
 
-// The kept glyphs of a page: their texts one after another, and per glyph its
-// box and where its text lies.
-struct GlyphTable {
-    struct Kept {
-        QRectF r;
-        int from;
-        int length;
-    };
-    QString text;
-    std::vector<Kept> glyphs;
-
-    void clear() {
-        text.resize(0); // keeps the buffer, unlike clear()
-        glyphs.clear();
-    }
-    QStringView textOf(const Kept &g) const { return QStringView(text).mid(g.from, g.length); }
-    void append(QStringView s, const QRectF &r) {
-        glyphs.push_back({r, int(text.size()), int(s.size())});
-        text += s;
-    }
-};
-
-// What the sorts move: a glyph's place in the table with the values it is
-// sorted by, instead of the glyph itself.
-struct GlyphKey {
-    double centre;
-    double left;
-    int glyph;
-};
-
-// Characters to glyphs: the filters and the overprint test.
-void keepGlyphs(const PdfCharacters &characters, const QRectF &mediaBox, GlyphIndex &index,
-                GlyphTable &out) {
+// Characters to glyphs: the filters, then the overprint test over the page.
+void keepGlyphs(const PdfCharacters &characters, const QRectF &mediaBox,
+                OverprintFilter &overprints, GlyphTable &out) {
     const double mediaTop = mediaBox.y() + mediaBox.height();
     const auto &entries = characters.entries;
     size_t wordEnd = 0;
@@ -119,30 +90,13 @@ void keepGlyphs(const PdfCharacters &characters, const QRectF &mediaBox, GlyphIn
         // User space (y upward) to the page's top-left corner (y downward).
         const QRectF r(c.box.x() - mediaBox.x(), mediaTop - (c.box.y() + c.box.height()),
                        c.box.width(), c.box.height());
-        if ((!printableAscii && Unicode::isBlank(text)) || !index.keep(text, r)) {
+        if (!printableAscii && Unicode::isBlank(text)) {
             out.text.resize(from);
             continue;
         }
         out.glyphs.push_back({r, int(from), int(text.size())});
     }
-}
-
-// Sorts the keys by left edge, keeping the order of equal ones. A line's
-// glyphs mostly come in that order already, where insertion is linear.
-void sortByLeft(GlyphKey *begin, GlyphKey *end) {
-    constexpr std::ptrdiff_t insertionLimit = 64;
-    const auto byLeft = [](const GlyphKey &a, const GlyphKey &b) { return a.left < b.left; };
-    if (end - begin > insertionLimit) {
-        std::stable_sort(begin, end, byLeft);
-        return;
-    }
-    for (GlyphKey *i = begin + 1; i < end; ++i) {
-        const GlyphKey key = *i;
-        GlyphKey *j = i;
-        for (; j > begin && byLeft(key, *(j - 1)); --j)
-            *j = *(j - 1);
-        *j = key;
-    }
+    overprints.apply(out);
 }
 
 void closeWord(const GlyphTable &table, const GlyphKey *begin, const GlyphKey *end,
@@ -289,7 +243,7 @@ PageText timedOutPage(const PdfPage &page, int pageIndex) {
 // What a reader keeps from page to page.
 struct Reader::Buffers {
     PdfCharacters characters;
-    GlyphIndex index;
+    OverprintFilter overprints;
     GlyphTable glyphs;
     std::vector<GlyphKey> keys;
 };
@@ -306,9 +260,8 @@ PageText Reader::page(const PdfPage &page, int pageIndex, QDeadlineTimer deadlin
     PageText text;
     text.index = pageIndex;
     text.size = mediaBox.size();
-    b.index.clear();
     b.glyphs.clear();
-    keepGlyphs(b.characters, mediaBox, b.index, b.glyphs);
+    keepGlyphs(b.characters, mediaBox, b.overprints, b.glyphs);
     text.glyphCount = int(b.glyphs.glyphs.size());
     text.lines = groupLines(b.glyphs, pageIndex, b.keys);
     return text;
@@ -321,9 +274,9 @@ QList<Glyph> glyphs(const QList<PdfCharacter> &characters, const QRectF &mediaBo
         flat.entries.push_back({c.box, int(flat.text.size()), int(c.text.size()), c.word});
         flat.text += c.text;
     }
-    GlyphIndex index;
+    OverprintFilter overprints;
     GlyphTable table;
-    keepGlyphs(flat, mediaBox, index, table);
+    keepGlyphs(flat, mediaBox, overprints, table);
     QList<Glyph> result;
     result.reserve(qsizetype(table.glyphs.size()));
     for (const GlyphTable::Kept &g : table.glyphs)
