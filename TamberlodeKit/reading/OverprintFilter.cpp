@@ -7,28 +7,15 @@
 namespace tamberlode {
 
 namespace {
-// Points; a body-text line fills one row or two, and a duplicate lies within
-// 0.4 of its height, so most tests read one row.
-constexpr double rowHeight = 16.0;
-// Rows spread wider than this many times the glyph count (glyphs far off the
-// page) would make the buckets cost more than the glyphs.
-constexpr qint64 rowsPerGlyph = 4;
-constexpr qint64 spareRows = 1024;
-
 double centreY(const QRectF &r) {
     return r.y() + r.height() / 2;
-}
-
-// Not oversized, so the centre is within GlyphIndex's coordinate limit.
-qint32 rowOf(double y) {
-    return qint32(std::floor(y / rowHeight));
 }
 } // namespace
 
 void OverprintFilter::apply(GlyphTable &table) {
     std::vector<GlyphTable::Kept> &glyphs = table.glyphs;
     m_keep.assign(glyphs.size(), 1);
-    m_usedIndex = !bucketRows(table);
+    m_usedIndex = !prepareRows(table);
     if (m_usedIndex) {
         m_index.clear();
         for (size_t i = 0; i < glyphs.size(); ++i)
@@ -45,53 +32,30 @@ void OverprintFilter::apply(GlyphTable &table) {
     glyphs.resize(kept);
 }
 
-bool OverprintFilter::bucketRows(const GlyphTable &table) {
-    const std::vector<GlyphTable::Kept> &glyphs = table.glyphs;
-    m_rows.clear();
-    if (glyphs.empty())
-        return true;
-    qint32 first = std::numeric_limits<qint32>::max();
-    qint32 last = std::numeric_limits<qint32>::min();
-    for (const GlyphTable::Kept &g : glyphs) {
-        if (GlyphIndex::isOversized(g.r))
-            return false;
-        const qint32 row = rowOf(centreY(g.r));
-        first = std::min(first, row);
-        last = std::max(last, row);
-    }
-    const qint64 rowCount = qint64(last) - first + 1;
-    if (rowCount > qint64(glyphs.size()) * rowsPerGlyph + spareRows)
+bool OverprintFilter::prepareRows(const GlyphTable &table) {
+    if (std::any_of(table.glyphs.begin(), table.glyphs.end(),
+                    [](const GlyphTable::Kept &g) { return GlyphIndex::isOversized(g.r); }) ||
+        !m_rows.bucket(table))
         return false;
-
-    // A bucket sort on the row: count, place, then sort each row by left edge.
-    m_firstRow = first;
-    m_rowOf.resize(glyphs.size());
-    m_rows.assign(size_t(rowCount), Row{0, 0, 0});
-    for (size_t i = 0; i < glyphs.size(); ++i) {
-        const qint32 row = rowOf(centreY(glyphs[i].r)) - first;
-        m_rowOf[i] = row;
-        Row &r = m_rows[size_t(row)];
-        if (++r.end > rowBound)
+    m_extents.resize(size_t(m_rows.count()));
+    for (qsizetype row = 0; row < m_rows.count(); ++row) {
+        if (m_rows.end(row) - m_rows.begin(row) > rowBound)
             return false;
-        r.maxWidth = std::max(r.maxWidth, glyphs[i].r.width());
+        RowExtent extent{0, std::numeric_limits<double>::max(),
+                         std::numeric_limits<double>::lowest()};
+        for (const GlyphKey *k = m_rows.begin(row); k < m_rows.end(row); ++k) {
+            extent.maxWidth = std::max(extent.maxWidth, table.glyphs[size_t(k->glyph)].r.width());
+            extent.minCentre = std::min(extent.minCentre, k->centre);
+            extent.maxCentre = std::max(extent.maxCentre, k->centre);
+        }
+        m_extents[size_t(row)] = extent;
     }
-    qsizetype start = 0;
-    for (Row &r : m_rows) {
-        const qsizetype count = r.end;
-        r.begin = r.end = start;
-        start += count;
-    }
-    m_order.resize(glyphs.size());
-    for (size_t i = 0; i < glyphs.size(); ++i) {
-        const QRectF &box = glyphs[i].r;
-        m_order[size_t(m_rows[size_t(m_rowOf[i])].end++)] = {centreY(box), box.left(), int(i)};
-    }
-    m_placeOf.resize(glyphs.size());
-    for (const Row &r : m_rows) {
-        sortByLeft(m_order.data() + r.begin, m_order.data() + r.end);
-        for (qsizetype k = r.begin; k < r.end; ++k)
-            m_placeOf[size_t(m_order[size_t(k)].glyph)] = k;
-    }
+    m_rows.sortEachRow([](const GlyphKey &a, const GlyphKey &b) {
+        return a.left != b.left ? a.left < b.left : a.glyph < b.glyph;
+    });
+    m_keyOf.resize(table.glyphs.size());
+    for (const GlyphKey &k : m_rows.keys())
+        m_keyOf[size_t(k.glyph)] = &k;
     return true;
 }
 
@@ -102,18 +66,20 @@ bool OverprintFilter::overprinted(const GlyphTable &table, int glyph) const {
     const double centre = centreY(box);
     const double reach = GlyphIndex::duplicateCentreShare * box.height();
     const double slack = 1e-6 * (1 + std::abs(centre));
-    const qint64 last = qint64(m_rows.size()) - 1;
-    const qint64 from = std::max<qint64>(0, qint64(rowOf(centre - reach - slack)) - m_firstRow);
-    const qint64 to = std::min<qint64>(last, qint64(rowOf(centre + reach + slack)) - m_firstRow);
-    const qint32 own = m_rowOf[size_t(glyph)];
-    for (qint64 r = from; r <= to; ++r) {
-        const Row &row = m_rows[size_t(r)];
-        const GlyphKey *begin = m_order.data() + row.begin;
-        const GlyphKey *end = m_order.data() + row.end;
+    const double low = centre - reach - slack;
+    const double high = centre + reach + slack;
+    const qsizetype from = std::max(qsizetype(0), m_rows.rowOf(low));
+    const qsizetype to = std::min(m_rows.count() - 1, m_rows.rowOf(high));
+    const GlyphKey *own = m_keyOf[size_t(glyph)];
+    for (qsizetype row = from; row <= to; ++row) {
+        const RowExtent &extent = m_extents[size_t(row)];
+        if (extent.maxCentre < low || extent.minCentre > high)
+            continue;
+        const bool isOwn = own >= m_rows.begin(row) && own < m_rows.end(row);
         const GlyphKey *start =
-            r == own ? m_order.data() + m_placeOf[size_t(glyph)]
-                     : std::lower_bound(begin, end, box.left(),
-                                        [](const GlyphKey &k, double x) { return k.left < x; });
+            isOwn ? own
+                  : std::lower_bound(m_rows.begin(row), m_rows.end(row), box.left(),
+                                     [](const GlyphKey &k, double x) { return k.left < x; });
         if (overprintedInRow(table, glyph, row, start))
             return true;
     }
@@ -123,7 +89,7 @@ bool OverprintFilter::overprinted(const GlyphTable &table, int glyph) const {
 // Reads outward from `from` while a key's glyph may still overlap the box: to
 // the right until a left edge passes the box's right edge, to the left until
 // the row's widest glyph would end before the box's left edge.
-bool OverprintFilter::overprintedInRow(const GlyphTable &table, int glyph, const Row &row,
+bool OverprintFilter::overprintedInRow(const GlyphTable &table, int glyph, qsizetype row,
                                        const GlyphKey *from) const {
     const GlyphTable::Kept &g = table.glyphs[size_t(glyph)];
     const QStringView text = table.textOf(g);
@@ -133,12 +99,13 @@ bool OverprintFilter::overprintedInRow(const GlyphTable &table, int glyph, const
         const GlyphTable::Kept &earlier = table.glyphs[size_t(k.glyph)];
         return table.textOf(earlier) == text && GlyphIndex::isDuplicate(earlier.r, g.r);
     };
-    const GlyphKey *begin = m_order.data() + row.begin;
-    const GlyphKey *end = m_order.data() + row.end;
+    const GlyphKey *begin = m_rows.begin(row);
+    const GlyphKey *end = m_rows.end(row);
+    const double maxWidth = m_extents[size_t(row)].maxWidth;
     for (const GlyphKey *k = from; k < end && k->left <= g.r.right(); ++k)
         if (copies(*k))
             return true;
-    for (const GlyphKey *k = from; k > begin && (k - 1)->left + row.maxWidth >= g.r.left();)
+    for (const GlyphKey *k = from; k > begin && (k - 1)->left + maxWidth >= g.r.left();)
         if (copies(*--k))
             return true;
     return false;

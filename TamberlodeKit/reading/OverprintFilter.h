@@ -11,9 +11,9 @@ namespace tamberlode {
 
 // Drops the glyphs of a page that an earlier kept glyph with the same text
 // overprints (GlyphIndex::isDuplicate), as comparing each with every earlier
-// one would. The glyphs are bucketed into rows of the page first, and each is
-// compared only with its neighbours by left edge in its own and the adjacent
-// rows. A page with a row more crowded than `rowBound`, or with a box the
+// one would. The glyphs are bucketed into rows first (GlyphRows), and each is
+// compared only with its neighbours by left edge in the rows its centre may
+// reach. A page with a row more crowded than `rowBound`, or with a box the
 // rows cannot bound (GlyphIndex::isOversized), goes to the hash index instead,
 // whose cost stays linear on such hostile pages. One per thread; it keeps its
 // memory from page to page.
@@ -27,23 +27,22 @@ public:
     bool usedIndex() const { return m_usedIndex; }
 
 private:
-    struct Row {
-        qsizetype begin; // into m_order
-        qsizetype end;
+    // What the test reads of a row besides its keys.
+    struct RowExtent {
         double maxWidth;
+        double minCentre;
+        double maxCentre;
     };
-    bool bucketRows(const GlyphTable &table);
+    bool prepareRows(const GlyphTable &table);
     bool overprinted(const GlyphTable &table, int glyph) const;
-    bool overprintedInRow(const GlyphTable &table, int glyph, const Row &row,
+    bool overprintedInRow(const GlyphTable &table, int glyph, qsizetype row,
                           const GlyphKey *from) const;
 
+    GlyphRows m_rows;
+    std::vector<RowExtent> m_extents;      // per row
+    std::vector<const GlyphKey *> m_keyOf; // per glyph, its key in its row
+    std::vector<char> m_keep;              // per glyph, in drawing order
     GlyphIndex m_index;
-    std::vector<char> m_keep;         // per glyph, in drawing order
-    std::vector<qint32> m_rowOf;      // per glyph, its row less m_firstRow
-    std::vector<qsizetype> m_placeOf; // per glyph, its key's place in m_order
-    std::vector<GlyphKey> m_order;    // by row, then by left edge
-    std::vector<Row> m_rows;
-    qint32 m_firstRow = 0;
     bool m_usedIndex = false;
 };
 
