@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QSessionManager>
 #include <QTimer>
 
 namespace tamberlode {
@@ -54,6 +55,10 @@ TamberlodeApp::TamberlodeApp(const LaunchArguments &launch, QObject *parent)
     new SheetPresenter(*m_model, m_main.get());
     connect(m_main.get(), &MainWindow::sampleRequested, this,
             [this] { SampleOpener::openSampleStatements(*m_model); });
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
+        if (m_delegate->cancelsLogout(manager.allowsInteraction()))
+            manager.cancel();
+    });
 }
 
 TamberlodeApp::~TamberlodeApp() {
@@ -93,8 +98,8 @@ void TamberlodeApp::showMoreApps() {
     m_moreApps->present();
 }
 
-void TamberlodeApp::openFiles(const QList<QUrl> &files) {
-    m_delegate->openURLs(files);
+void TamberlodeApp::openFiles(const QList<QUrl> &files, qsizetype left) {
+    m_delegate->openURLs(files, left);
 }
 
 void TamberlodeApp::requestQuit() {

@@ -97,7 +97,15 @@ void PagePreview::refresh() {
 
     const std::optional<ReviewRow> first = m_model.firstSelectedRow();
     const QUuid focused = first ? first->id : QUuid();
-    if (focused != m_focusedRow) {
+    const QUuid statementID = statement ? statement->id : QUuid();
+    // Another statement opens at its top, or at its selected row.
+    const bool another = statementID != m_statementID;
+    if (another) {
+        m_statementID = statementID;
+        m_scroll.stop();
+        verticalScrollBar()->setValue(0);
+    }
+    if (another || focused != m_focusedRow) {
         m_focusedRow = focused;
         if (m_shown)
             scrollToFocusedRow();

@@ -47,6 +47,33 @@ private slots:
         QCOMPARE(f.dialogs.questions.size(), 1);
     }
 
+    // A logout asks the quit question once when the session manager lets the
+    // application interact, and is cancelled on Cancel; without interaction
+    // nothing can be asked and the logout goes on.
+    void logout_data() {
+        QTest::addColumn<bool>("allowsInteraction");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<bool>("cancels");
+        QTest::newRow("cancelled") << true << false << 1 << true;
+        QTest::newRow("confirmed") << true << true << 1 << false;
+        QTest::newRow("no interaction") << false << false << 0 << false;
+    }
+    void logout() {
+        QFETCH(bool, allowsInteraction);
+        QFETCH(bool, answer);
+        QFETCH(int, questions);
+        QFETCH(bool, cancels);
+        WindowFixture f;
+        f.model.setStatements({withEdits()});
+        f.dialogs.answer = answer;
+        QCOMPARE(AppDelegate(&f.model).cancelsLogout(allowsInteraction), cancels);
+        QCOMPARE(f.dialogs.questions.size(), questions);
+        if (questions)
+            QCOMPARE(f.dialogs.questions.first().title,
+                     QStringLiteral("Quit with edits to “March” not exported?"));
+    }
+
     // A quit asked for while a question is on screen is refused at once, and
     // the window stays where it is.
     void refusedWhileAsking() {
@@ -76,7 +103,22 @@ private slots:
         QVERIFY(f.window->isVisible());
     }
 
+    // A second launch from the launcher hands over nothing: the window comes
+    // back, and nothing is said.
+    void handedOverFilesShowAClosedWindow_data() {
+        QTest::addColumn<bool>("withFile");
+        QTest::addColumn<qsizetype>("left");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a file") << true << qsizetype(0) << QString();
+        QTest::newRow("nothing") << false << qsizetype(0) << QString();
+        QTest::newRow("a file, and more that did not fit")
+            << true << qsizetype(5000)
+            << "Opened the first 1 PDFs. Open the others in smaller batches.";
+    }
     void handedOverFilesShowAClosedWindow() {
+        QFETCH(bool, withFile);
+        QFETCH(qsizetype, left);
+        QFETCH(QString, message);
         QTemporaryDir folder;
         const QString pdf = std::get<QString>(write(SampleStatement::checking, folder.path()));
         TemporarySettings settings;
@@ -84,9 +126,11 @@ private slots:
         app.launch();
         QVERIFY(app.mainWindow().close());
         QVERIFY(!app.mainWindow().isVisible());
-        app.openFiles({QUrl::fromLocalFile(pdf)});
+        app.openFiles(withFile ? QList{QUrl::fromLocalFile(pdf)} : QList<QUrl>(), left);
         QVERIFY(app.mainWindow().isVisible());
-        QCOMPARE(app.model().reading(), QStringList{"Riverbend Checking March 2026"});
+        QCOMPARE(app.model().reading(),
+                 withFile ? QStringList{"Riverbend Checking March 2026"} : QStringList());
+        QCOMPARE(app.model().errorMessage().value_or(QString()), message);
         QVERIFY(readsFinish(app.model()));
     }
 
