@@ -35,12 +35,10 @@ void OverprintFilter::apply(GlyphTable &table) {
 bool OverprintFilter::prepareRows(const GlyphTable &table) {
     if (std::any_of(table.glyphs.begin(), table.glyphs.end(),
                     [](const GlyphTable::Kept &g) { return GlyphIndex::isOversized(g.r); }) ||
-        !m_rows.bucket(table))
+        !m_rows.bucket(table, rowBound))
         return false;
     m_extents.resize(size_t(m_rows.count()));
     for (qsizetype row = 0; row < m_rows.count(); ++row) {
-        if (m_rows.end(row) - m_rows.begin(row) > rowBound)
-            return false;
         RowExtent extent{0, std::numeric_limits<double>::max(),
                          std::numeric_limits<double>::lowest()};
         for (const GlyphKey *k = m_rows.begin(row); k < m_rows.end(row); ++k) {
