@@ -95,7 +95,11 @@ bool OverprintFilter::overprintedInRow(const GlyphTable &table, int glyph, qsize
         if (k.glyph >= glyph || !m_keep[size_t(k.glyph)])
             return false;
         const GlyphTable::Kept &earlier = table.glyphs[size_t(k.glyph)];
-        return table.textOf(earlier) == text && GlyphIndex::isDuplicate(earlier.r, g.r);
+        const QStringView other = table.textOf(earlier);
+        // Most neighbours differ in their first unit, compared inline first.
+        const bool sameText =
+            other.size() == text.size() && (text.isEmpty() || other[0] == text[0]) && other == text;
+        return sameText && GlyphIndex::isDuplicate(earlier.r, g.r);
     };
     const GlyphKey *begin = m_rows.begin(row);
     const GlyphKey *end = m_rows.end(row);
