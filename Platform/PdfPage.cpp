@@ -32,23 +32,11 @@ int unrotatedTurns(int rotation) {
     return (4 - quarterTurns(rotation)) % 4;
 }
 
-// Whether the page's content streams and the forms its resources hold come to
-// at most `limit` bytes when decompressed. poppler reads an operator whole
-// before anything of ours runs, and a small file can inflate one to gigabytes.
-// Objects are fetched with `xref`, a copy, as the page is read.
-bool contentFits(PDFDoc &document, int pageNumber, XRef *xref, qint64 limit) {
-    qint64 left = limit;
-    const auto fits = [&](const Object &stream) {
-        if (!stream.isStream())
-            return true;
-        Stream *s = stream.getStream();
-        s->reset();
-        unsigned char buffer[4096];
-        for (int n; left >= 0 && (n = s->doGetChars(sizeof buffer, buffer)) > 0;)
-            left -= n;
-        s->close();
-        return left >= 0;
-    };
+// Calls `visit` with each of the page's content streams and each form its
+// resources draw, and the forms those draw, each once, until `visit` returns
+// false. Objects are fetched with `xref`.
+template <typename Visit>
+bool visitContentStreams(PDFDoc &document, int pageNumber, XRef *xref, Visit visit) {
     const Ref *pageRef = document.getCatalog()->getPageRef(pageNumber);
     ::Page *page = document.getPage(pageNumber);
     if (!pageRef || !page)
@@ -59,12 +47,12 @@ bool contentFits(PDFDoc &document, int pageNumber, XRef *xref, qint64 limit) {
     const Object contents = pageObject.dictLookupNF("Contents").fetch(xref);
     if (contents.isArray()) {
         for (int i = 0; i < contents.arrayGetLength(); ++i)
-            if (!fits(contents.arrayGetNF(i).fetch(xref)))
+            if (const Object stream = contents.arrayGetNF(i).fetch(xref);
+                stream.isStream() && !visit(stream.getStream()))
                 return false;
-    } else if (!fits(contents)) {
+    } else if (contents.isStream() && !visit(contents.getStream())) {
         return false;
     }
-    // The forms drawn, and the forms they draw, each measured once.
     std::vector<Object> resources;
     if (Dict *dict = page->getResourceDict())
         resources.push_back(Object(dict->copy(xref)));
@@ -82,7 +70,7 @@ bool contentFits(PDFDoc &document, int pageNumber, XRef *xref, qint64 limit) {
             const Object form = entry.fetch(xref);
             if (!form.isStream() || !form.streamGetDict()->lookupNF("Subtype").isName("Form"))
                 continue;
-            if (!fits(form))
+            if (!visit(form.getStream()))
                 return false;
             Object inner = form.streamGetDict()->lookupNF("Resources").fetch(xref);
             if (inner.isDict())
@@ -90,6 +78,74 @@ bool contentFits(PDFDoc &document, int pageNumber, XRef *xref, qint64 limit) {
         }
     }
     return true;
+}
+
+// The most bytes `stream` can decode to, from its encoded length and the
+// most each of its filters can grow what it reads; -1 where that is unknown
+// or over `limit`. Only filters whose growth is bounded count, and no decode
+// parameters (a predictor can make a row out of nothing).
+qint64 decodedBound(Stream *stream, qint64 limit) {
+    if (Dict *dict = stream->getDict();
+        !dict || !dict->lookupNF("DecodeParms").isNull() || !dict->lookupNF("DP").isNull())
+        return -1;
+    std::vector<StreamKind> filters; // outermost first
+    Stream *base = stream;
+    for (Stream *next; (next = base->getNextStream()); base = next)
+        filters.push_back(base->getKind());
+    const auto *memory = dynamic_cast<const BaseMemStream<const char> *>(base);
+    if (!memory)
+        return -1;
+    qint64 bound = static_cast<BaseStream *>(base)->getLength();
+    for (auto filter = filters.rbegin(); filter != filters.rend(); ++filter) {
+        qint64 growth = 0;
+        switch (*filter) {
+        case strCrypt:
+        case strASCIIHex:
+            growth = 1;
+            break;
+        case strASCII85:
+            growth = 4; // "z" stands for four zero bytes
+            break;
+        case strRunLength:
+            growth = 64; // two bytes repeat one 128 times
+            break;
+        case strFlate:
+            growth = 1032; // two bits copy 258 bytes
+            break;
+        default:
+            return -1;
+        }
+        // With room for what a filter keeps between its input and output.
+        constexpr qint64 slack = 1024;
+        if (bound > (limit - slack) / growth)
+            return -1;
+        bound = bound * growth + slack;
+    }
+    return bound <= limit ? bound : -1;
+}
+
+// Whether the page's content streams and the forms its resources hold come to
+// at most `limit` bytes when decompressed. poppler reads an operator whole
+// before anything of ours runs, and a small file can inflate one to gigabytes.
+// Where the encoded lengths prove it, nothing is decompressed.
+bool contentFits(PDFDoc &document, int pageNumber, XRef *xref, qint64 limit) {
+    qint64 left = limit;
+    const bool bounded = visitContentStreams(document, pageNumber, xref, [&](Stream *stream) {
+        const qint64 bound = decodedBound(stream, left);
+        left -= bound;
+        return bound >= 0;
+    });
+    if (bounded)
+        return true;
+    left = limit;
+    return visitContentStreams(document, pageNumber, xref, [&](Stream *stream) {
+        stream->reset();
+        unsigned char buffer[4096];
+        for (int n; left >= 0 && (n = stream->doGetChars(sizeof buffer, buffer)) > 0;)
+            left -= n;
+        stream->close();
+        return left >= 0;
+    });
 }
 
 // Counts the characters reads running at once, for the tests that no read

@@ -136,8 +136,17 @@ private slots:
             << rawPdf({RawPage{"0 0 612 792", {}, 0, QByteArray("q ").repeated(states + 1) + text}})
             << false;
         RawPage inflating{"0 0 612 792", {}, 0, text + QByteArray(PdfPage::contentLimit, ' ')};
-        inflating.deflated = true;
+        inflating.deflated = 1;
         QTest::newRow("content inflating past the limit") << rawPdf({inflating}) << false;
+        // Each filter multiplies how far the bytes can grow.
+        inflating.deflated = 2;
+        QTest::newRow("content inflating past the limit through two filters")
+            << rawPdf({inflating}) << false;
+        RawPage inflatingUnder{
+            "0 0 612 792", {}, 0, text + QByteArray(PdfPage::contentLimit / 2, ' ')};
+        inflatingUnder.deflated = 2;
+        QTest::newRow("content inflating under the limit through two filters")
+            << rawPdf({inflatingUnder}) << true;
         QTest::newRow("one character standing for too many")
             << rawPdf({RawPage{"0 0 612 792",
                                {},

@@ -29,10 +29,14 @@ QByteArray rawPdf(const QList<RawPage> &pages, bool locked) {
                 QByteArray::number(firstPage + 2 * content + 1) + " 0 R >>";
         objects.append(page);
         // qCompress gives a zlib stream after four bytes of length.
-        const QByteArray stream = p.deflated ? qCompress(p.content, 9).mid(4) : p.content;
-        objects.append("<< /Length " + QByteArray::number(stream.size()) +
-                       (p.deflated ? " /Filter /FlateDecode" : "") + " >>\nstream\n" + stream +
-                       "\nendstream");
+        QByteArray stream = p.content;
+        for (int d = 0; d < p.deflated; ++d)
+            stream = qCompress(stream, 9).mid(4);
+        const QByteArray filters =
+            p.deflated ? " /Filter [" + QByteArray(" /FlateDecode").repeated(p.deflated) + " ]"
+                       : "";
+        objects.append("<< /Length " + QByteArray::number(stream.size()) + filters +
+                       " >>\nstream\n" + stream + "\nendstream");
     }
     QByteArray trailerExtra;
     if (locked) {

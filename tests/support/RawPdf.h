@@ -14,7 +14,7 @@ struct RawPage {
     int rotate = 0;        // /Rotate
     QByteArray content;    // the page's content stream; font /F1 is Helvetica
     int contentOf = -1;    // draws the content stream of that earlier page instead
-    bool deflated = false; // the content stream is stored compressed
+    int deflated = 0;      // times the content stream is stored compressed
 };
 
 // A PDF of the given pages. With `locked`, the document carries an encryption
