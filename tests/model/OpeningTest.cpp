@@ -108,9 +108,10 @@ private slots:
 
     void unreadableFilesAreReported_data() {
         QTest::addColumn<QByteArray>("data");
+        testing::RawPage page;
+        page.content = testing::textAt(72, 700, "x");
         QTest::newRow("garbage") << QByteArray("%PDF-1.4 then nothing");
-        QTest::newRow("locked") << testing::rawPdf({{.content = testing::textAt(72, 700, "x")}},
-                                                   true);
+        QTest::newRow("locked") << testing::rawPdf({page}, true);
     }
     void unreadableFilesAreReported() {
         QFETCH(QByteArray, data);
