@@ -115,13 +115,15 @@ void PagePreview::layoutPages() {
         else
             m_settle.start();
     }
-    const int columnWidth =
-        std::max(viewport()->width(), int(std::ceil(width + 2 * PageGeometry::padding)));
-    m_column->resize(columnWidth, int(std::ceil(PageGeometry::columnHeight(m_pageSizes, width))));
+    const int columnWidth = std::max(
+        viewport()->width(), PageGeometry::pixels(std::ceil(width + 2 * PageGeometry::padding)));
+    m_column->resize(columnWidth, PageGeometry::pixels(
+                                      std::ceil(PageGeometry::columnHeight(m_pageSizes, width))));
     const QList<double> tops = PageGeometry::pageTops(m_pageSizes, width);
     for (qsizetype i = 0; i < m_canvases.size(); ++i) {
         m_canvases[i]->setWidth(width, width == m_settledWidth);
-        m_canvases[i]->move(qRound((columnWidth - width) / 2), qRound(tops[i]));
+        m_canvases[i]->move(PageGeometry::pixels((columnWidth - width) / 2),
+                            PageGeometry::pixels(tops[i]));
     }
 }
 
