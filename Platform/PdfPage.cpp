@@ -1,13 +1,15 @@
 #include "Platform/PdfPage.h"
 
+#include "Platform/CharacterDevice.h"
 #include "Platform/PdfDocumentData.h"
 
 #include <poppler/qt6/poppler-qt6.h>
 
 #include <PDFDoc.h>
-#include <TextOutputDev.h>
 
 #include <QPainter>
+
+#include <atomic>
 
 namespace tamberlode {
 
@@ -25,65 +27,9 @@ int unrotatedTurns(int rotation) {
     return (4 - quarterTurns(rotation)) % 4;
 }
 
-// poppler's text device, stopped once the deadline has passed or the page has
-// drawn more characters than any statement prints. poppler asks whether to
-// stop only between drawing operators, and one operator can draw a million
-// characters, so the device also stops storing them itself.
-class BoundedTextOutput : public TextOutputDev {
-public:
-    explicit BoundedTextOutput(QDeadlineTimer deadline)
-        : TextOutputDev(nullptr, false, 0, false, false), m_deadline(deadline) {}
-
-    void drawChar(GfxState *state, double x, double y, double dx, double dy, double originX,
-                  double originY, CharCode code, int nBytes, const Unicode *u, int uLen) override {
-        // Looking at the clock for every character would cost more than storing it.
-        constexpr int clockEvery = 1024;
-        if (m_stopped)
-            return;
-        ++m_characters;
-        if (m_characters > PdfPage::characterLimit ||
-            (m_characters % clockEvery == 0 && m_deadline.hasExpired())) {
-            m_stopped = true;
-            return;
-        }
-        TextOutputDev::drawChar(state, x, y, dx, dy, originX, originY, code, nBytes, u, uLen);
-    }
-
-    // poppler ends the page even when told to stop; the words of a page that is
-    // not read need not be gathered into lines, which can take longer than
-    // drawing them.
-    void endPage() override {
-        if (!stopped())
-            TextOutputDev::endPage();
-    }
-
-    bool stopped() {
-        m_stopped = m_stopped || m_deadline.hasExpired();
-        return m_stopped;
-    }
-
-    static bool shouldStop(void *device) {
-        return static_cast<BoundedTextOutput *>(device)->stopped();
-    }
-
-private:
-    QDeadlineTimer m_deadline;
-    int m_characters = 0;
-    bool m_stopped = false;
-};
-
-// Appends a code point as UTF-16; one that is not a Unicode scalar value
-// becomes the replacement character, so that every character keeps one text.
-int appendCodePoint(QString &text, Unicode u) {
-    const char32_t c = u <= 0x10FFFF && (u < 0xD800 || u > 0xDFFF) ? char32_t(u) : U'\uFFFD';
-    const QChar units[2] = {QChar::highSurrogate(c), QChar::lowSurrogate(c)};
-    if (QChar::requiresSurrogates(c)) {
-        text.append(units, 2);
-        return 2;
-    }
-    text.append(QChar(c));
-    return 1;
-}
+// Counts the characters reads running at once, for the tests that no read
+// goes on after it returned.
+std::atomic<int> runningReads = 0;
 
 // The page as poppler-qt6 draws it; nullptr when it cannot.
 std::unique_ptr<Poppler::Page> drawnPage(PdfDocumentData &document, int pageIndex) {
@@ -114,37 +60,29 @@ std::optional<QList<PdfCharacter>> PdfPage::characters(QDeadlineTimer deadline) 
 }
 
 bool PdfPage::readCharacters(PdfCharacters &out, QDeadlineTimer deadline) const {
-    BoundedTextOutput device(deadline);
+    ++runningReads;
+    // resize, unlike clear, keeps the buffer for the next page.
+    out.text.resize(0);
+    out.entries.clear();
+    CharacterDevice device(out, m_cropBox, deadline);
     // Measured from the unrotated crop box's top-left corner, y downward. The
     // page is read with a copy of the cross-reference table, so that a damaged
     // page that makes poppler rebuild it does not change how later pages read.
     constexpr bool copyXRef = true;
     m_document->document->displayPageSlice(
         &device, m_index + 1, 72, 72, unrotatedTurns(m_rotation) * 90, false, false, false, -1, -1,
-        -1, -1, BoundedTextOutput::shouldStop, &device, nullptr, nullptr, copyXRef);
-    if (device.stopped())
-        return false;
-    const std::unique_ptr<TextWordList> words = device.makeWordList();
-
-    // resize, unlike clear, keeps the buffer for the next page.
-    out.text.resize(0);
-    out.entries.clear();
-    const double cropTop = m_cropBox.y() + m_cropBox.height();
-    for (int wordIndex = 0; wordIndex < words->getLength(); ++wordIndex) {
-        const TextWord *word = words->get(wordIndex);
-        for (int k = 0; k < word->getLength(); ++k) {
-            const int from = int(out.text.size());
-            const int length = appendCodePoint(out.text, *word->getChar(k));
-            double xMin, yMin, xMax, yMax;
-            word->getCharBBox(k, &xMin, &yMin, &xMax, &yMax);
-            const QRectF r(xMin, yMin, xMax - xMin, yMax - yMin);
-            const double maxY = cropTop - r.top();
-            out.entries.push_back(
-                {QRectF(m_cropBox.x() + r.left(), maxY - r.height(), r.width(), r.height()), from,
-                 length, wordIndex});
-        }
+        -1, -1, CharacterDevice::shouldStop, &device, nullptr, nullptr, copyXRef);
+    const bool read = !device.stopped();
+    if (!read) {
+        out.text.resize(0);
+        out.entries.clear();
     }
-    return true;
+    --runningReads;
+    return read;
+}
+
+int PdfPage::runningCharacterReads() {
+    return runningReads;
 }
 
 QImage PdfPage::render(double dpi) const {

@@ -19,7 +19,7 @@ struct PdfDocumentData;
 struct PdfCharacter {
     QString text;
     QRectF box;
-    int word = -1; // the library's word it belongs to, counted on the page; -1: none
+    int word = -1; // the word it belongs to, counted on the page; -1: none
 };
 
 // The characters of a page in flat form, so that page after page is read into
@@ -30,7 +30,7 @@ struct PdfCharacters {
         QRectF box;
         int from;   // in `text`
         int length; // UTF-16 units: one, or two for a surrogate pair
-        int word;   // the library's word it belongs to, counted on the page; -1: none
+        int word;   // the word it belongs to, counted on the page; -1: none
     };
     QString text;
     std::vector<Entry> entries;
@@ -49,8 +49,8 @@ public:
     QRectF mediaBox() const;
 
     // No statement page prints this many characters; a page that draws more is
-    // not read, so that a small hostile file cannot make the library hold
-    // gigabytes of words.
+    // not read, and so is one that would keep more (a character may stand
+    // for several), so that what a page holds stays small whatever the file.
     static constexpr int characterLimit = 50000;
 
     // The characters in the page's own order, boxes in the media box's space;
@@ -59,8 +59,11 @@ public:
     std::optional<QList<PdfCharacter>>
     characters(QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever)) const;
     // The same characters into `out`, whose memory is reused; false, and `out`
-    // unchanged, when the deadline passed first or there were too many.
+    // empty, when the deadline passed first or there were too many. The read
+    // runs on the calling thread and stops by itself at the deadline.
     bool readCharacters(PdfCharacters &out, QDeadlineTimer deadline) const;
+    // How many readCharacters calls are running, on any thread.
+    static int runningCharacterReads();
 
     // The page rendered at the given resolution, as it appears when viewed.
     QImage render(double dpi) const;

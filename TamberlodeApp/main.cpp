@@ -1,3 +1,4 @@
+#include "TamberlodeApp/shell/CommandLine.h"
 #include "TamberlodeApp/shell/LaunchArguments.h"
 #include "TamberlodeApp/shell/SingleInstance.h"
 #include "TamberlodeApp/shell/TamberlodeApp.h"
@@ -12,6 +13,17 @@
 
 int main(int argc, char **argv) {
     using namespace tamberlode;
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    if (const CommandLineRequest request = commandLineRequest(arguments);
+        request != CommandLineRequest::start) {
+        // Answered on the terminal: no display is needed and no window made.
+        QCoreApplication terminal(argc, argv);
+        TamberlodeApp::nameApplication();
+        std::fputs(commandLineAnswer(request).toLocal8Bit().constData(), stdout);
+        return 0;
+    }
     QApplication application(argc, argv);
     TamberlodeApp::describeApplication();
 

@@ -14,10 +14,22 @@
 
 namespace tamberlode {
 
+namespace {
+
+// Asks only for the bar's least width, so that a window narrower than the
+// bar's preferred width widens no more than the bar needs.
+class Slot : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return minimumSizeHint(); }
+};
+
+} // namespace
+
 UpdateBannerHost::UpdateBannerHost(UpdateBanner *banner) : QObject(banner), banner_(banner) {}
 
 QWidget *UpdateBannerHost::makeSlot(QWidget *parent) {
-    auto *slot = new QWidget(parent);
+    auto *slot = new Slot(parent);
     slot->setObjectName(slotName);
     auto *layout = new QVBoxLayout(slot);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -220,6 +220,16 @@ void UpdateBannerView::fitMessage() {
     secondary_->setVisible(form_ == 0);
 }
 
+QSize UpdateBannerView::minimumSizeHint() const {
+    // The shortest message stays whole beside the buttons.
+    QSize size = QWidget::minimumSizeHint();
+    if (const auto &offer = banner_->offer())
+        size.rwidth() +=
+            QFontMetrics(primary_->font())
+                .horizontalAdvance(text(QStringLiteral("Version %@"), {offer->version}));
+    return size;
+}
+
 void UpdateBannerView::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     fitMessage();

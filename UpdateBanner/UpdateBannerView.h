@@ -37,6 +37,8 @@ public:
     // Ctrl+Alt+Shift and the key: the bar's shortcuts stay clear of the menus'.
     static QKeySequence shortcut(Qt::Key key);
 
+    QSize minimumSizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;

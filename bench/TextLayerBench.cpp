@@ -219,22 +219,34 @@ void wideCopies(benchmark::State &state) {
 // as the application reads them: each page within its time budget. Run one at
 // a time (--benchmark_filter) for a meaningful peak memory.
 void hostilePage(benchmark::State &state) {
-    const testing::RawPage page = state.range(0) == 0   ? testing::longLinePage(40000)
-                                  : state.range(0) == 1 ? testing::manyLinesPage(60000)
-                                                        : testing::overprintedPage(1000000);
-    const auto document = PdfDocument::fromData(testing::rawPdf({page}));
-    bool timedOut = false;
+    const int which = int(state.range(0));
+    const QByteArray file = which == 0   ? testing::rawPdf({testing::longLinePage(40000)})
+                            : which == 1 ? testing::rawPdf({testing::manyLinesPage(60000)})
+                            : which == 2 ? testing::rawPdf({testing::overprintedPage(1000000)})
+                            : which == 3 ? testing::scatteredWordsPdf(12, 49000)
+                                         : testing::shortLinesPdf(60, 49000);
+    const auto document = PdfDocument::fromData(file);
+    int unread = 0;
     for (auto _ : state) {
-        const QList<PageText> pages = TextLayer::pages(*document);
-        timedOut = !pages.isEmpty() && pages[0].timedOut;
+        // Read and parsed as the application reads a file.
+        StatementParser::PageReader reader({});
+        unread = 0;
+        TextLayer::readPages(*document, [&](PageText &&page) {
+            unread += page.timedOut;
+            reader.read(page);
+        });
+        benchmark::DoNotOptimize(reader.finish());
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    state.counters["timed_out"] = timedOut;
+    state.counters["pages"] = document->pageCount();
+    state.counters["unread"] = unread;
+    state.counters["reads_left"] = PdfPage::runningCharacterReads();
     state.counters["peak_MB"] = double(usage.ru_maxrss) / 1024;
-    state.SetLabel(state.range(0) == 0   ? "one line of 40,000 words"
-                   : state.range(0) == 1 ? "60,000 lines"
-                                         : "1,000,000 overprinted digits");
+    const char *const labels[] = {
+        "one line of 40,000 words", "60,000 lines", "1,000,000 overprinted digits",
+        "12 pages of one stream of 49,000 scattered words", "60 pages of 49,000 short lines"};
+    state.SetLabel(labels[which]);
 }
 
 } // namespace
@@ -245,7 +257,11 @@ BENCHMARK(readVersusTextList)->Arg(5)->Arg(20)->Iterations(40)->Unit(benchmark::
 BENCHMARK(peakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(batchRead)->RangeMultiplier(2)->Range(1, 8)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(overprintTest)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(hostilePage)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(hostilePage)
+    ->DenseRange(0, 4)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(wideCopies)
     ->Arg(10000)
     ->Arg(100000)
@@ -266,8 +282,5 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    // A page that ran out of time may still be read in the background; the
-    // PDF library's statics must not be destroyed under it.
-    std::fflush(nullptr);
-    _exit(0);
+    return 0;
 }

@@ -57,6 +57,13 @@ UpdateBannerView *offerUpdate(TamberlodeApp &app) {
     return UpdateBanner::shared()->host()->view();
 }
 
+// A window without a menu bar, active, holding the update bar.
+QWidget *withUpdateBar(TamberlodeApp &app, QWidget *window) {
+    if (!QTest::qWaitForWindowActive(window) || !offerUpdate(app))
+        return nullptr;
+    return window;
+}
+
 // The review window with the samples open: `prepare` changes the model (one
 // sample selected, a figure edited) and draws the main window.
 QWidget *reviewState(TamberlodeApp &app, SampleStatement sample,
@@ -152,6 +159,16 @@ QList<ScreenshotState> screenshotStates() {
          [](TamberlodeApp &app) -> QWidget * {
              app.showMoreApps();
              return app.moreAppsWindow();
+         }},
+        {QStringLiteral("settings-update-bar"),
+         [](TamberlodeApp &app) -> QWidget * {
+             app.showSettings();
+             return withUpdateBar(app, app.settingsWindow());
+         }},
+        {QStringLiteral("more-apps-update-bar"),
+         [](TamberlodeApp &app) -> QWidget * {
+             app.showMoreApps();
+             return withUpdateBar(app, app.moreAppsWindow());
          }},
         {QStringLiteral("update-bar"),
          [](TamberlodeApp &app) -> QWidget * {

@@ -37,11 +37,14 @@ SampleScene sampleScene(TamberlodeApp &app, bool samples = true) {
     return {model, new SheetPresenter(*model, &app.mainWindow())};
 }
 
-QWidget *exportSheet(TamberlodeApp &app, bool all) {
+QWidget *exportSheet(TamberlodeApp &app, bool all, ExportFormat format = ExportFormat::csv) {
     const SampleScene scene = sampleScene(app);
     if (scene.model->statements().isEmpty())
         return nullptr;
     scene.model->setSelectedID(scene.model->statements().first().id);
+    ExportOptions options = scene.model->exportOptions();
+    options.format = format;
+    scene.model->setExportOptions(options);
     scene.model->showExportSheet(all);
     return scene.presenter->exportSheet();
 }
@@ -64,6 +67,15 @@ QList<ScreenshotState> sheetScreenshotStates() {
          [](TamberlodeApp &app) { return exportSheet(app, false); }},
         {QStringLiteral("export-sheet-all"),
          [](TamberlodeApp &app) { return exportSheet(app, true); }},
+        // Each format, so that a person sees the controls stay in place.
+        {QStringLiteral("export-sheet-all-quickbooks3"),
+         [](TamberlodeApp &app) { return exportSheet(app, true, ExportFormat::quickBooks3); }},
+        {QStringLiteral("export-sheet-all-quickbooks4"),
+         [](TamberlodeApp &app) { return exportSheet(app, true, ExportFormat::quickBooks4); }},
+        {QStringLiteral("export-sheet-all-xero"),
+         [](TamberlodeApp &app) { return exportSheet(app, true, ExportFormat::xero); }},
+        {QStringLiteral("export-sheet-all-ofx"),
+         [](TamberlodeApp &app) { return exportSheet(app, true, ExportFormat::ofx); }},
         {QStringLiteral("export-done"),
          [](TamberlodeApp &app) -> QWidget * {
              const SampleScene scene = sampleScene(app, false);

@@ -32,4 +32,8 @@ bool AppDelegate::shouldTerminate() {
     return false;
 }
 
+bool AppDelegate::cancelsLogout(bool allowsInteraction) {
+    return allowsInteraction && !shouldTerminate();
+}
+
 } // namespace tamberlode

@@ -27,6 +27,11 @@ public:
     // screen, unless another question is showing.
     bool shouldTerminate();
 
+    // A session logout asks as a quit does when the session manager lets the
+    // application interact; without that nothing can be asked and the logout
+    // goes on. True cancels the logout.
+    bool cancelsLogout(bool allowsInteraction);
+
 private:
     QPointer<AppModel> m_model;
 };

@@ -4,12 +4,15 @@
 #include "TamberlodeApp/shell/CalloutNote.h"
 #include "TamberlodeApp/shell/ExportDoneContent.h"
 #include "TamberlodeApp/shell/TextColor.h"
+#include "TamberlodeApp/window/AlertTexts.h"
 #include "TamberlodeApp/window/StatusColor.h"
 #include "TamberlodeApp/window/SymbolIcons.h"
 #include "TamberlodeApp/window/UiText.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -84,8 +87,21 @@ ExportDoneSheet::ExportDoneSheet(const ExportSummary &summary, QWidget *parent)
 }
 
 void ExportDoneSheet::showInFolder() {
-    Desktop::reveal(m_summary.location.toLocalFile());
+    const QString path = m_summary.location.toLocalFile();
+    QWidget *window = parentWidget();
     accept();
+    if (Desktop::reveal(path))
+        return;
+    // Neither a file manager nor an opener answered: say where the export is.
+    const QString folder = m_summary.files == 1 ? QFileInfo(path).absolutePath() : path;
+    auto *alert = new QMessageBox(window);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::WindowModal);
+    alert->setIcon(QMessageBox::Warning);
+    alert->setStandardButtons(QMessageBox::Ok);
+    setAlertTexts(*alert, uiText("Couldn’t Show the Folder"),
+                  uiText("No file manager could open it. Your export is in “%@”.", {folder}));
+    alert->open();
 }
 
 } // namespace tamberlode

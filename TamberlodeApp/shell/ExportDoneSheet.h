@@ -10,7 +10,8 @@ namespace tamberlode {
 
 // What an export wrote and where: window-modal over the main window. "Done"
 // (Escape) closes it; "Show in Folder" (Return) shows the written file or
-// folder in the file manager and closes it.
+// folder in the file manager and closes it, or, when nothing on the desktop
+// can show it, says in an alert over the window where the export is.
 class ExportDoneSheet : public QDialog {
     Q_OBJECT
 

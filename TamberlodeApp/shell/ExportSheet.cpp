@@ -13,7 +13,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -134,11 +134,10 @@ QCheckBox *ExportSheet::toggle(const QString &text, bool ExportOptions::*field, 
 
 QWidget *ExportSheet::makeForm() {
     auto *form = new QWidget(this);
-    form->setFixedWidth(400);
-    m_form = new QFormLayout(form);
+    form->setFixedWidth(formWidth);
+    m_form = new QGridLayout(form);
     m_form->setContentsMargins(0, 0, 0, 0);
-    m_form->setLabelAlignment(Qt::AlignRight);
-    m_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    m_form->setColumnStretch(1, 1);
 
     auto *formatBox = new QWidget(form);
     formatBox->setObjectName(QStringLiteral("format"));
@@ -150,8 +149,9 @@ QWidget *ExportSheet::makeForm() {
                           formatColumn);
     m_caption = calloutNote(QString(), formatBox);
     m_caption->setObjectName(QStringLiteral("formatCaption"));
+    m_caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     formatColumn->addWidget(m_caption);
-    m_form->addRow(uiText("Format"), formatBox);
+    addRow(uiText("Format"), formatBox);
     connect(m_format, &QButtonGroup::idClicked, this,
             [this](int id) { change([&](ExportOptions &o) { o.format = formats.at(id); }); });
 
@@ -159,7 +159,7 @@ QWidget *ExportSheet::makeForm() {
     m_amounts->setObjectName(QStringLiteral("amounts"));
     m_amounts->addItems(
         {uiText("One column (money out negative)"), uiText("Money Out and Money In columns")});
-    m_form->addRow(uiText("Amounts"), m_amounts);
+    addRow(uiText("Amounts"), m_amounts);
     connect(m_amounts, &QComboBox::activated, this, [this](int index) {
         change([&](ExportOptions &o) { o.amountStyle = amountStyles.at(index); });
     });
@@ -181,24 +181,24 @@ QWidget *ExportSheet::makeForm() {
                         "includeCategory", m_alsoInclude);
     for (QCheckBox *box : {m_balance, m_account, m_statement, m_page, m_category})
         include->addWidget(box);
-    m_form->addRow(uiText("Also include"), m_alsoInclude);
+    addRow(uiText("Also include"), m_alsoInclude);
 
     m_mixNote = calloutNote(uiText("This file holds more than one account, so it always has the "
                                    "Account column (and Statement, for several statements)."),
                             form);
     m_mixNote->setObjectName(QStringLiteral("mixNote"));
-    m_form->addRow(QString(), m_mixNote);
+    addRow(QString(), m_mixNote);
 
     m_guard = toggle(uiText("Protect cells from spreadsheet formulas"),
                      &ExportOptions::guardFormulas, "guardFormulas", form);
     m_guard->setToolTip(uiText("A description starting with = + - or @ gets an apostrophe in "
                                "front, so a spreadsheet shows it as text."));
-    m_form->addRow(QString(), m_guard);
+    addRow(QString(), m_guard);
 
     m_dates = new QComboBox(form);
     m_dates->setObjectName(QStringLiteral("dates"));
     m_dates->addItems({uiText("MM/DD/YYYY"), uiText("DD/MM/YYYY"), uiText("YYYY-MM-DD")});
-    m_form->addRow(uiText("Dates"), m_dates);
+    addRow(uiText("Dates"), m_dates);
     connect(m_dates, &QComboBox::activated, this, [this](int index) {
         change([&](ExportOptions &o) { o.dateFormat = dateFormats.at(index); });
     });
@@ -208,7 +208,7 @@ QWidget *ExportSheet::makeForm() {
     m_reverse->setToolTip(
         uiText("Some accounts import the other way round. Use it if your import comes out "
                "reversed."));
-    m_form->addRow(QString(), m_reverse);
+    addRow(QString(), m_reverse);
 
     m_filesBox = new QWidget(form);
     m_filesBox->setObjectName(QStringLiteral("files"));
@@ -218,10 +218,57 @@ QWidget *ExportSheet::makeForm() {
     auto *filesColumn = new QVBoxLayout(m_filesBox);
     filesColumn->setContentsMargins(0, 0, 0, 0);
     m_files = radioGroup({uiText("One file per statement"), QString()}, filesColumn);
-    m_form->addRow(uiText("Files"), m_filesBox);
+    addRow(uiText("Files"), m_filesBox);
     connect(m_files, &QButtonGroup::idClicked, this,
             [this](int id) { change([&](ExportOptions &o) { o.merged = id == 1; }); });
+
+    // Rows are laid out from the top; the space left over stays below them.
+    m_form->setRowStretch(m_form->rowCount(), 1);
+    fixFormColumns();
     return form;
+}
+
+void ExportSheet::addRow(const QString &text, QWidget *field) {
+    const int row = m_form->rowCount();
+    auto *label = new QLabel(text, field->parentWidget());
+    label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    // The label stands level with the first line of its control.
+    const QWidget *firstLine = field;
+    if (const QLayout *inner = field->layout();
+        inner && inner->count() > 0 && inner->itemAt(0)->widget())
+        firstLine = inner->itemAt(0)->widget();
+    if (!qobject_cast<const QLabel *>(firstLine))
+        label->setContentsMargins(
+            0, std::max(0, (firstLine->sizeHint().height() - label->sizeHint().height()) / 2), 0,
+            0);
+    m_form->addWidget(label, row, 0);
+    m_form->addWidget(field, row, 1);
+    m_labels.insert(field, label);
+}
+
+void ExportSheet::fixFormColumns() {
+    int labelWidth = 0;
+    for (const QLabel *label : std::as_const(m_labels))
+        labelWidth = std::max(labelWidth, label->sizeHint().width());
+    m_form->setColumnMinimumWidth(0, labelWidth);
+
+    const int fieldWidth = formWidth - labelWidth - m_form->horizontalSpacing();
+    int captionHeight = 0;
+    for (const ExportFormat format : formats)
+        for (const bool reversed : {false, true}) {
+            m_caption->setText(formatCaption(format, reversed));
+            captionHeight = std::max(captionHeight, m_caption->heightForWidth(fieldWidth));
+        }
+    m_caption->setMinimumHeight(captionHeight);
+}
+
+void ExportSheet::showRow(QWidget *field, bool shown, bool room) {
+    for (QWidget *widget : {static_cast<QWidget *>(m_labels.value(field)), field}) {
+        QSizePolicy policy = widget->sizePolicy();
+        policy.setRetainSizeWhenHidden(room);
+        widget->setSizePolicy(policy);
+        widget->setVisible(shown);
+    }
 }
 
 QWidget *ExportSheet::makeStatementsColumn() {
@@ -256,6 +303,14 @@ QWidget *ExportSheet::makeStatementsColumn() {
 void ExportSheet::refresh() {
     refreshForm();
     refreshStatements();
+    fitHeight();
+}
+
+void ExportSheet::fitHeight() {
+    QLayout *content = layout();
+    content->activate();
+    setFixedHeight(content->hasHeightForWidth() ? content->totalHeightForWidth(sheetWidth)
+                                                : content->totalSizeHint().height());
 }
 
 void ExportSheet::refreshForm() {
@@ -266,8 +321,12 @@ void ExportSheet::refreshForm() {
                                 anyCategory(candidates);
     ExportOptions mixing = options;
     mixing.merged = options.merged && exportAll;
+    ExportOptions mostMixing = options;
+    mostMixing.format = ExportFormat::csv;
+    mostMixing.merged = exportAll;
     const ExportForm form = ExportForm::of(options, exportAll, categoryWanted,
-                                           Exporter::mixesAccounts(candidates, mixing));
+                                           Exporter::mixesAccounts(candidates, mixing),
+                                           Exporter::mixesAccounts(candidates, mostMixing));
 
     m_title->setText(exportSheetTitle(exportAll, candidates.size()));
     setWindowTitle(m_title->text());
@@ -285,13 +344,13 @@ void ExportSheet::refreshForm() {
     m_files->button(1)->setText(form.mergedChoice);
     m_files->button(options.merged ? 1 : 0)->setChecked(true);
 
-    m_form->setRowVisible(m_amounts, form.amounts);
-    m_form->setRowVisible(m_alsoInclude, form.alsoInclude);
+    showRow(m_amounts, form.amounts, true);
+    showRow(m_alsoInclude, form.alsoInclude, true);
     m_category->setVisible(form.category);
-    m_form->setRowVisible(m_mixNote, form.mixNote);
-    m_form->setRowVisible(m_guard, form.guardFormulas);
-    m_form->setRowVisible(m_dates, form.dates);
-    m_form->setRowVisible(m_filesBox, form.files);
+    showRow(m_mixNote, form.mixNote, form.mixNoteRoom);
+    showRow(m_guard, form.guardFormulas, true);
+    showRow(m_dates, form.dates, true);
+    showRow(m_filesBox, form.files, form.filesRoom);
 }
 
 void ExportSheet::refreshStatements() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QHash>
 #include <QList>
 
 #include <functional>
@@ -9,7 +10,7 @@ class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
-class QFormLayout;
+class QGridLayout;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -31,6 +32,7 @@ public:
     ExportSheet(AppModel &model, QWidget *parent);
 
     static constexpr int sheetWidth = 800;
+    static constexpr int formWidth = 400;
 
     QPushButton *exportButton() const { return m_export; }
     QPushButton *cancelButton() const { return m_cancel; }
@@ -40,6 +42,18 @@ public:
 
 private:
     QWidget *makeForm();
+    // Adds a row of the options form: a label (empty for a lone control) at
+    // the right of the label column, the control beside it.
+    void addRow(const QString &label, QWidget *field);
+    // Hides or shows the row of `field`; `room`: it keeps its place while
+    // hidden.
+    void showRow(QWidget *field, bool shown, bool room);
+    // One label column as wide as the widest label of every format, and a
+    // caption as tall as its longest text, so neither changes with the format.
+    void fixFormColumns();
+    // The sheet is as tall as its content: nothing is squeezed, and what stays
+    // keeps its place.
+    void fitHeight();
     QWidget *makeStatementsColumn();
     // One user change of the options, stored in the model at once.
     void change(const std::function<void(ExportOptions &)> &edit);
@@ -53,7 +67,8 @@ private:
     AppModel &m_model;
     QueuedRefresh *m_refresh;
     QLabel *m_title = nullptr;
-    QFormLayout *m_form = nullptr;
+    QGridLayout *m_form = nullptr;
+    QHash<const QWidget *, QLabel *> m_labels; // of each row's control
     QButtonGroup *m_format = nullptr;
     QLabel *m_caption = nullptr;
     QComboBox *m_amounts = nullptr;

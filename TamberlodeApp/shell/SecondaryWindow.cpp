@@ -1,5 +1,7 @@
 #include "TamberlodeApp/shell/SecondaryWindow.h"
 
+#include "UpdateBanner/UpdateBannerHost.h"
+
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -12,8 +14,15 @@ SecondaryWindow::SecondaryWindow(QWidget *content, const QString &title, QSize s
     setWindowTitle(title);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(content);
-    setFixedSize(size);
+    layout->setSpacing(0);
+    // The content keeps its size: the update bar, when this window holds it,
+    // pushes it down, and the window grows by the bar (and widens, content
+    // centred, when the bar needs more room than the content has).
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(UpdateBannerHost::makeSlot(this));
+    content->setFixedSize(size);
+    layout->addWidget(content, 0, Qt::AlignHCenter);
+    layout->activate();
     addActions(shortcuts);
     move(screen()->availableGeometry().center() - rect().center());
 }

@@ -7,9 +7,9 @@
 namespace tamberlode {
 
 // A window without a menu bar (settings, more apps): one view at a fixed
-// size, centred when made, kept when closed (closing hides it, so it comes
-// back where the user left it), and answering the menu bar's Close Window
-// and Quit shortcuts.
+// size under the update bar's slot, centred when made, kept when closed
+// (closing hides it, so it comes back where the user left it), and answering
+// the menu bar's Close Window and Quit shortcuts.
 class SecondaryWindow : public QWidget {
     Q_OBJECT
 

@@ -14,16 +14,21 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QSessionManager>
 #include <QTimer>
 
 namespace tamberlode {
 
+void TamberlodeApp::nameApplication() {
+    QCoreApplication::setOrganizationName(QStringLiteral("Kestrelwyn"));
+    QCoreApplication::setOrganizationDomain(Identity::makerHost());
+    QCoreApplication::setApplicationName(QStringLiteral("Tamberlode"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TAMBERLODE_VERSION));
+}
+
 void TamberlodeApp::describeApplication() {
-    QApplication::setOrganizationName(QStringLiteral("Kestrelwyn"));
-    QApplication::setOrganizationDomain(Identity::makerHost());
-    QApplication::setApplicationName(QStringLiteral("Tamberlode"));
+    nameApplication();
     QApplication::setApplicationDisplayName(QStringLiteral("Tamberlode"));
-    QApplication::setApplicationVersion(QStringLiteral(TAMBERLODE_VERSION));
     QGuiApplication::setDesktopFileName(Identity::applicationId());
     // The application is written in English only; the in-house libraries
     // follow it.
@@ -50,6 +55,10 @@ TamberlodeApp::TamberlodeApp(const LaunchArguments &launch, QObject *parent)
     new SheetPresenter(*m_model, m_main.get());
     connect(m_main.get(), &MainWindow::sampleRequested, this,
             [this] { SampleOpener::openSampleStatements(*m_model); });
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
+        if (m_delegate->cancelsLogout(manager.allowsInteraction()))
+            manager.cancel();
+    });
 }
 
 TamberlodeApp::~TamberlodeApp() {

@@ -30,6 +30,8 @@ public:
     // Names, version, icon theme and the settings' home: once, before any
     // window is made.
     static void describeApplication();
+    // Only the names and the version, which a terminal answer needs too.
+    static void nameApplication();
 
     // Shows the main window, lets the model guard its close, starts the
     // update checks and opens the files of the command line.

@@ -97,7 +97,15 @@ void PagePreview::refresh() {
 
     const std::optional<ReviewRow> first = m_model.firstSelectedRow();
     const QUuid focused = first ? first->id : QUuid();
-    if (focused != m_focusedRow) {
+    const QUuid statementID = statement ? statement->id : QUuid();
+    // Another statement opens at its top, or at its selected row.
+    const bool another = statementID != m_statementID;
+    if (another) {
+        m_statementID = statementID;
+        m_scroll.stop();
+        verticalScrollBar()->setValue(0);
+    }
+    if (another || focused != m_focusedRow) {
         m_focusedRow = focused;
         if (m_shown)
             scrollToFocusedRow();
@@ -115,14 +123,16 @@ void PagePreview::layoutPages() {
         else
             m_settle.start();
     }
-    const int columnWidth = std::max(
-        viewport()->width(), PageGeometry::pixels(std::ceil(width + 2 * PageGeometry::padding)));
+    // The column never outgrows the room beside the vertical bar: where the
+    // smallest page and its padding are wider, the padding at the sides gives
+    // way, so the preview never scrolls sideways.
+    const int columnWidth = viewport()->width();
     m_column->resize(columnWidth, PageGeometry::pixels(
                                       std::ceil(PageGeometry::columnHeight(m_pageSizes, width))));
     const QList<double> tops = PageGeometry::pageTops(m_pageSizes, width);
     for (qsizetype i = 0; i < m_canvases.size(); ++i) {
         m_canvases[i]->setWidth(width, width == m_settledWidth);
-        m_canvases[i]->move(PageGeometry::pixels((columnWidth - width) / 2),
+        m_canvases[i]->move(std::max(0, PageGeometry::pixels((columnWidth - width) / 2)),
                             PageGeometry::pixels(tops[i]));
     }
 }

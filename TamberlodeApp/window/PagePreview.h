@@ -48,6 +48,7 @@ private:
     double m_settledWidth = 0;
     QTimer m_settle;
     bool m_shown = false;
+    QUuid m_statementID;
     QUuid m_focusedRow;
     QPropertyAnimation m_scroll;
 };

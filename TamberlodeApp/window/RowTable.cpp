@@ -209,6 +209,9 @@ void RowTable::refresh() {
     const bool settingChanged = m_suggestionsOn.has_value() && *m_suggestionsOn != suggestionsOn;
     m_shownAccount = accountID;
     m_suggestionsOn = suggestionsOn;
+    // Other rows open at their top; a selected row was scrolled to above.
+    if (accountChanged && m_model->rowSelection().isEmpty())
+        m_view->scrollToTop();
     if (accountChanged || settingChanged)
         m_model->suggestCategoriesIfNeeded();
 }

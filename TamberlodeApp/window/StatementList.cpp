@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -40,6 +41,11 @@ public:
         initStyleOption(&base, index);
         base.text.clear();
         base.icon = {};
+        // The view's current line may be one the user did not select (a file
+        // being read, a line clicked while another stays selected): a focus
+        // box there would look like a selection.
+        if (!(base.state & QStyle::State_Selected))
+            base.state &= ~QStyle::State_HasFocus;
         QStyle *style = option.widget ? option.widget->style() : nullptr;
         if (style)
             style->drawControl(QStyle::CE_ItemViewItem, &base, painter, option.widget);
@@ -99,7 +105,8 @@ QWidget *readingLine(const QString &name, const QString &accessibleName, QWidget
     return line;
 }
 
-// A click on a file being read leaves the selected statement selected.
+// A click on a file being read leaves the selected statement selected, and
+// a right click only opens the clicked line's menu: it selects nothing.
 class ListView : public QListView {
 public:
     using QListView::QListView;
@@ -110,6 +117,13 @@ protected:
         if (index.isValid() && !(index.flags() & Qt::ItemIsSelectable))
             return QItemSelectionModel::NoUpdate;
         return QListView::selectionCommand(index, event);
+    }
+
+    void mousePressEvent(QMouseEvent *event) override {
+        if (event->button() == Qt::RightButton)
+            event->accept();
+        else
+            QListView::mousePressEvent(event);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "TamberlodeApp/model/AppName.h"
 #include "TamberlodeApp/window/AlertTexts.h"
 #include "TamberlodeApp/window/OpenPanel.h"
+#include "TamberlodeApp/window/PanelFolder.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -21,6 +22,14 @@ void WindowDialogs::makeModal(QDialog &dialog) const {
     dialog.setWindowModality(dialog.parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
 }
 
+bool WindowDialogs::runPanel(QFileDialog &panel) const {
+    makeModal(panel);
+    if (panel.exec() != QDialog::Accepted)
+        return false;
+    PanelFolder::remember(panel.directory().absolutePath());
+    return true;
+}
+
 bool WindowDialogs::ask(const Question &question) {
     QMessageBox box(QMessageBox::Warning, QString(), QString(), QMessageBox::NoButton,
                     dialogParent());
@@ -36,8 +45,8 @@ bool WindowDialogs::ask(const Question &question) {
 
 QList<QUrl> WindowDialogs::chooseFilesToOpen(const QString &message) {
     OpenPanel panel(dialogParent(), message);
-    makeModal(panel);
-    return panel.exec() == QDialog::Accepted ? panel.chosen() : QList<QUrl>{};
+    panel.setDirectory(PanelFolder::start());
+    return runPanel(panel) ? panel.chosen() : QList<QUrl>{};
 }
 
 std::optional<QUrl> WindowDialogs::chooseSaveFile(const QString &name, const QString &extension,
@@ -48,10 +57,10 @@ std::optional<QUrl> WindowDialogs::chooseSaveFile(const QString &name, const QSt
     panel.setFileMode(QFileDialog::AnyFile);
     panel.setNameFilters({QStringLiteral("*.") + extension});
     panel.setDefaultSuffix(extension);
+    panel.setDirectory(PanelFolder::start());
     panel.selectFile(name);
     addPanelMessage(panel, message);
-    makeModal(panel);
-    if (panel.exec() != QDialog::Accepted || panel.selectedUrls().isEmpty())
+    if (!runPanel(panel) || panel.selectedUrls().isEmpty())
         return std::nullopt;
     return panel.selectedUrls().constFirst();
 }
@@ -61,10 +70,11 @@ std::optional<QUrl> WindowDialogs::chooseFolder(const QString &prompt, const QSt
     panel.setOption(QFileDialog::DontUseNativeDialog);
     panel.setFileMode(QFileDialog::Directory);
     panel.setOption(QFileDialog::ShowDirsOnly);
+    panel.setWindowTitle(QStringLiteral("Choose Export Folder"));
     panel.setLabelText(QFileDialog::Accept, prompt);
+    panel.setDirectory(PanelFolder::start());
     addPanelMessage(panel, message);
-    makeModal(panel);
-    if (panel.exec() != QDialog::Accepted || panel.selectedUrls().isEmpty())
+    if (!runPanel(panel) || panel.selectedUrls().isEmpty())
         return std::nullopt;
     return panel.selectedUrls().constFirst();
 }

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QFileDialog;
+
 namespace tamberlode {
 
 // The model's questions and panels as dialogs over the main window. Each
@@ -30,6 +32,9 @@ public:
 private:
     // Makes `dialog` modal to what it sits on.
     void makeModal(QDialog &dialog) const;
+    // Runs a file panel modally; true when it was accepted, and then the
+    // next panel starts where this one ended.
+    bool runPanel(QFileDialog &panel) const;
 
     QPointer<QWidget> m_window;
 };

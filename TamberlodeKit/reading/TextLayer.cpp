@@ -2,15 +2,10 @@
 
 #include "Platform/PdfDocument.h"
 #include "TamberlodeKit/reading/GlyphIndex.h"
-#include "TamberlodeKit/reading/ReadPool.h"
 #include "TamberlodeKit/text/Unicode.h"
-
-#include <QMutex>
-#include <QWaitCondition>
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <memory>
 
 namespace tamberlode::TextLayer {
@@ -239,43 +234,6 @@ GlyphTable tableOf(const QList<Glyph> &glyphs) {
     return table;
 }
 
-// The pages a reading in the background hands over to the read waiting for them.
-struct Handover {
-    QMutex mutex;
-    QWaitCondition changed;
-    std::map<int, PageText> pages; // by index; a page the document did not give is absent
-    int next = 0;                  // the pages before it are decided
-    bool finished = false;
-    bool abandoned = false; // the read stopped waiting: stop after the current page
-};
-
-// Reads the pages from `first` on with a document of its own, handing each over.
-// The document is let go before the last page is handed over, so that once the
-// read has all its pages nothing of the PDF library is still in use.
-void readFrom(Handover &handover, const QByteArray &bytes, int first,
-              std::chrono::milliseconds budget) {
-    std::unique_ptr<PdfDocument> document = PdfDocument::fromData(bytes);
-    const int count = document ? document->pageCount() : 0;
-    Reader reader;
-    for (int pageIndex = first; pageIndex < count; ++pageIndex) {
-        std::optional<PageText> text;
-        if (const std::optional<PdfPage> p = document->page(pageIndex))
-            text = reader.page(*p, pageIndex, QDeadlineTimer(budget));
-        if (pageIndex == count - 1)
-            document.reset();
-        QMutexLocker lock(&handover.mutex);
-        if (text)
-            handover.pages.emplace(pageIndex, std::move(*text));
-        handover.next = pageIndex + 1;
-        handover.changed.wakeAll();
-        if (handover.abandoned)
-            return;
-    }
-    QMutexLocker lock(&handover.mutex);
-    handover.finished = true;
-    handover.changed.wakeAll();
-}
-
 PageText timedOutPage(const PdfPage &page, int pageIndex) {
     PageText text;
     text.index = pageIndex;
@@ -349,44 +307,21 @@ PageText page(const PdfPage &page, int pageIndex, QDeadlineTimer deadline) {
 }
 
 void readPages(const PdfDocument &document, const std::function<void(PageText &&)> &take,
-               std::chrono::milliseconds budget) {
-    const int count = document.pageCount();
-    std::shared_ptr<Handover> handover;
-    for (int pageIndex = 0; pageIndex < count; ++pageIndex) {
-        if (!handover) {
-            handover = std::make_shared<Handover>();
-            handover->next = pageIndex;
-            extractionPool().start([handover, bytes = document.data(), pageIndex, budget] {
-                readFrom(*handover, bytes, pageIndex, budget);
-            });
-        }
-        QMutexLocker lock(&handover->mutex);
-        const QDeadlineTimer deadline(budget);
-        const auto decided = [&] { return handover->next > pageIndex || handover->finished; };
-        while (!decided() && handover->changed.wait(&handover->mutex, deadline)) {
-        }
-        if (!decided()) {
-            // Out of time: the reading goes on alone, and the next page is read
-            // by a new one.
-            handover->abandoned = true;
-            lock.unlock();
-            handover.reset();
-            if (const std::optional<PdfPage> p = document.page(pageIndex))
-                take(timedOutPage(*p, pageIndex));
+               ReadBudget budget) {
+    const QDeadlineTimer fileDeadline(budget.file);
+    Reader reader;
+    for (int pageIndex = 0; pageIndex < document.pageCount(); ++pageIndex) {
+        const std::optional<PdfPage> page = document.page(pageIndex);
+        if (!page)
             continue;
-        }
-        const auto read = handover->pages.find(pageIndex);
-        if (read == handover->pages.end())
-            continue;
-        PageText page = std::move(read->second);
-        handover->pages.erase(read);
-        // The reading hands over the next page meanwhile.
-        lock.unlock();
-        take(std::move(page));
+        // Once the file's time is spent, the pages left are not started.
+        const QDeadlineTimer pageDeadline = std::min(QDeadlineTimer(budget.page), fileDeadline);
+        take(fileDeadline.hasExpired() ? timedOutPage(*page, pageIndex)
+                                       : reader.page(*page, pageIndex, pageDeadline));
     }
 }
 
-QList<PageText> pages(const PdfDocument &document, std::chrono::milliseconds budget) {
+QList<PageText> pages(const PdfDocument &document, ReadBudget budget) {
     QList<PageText> result;
     readPages(
         document, [&](PageText &&page) { result.append(std::move(page)); }, budget);

@@ -26,18 +26,25 @@ struct Glyph {
     QRectF r;
 };
 
-// How long the PDF library may take to give the text of one page.
+// How long reading may take: the text of one page, and all pages of a file.
+// A page not read in its time is returned without lines and marked timedOut;
+// once the file's time is spent, the pages left are not started and are
+// returned so too. Reading stops by itself at these times, so nothing of it
+// goes on after it returned.
 constexpr std::chrono::milliseconds pageBudget = std::chrono::seconds(10);
+constexpr std::chrono::milliseconds fileBudget = std::chrono::seconds(30);
+struct ReadBudget {
+    std::chrono::milliseconds page = pageBudget;
+    std::chrono::milliseconds file = fileBudget;
+};
 
-// One PageText per page the document yields, in page order. The pages are read
-// on the read pool with a document of their own, each within `budget`: a page
-// not read by then is returned without lines and marked timedOut, and the work
-// on it finishes in the background without holding anything of the caller's.
-QList<PageText> pages(const PdfDocument &document, std::chrono::milliseconds budget = pageBudget);
+// One PageText per page the document yields, in page order, read on the
+// calling thread.
+QList<PageText> pages(const PdfDocument &document, ReadBudget budget = {});
 // The same pages handed to `take` one by one as they are read, so that they
 // need not all be held at once.
 void readPages(const PdfDocument &document, const std::function<void(PageText &&)> &take,
-               std::chrono::milliseconds budget = pageBudget);
+               ReadBudget budget = {});
 // Reads the page at `pageIndex` (0-based) in the document. A page whose
 // characters the library could not give before the deadline is timedOut.
 PageText page(const PdfPage &page, int pageIndex,

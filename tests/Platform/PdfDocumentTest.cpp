@@ -124,6 +124,52 @@ private slots:
         QVERIFY(qAbs(text.lines[1].words[0].minX - 300) < 0.5);
     }
 
+    // What the device keeps of what a page draws: the text each character
+    // maps to, spaces and what lies off the page left out.
+    void keepsCharactersAsDrawn_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<bool>("oneHeight"); // all share their top and height
+        QTest::newRow("spaces split words and are not kept")
+            << textAt(72, 700, "A B") << QStringList{"A", "B"} << true;
+        QTest::newRow("off the page")
+            << textAt(-200, 700, "A") + textAt(72, 900, "B") << QStringList{} << true;
+        QTest::newRow("a span's actual text stands for its glyphs")
+            << "/Span << /ActualText (fi) >> BDC " + textAt(72, 700, "XY") + "EMC\n"
+            << QStringList{"f", "i"} << true;
+        // \302 is the acute accent of the standard encoding, drawn over the e.
+        QTest::newRow("an accent over a letter joins it")
+            << QByteArray("BT /F1 12 Tf 72 700 Td (e) Tj 0.5 0 Td (\\302) Tj ET\n")
+            << QStringList{"e", QString(QChar(0x301))} << true;
+        // As in a typeset logo: a letter lowered by a little, in the same font
+        // and touching its neighbours, belongs to their word.
+        QTest::newRow("a lowered letter running on")
+            << QByteArray("BT /F1 12 Tf 72 700 Td (T) Tj 7.33 -2 Td (E) Tj 8 2 Td (X) Tj ET\n")
+            << QStringList{"T", "E", "X"} << true;
+        QTest::newRow("a lowered letter apart")
+            << QByteArray("BT /F1 12 Tf 72 700 Td (T) Tj 9 -2 Td (E) Tj ET\n")
+            << QStringList{"T", "E"} << false;
+    }
+
+    void keepsCharactersAsDrawn() {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, texts);
+        QFETCH(bool, oneHeight);
+        const auto document =
+            PdfDocument::fromData(rawPdf({RawPage{"0 0 612 792", {}, 0, content}}));
+        QVERIFY(document);
+        const QList<PdfCharacter> characters = document->page(0)->characters().value();
+        QStringList read;
+        for (const PdfCharacter &c : characters) {
+            read << c.text;
+            QVERIFY(c.box.width() > 0 && c.box.height() > 0);
+            QCOMPARE(c.box.top() == characters[0].box.top() &&
+                         c.box.height() == characters[0].box.height(),
+                     oneHeight || &c == &characters[0]);
+        }
+        QCOMPARE(read, texts);
+    }
+
     // poppler's complaints about a damaged file go to their own log category,
     // silent unless switched on.
     void popplerMessagesHaveTheirCategory() {

@@ -98,9 +98,10 @@ private slots:
         QVERIFY(s.show(sampleOffer()));
         auto *message = s.bar()->findChild<QLabel *>("message");
         auto *detail = s.bar()->findChild<QLabel *>("detail");
-        // The bar's narrowest width leaves no room for the message; each form
-        // needs its own width on top.
-        const int narrowest = s.bar()->minimumSizeHint().width();
+        // The bar's narrowest width holds the shortest form; each longer form
+        // needs its own width on top of the bar without a message.
+        const int narrowest = s.bar()->minimumSizeHint().width() -
+                              QFontMetrics(message->font()).horizontalAdvance("Version 2.0");
         const int nameAndVersion =
             QFontMetrics(message->font()).horizontalAdvance("Tamberlode 2.0 is available");
         const std::tuple<int, int, QString, QString> widths[] = {

@@ -12,16 +12,11 @@ using namespace tamberlode::testing;
 
 namespace {
 
-// A page that poppler takes seconds to read and cannot give up early (fewer
-// characters than the library's limit, all in one line), then a page of
-// ordinary text.
-constexpr int slowLineWords = 20000;
-
-QByteArray slowPageThenText() {
+QByteArray twoPagesOfText() {
     QByteArray content;
     for (int i = 0; i < 5; ++i)
         content += textAt(72, 700 - 14 * i, "03/0" + QByteArray::number(i + 1) + " COFFEE 4.50");
-    return rawPdf({longLinePage(slowLineWords), RawPage{"0 0 612 792", {}, 0, content}});
+    return rawPdf({longLinePage(100), RawPage{"0 0 612 792", {}, 0, content}});
 }
 
 } // namespace
@@ -34,28 +29,72 @@ private slots:
     void cleanup() { QVERIFY(waitForReads(120000)); }
 
     void pageOutOfTimeIsReadWithoutText() {
-        const auto document = PdfDocument::fromData(slowPageThenText());
+        const auto document = PdfDocument::fromData(twoPagesOfText());
         QVERIFY(document);
-        const QList<PageText> pages = TextLayer::pages(*document, std::chrono::seconds(2));
+        const QList<PageText> pages = TextLayer::pages(*document, {std::chrono::milliseconds(0)});
         QCOMPARE(pages.size(), 2);
-        QVERIFY(pages[0].timedOut);
-        QVERIFY(pages[0].lines.isEmpty());
-        QCOMPARE(pages[0].glyphCount, 0);
-        QCOMPARE(pages[0].size, QSizeF(20 * slowLineWords + 100, 792));
-        // The page after it is read by a reading of its own.
-        QVERIFY(!pages[1].timedOut);
+        for (const PageText &page : pages) {
+            QVERIFY(page.timedOut);
+            QVERIFY(page.lines.isEmpty());
+            QCOMPARE(page.glyphCount, 0);
+        }
+        QCOMPARE(pages[0].size, QSizeF(20 * 100 + 100, 792));
         QCOMPARE(pages[1].index, 1);
-        QCOMPARE(pages[1].lines.size(), 5);
 
         const StatementResult result = StatementParser::parse(pages, {});
-        QVERIFY(
-            result.flags.contains("Page 1 could not be read in time; rows there were not read"));
+        QVERIFY(result.flags.contains(
+            "Pages 1, 2 could not be read in time; rows there were not read"));
         QVERIFY(result.scannedPages.isEmpty());
     }
 
-    // More files read at once than the read pool has threads: every read waits
-    // on its page extraction, which must still get a thread of its own.
-    void busyReadPoolStillExtracts() {
+    // Files whose every page takes long to read: once the file's time is
+    // spent the pages left are not started, each gets the note, and nothing
+    // is still reading when the read returns.
+    void fileOutOfTimeLeavesLaterPagesUnread_data() {
+        QTest::addColumn<QByteArray>("pdf");
+        QTest::addColumn<int>("pageCount");
+        QTest::newRow("one stream of scattered words") << scatteredWordsPdf(12, 49000) << 12;
+        QTest::newRow("many short lines") << shortLinesPdf(60, 49000) << 60;
+    }
+
+    void fileOutOfTimeLeavesLaterPagesUnread() {
+        QFETCH(QByteArray, pdf);
+        QFETCH(int, pageCount);
+        const auto document = PdfDocument::fromData(pdf);
+        QVERIFY(document);
+        QCOMPARE(document->pageCount(), pageCount);
+        constexpr auto fileBudget = std::chrono::milliseconds(300);
+        StatementParser::PageReader reader({});
+        QList<int> unread;
+        int taken = 0;
+        TextLayer::readPages(*document,
+                             [&](PageText &&page) {
+                                 QCOMPARE(page.index, taken);
+                                 if (page.timedOut)
+                                     unread << page.index + 1;
+                                 reader.read(page);
+                                 // However fast the machine, the first page spends the file's time.
+                                 if (taken++ == 0)
+                                     QThread::msleep(ulong(fileBudget.count()) + 100);
+                             },
+                             {TextLayer::pageBudget, fileBudget});
+        QCOMPARE(PdfPage::runningCharacterReads(), 0);
+        QCOMPARE(taken, pageCount);
+        // The first page may or may not have been read in time; none after it was.
+        QStringList numbers;
+        for (int number : unread)
+            numbers << QString::number(number);
+        QStringList expected;
+        for (int number = unread.value(0) == 1 ? 1 : 2; number <= pageCount; ++number)
+            expected << QString::number(number);
+        QCOMPARE(numbers, expected);
+        QVERIFY(
+            reader.finish().flags.contains("Pages " + numbers.join(", ") +
+                                           " could not be read in time; rows there were not read"));
+    }
+
+    // More files read at once than the read pool has threads: every read ends.
+    void busyReadPoolStillReads() {
         const QByteArray pdf =
             rawPdf({RawPage{"0 0 612 792", {}, 0, textAt(72, 700, "Opening balance 10.00")}});
         const int reads = readPool().maxThreadCount() + 2;
@@ -63,7 +102,7 @@ private slots:
         for (int i = 0; i < reads; ++i)
             readPool().start([pdf, &read] {
                 const auto document = PdfDocument::fromData(pdf);
-                const QList<PageText> pages = TextLayer::pages(*document, std::chrono::seconds(5));
+                const QList<PageText> pages = TextLayer::pages(*document);
                 if (pages.size() == 1 && !pages[0].timedOut)
                     ++read;
             });
@@ -82,6 +121,13 @@ private slots:
         QTest::newRow("lines over the limit") << rawPdf({manyLinesPage(limit / 2 + 1)}) << false;
         QTest::newRow("one operator over the limit")
             << rawPdf({overprintedPage(limit + 1)}) << false;
+        QTest::newRow("one character standing for too many")
+            << rawPdf({RawPage{"0 0 612 792",
+                               {},
+                               0,
+                               "/Span << /ActualText (" + QByteArray(limit + 1, 'x') + ") >> BDC " +
+                                   textAt(72, 700, "A") + "EMC\n"}})
+            << false;
     }
 
     void tooManyCharactersGiveNoText() {

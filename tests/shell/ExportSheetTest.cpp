@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -137,6 +138,63 @@ private slots:
         QVERIFY(shown(sheet, "includeCategory"));
     }
 
+    // Changing the format moves no control that stays on screen, and leaves
+    // none squeezed, however the form's rows come and go (here the window is
+    // at its smallest, every row can show, and the mixing note does).
+    void controlsStayInPlaceAcrossFormatChanges() {
+        ReviewStatement other = readyStatement("B");
+        other.accounts[0].number = "9876";
+        model->setStatements({readyStatement("A"), other});
+        setOptions([](ExportOptions &o) { o.merged = true; });
+        ExportSheet *sheet = openSheet(true);
+        const auto formats = sheet->findChild<QWidget *>("format")->findChildren<QRadioButton *>();
+        const auto choose = [&](int format) {
+            formats.at(format)->click();
+            sheet->flush();
+            QCoreApplication::processEvents();
+        };
+        const auto places = [sheet] {
+            QHash<QWidget *, QPoint> places;
+            for (QWidget *widget : sheet->findChildren<QWidget *>())
+                if (widget->isVisibleTo(sheet) &&
+                    (qobject_cast<QAbstractButton *>(widget) || qobject_cast<QComboBox *>(widget) ||
+                     qobject_cast<QLabel *>(widget)))
+                    places.insert(widget, widget->mapTo(sheet, QPoint()));
+            return places;
+        };
+        choose(0);
+        QVERIFY(shown(sheet, "mixNote"));
+        for (int from = 0; from < formats.size(); ++from)
+            for (int to = 0; to < formats.size(); ++to) {
+                if (from == to)
+                    continue;
+                choose(from);
+                const QHash<QWidget *, QPoint> before = places();
+                choose(to);
+                const QHash<QWidget *, QPoint> after = places();
+                for (auto place = after.begin(); place != after.end(); ++place) {
+                    QWidget *widget = place.key();
+                    const int needed = widget->hasHeightForWidth()
+                                           ? widget->heightForWidth(widget->width())
+                                           : widget->sizeHint().height();
+                    QVERIFY2(widget->height() >= needed,
+                             qPrintable(QString("%1 “%2” squeezed")
+                                            .arg(widget->metaObject()->className())
+                                            .arg(widget->property("text").toString())));
+                    if (before.contains(widget) && before.value(widget) != place.value())
+                        QFAIL(qPrintable(QString("format %1 to %2 moves a %3 “%4”")
+                                             .arg(from)
+                                             .arg(to)
+                                             .arg(widget->metaObject()->className())
+                                             .arg(widget->property("text").toString())));
+                }
+            }
+        // The format buttons stand at even steps.
+        for (qsizetype i = 2; i < formats.size(); ++i)
+            QCOMPARE(formats.at(i)->y() - formats.at(i - 1)->y(),
+                     formats.at(1)->y() - formats.at(0)->y());
+    }
+
     void reversedSignsChangeTheCaptionAndAreOffAtTheNextOpening() {
         model->setStatements({readyStatement("A")});
         setOptions([](ExportOptions &o) { o.format = ExportFormat::quickBooks4; });
@@ -213,6 +271,33 @@ private slots:
         QTest::keyClick(done, Qt::Key_Escape);
         QVERIFY(!model->exportSummary());
         QCOMPARE(revealed, "/tmp/x/March.csv");
+    }
+
+    // With nothing on the desktop to show it, an alert over the window says
+    // which folder holds the export.
+    void showInFolderWithoutAFileManagerSaysWhere_data() {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<int>("files");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("one file") << "/tmp/x/March.csv" << 1 << "/tmp/x";
+        QTest::newRow("a folder of files") << "/tmp/x/Exports" << 3 << "/tmp/x/Exports";
+    }
+    void showInFolderWithoutAFileManagerSaysWhere() {
+        QFETCH(QString, location);
+        QFETCH(int, files);
+        QFETCH(QString, folder);
+        Desktop::setRevealHandler([](const QString &) { return false; });
+        model->setExportSummary(ExportSummary{
+            .id = QUuid::createUuid(), .location = QUrl::fromLocalFile(location), .files = files});
+        presenter->doneSheet()->showInFolderButton()->click();
+        QVERIFY(!model->exportSummary());
+        auto *alert = window->findChild<QMessageBox *>();
+        QVERIFY(alert && alert->isVisible());
+        QCOMPARE(alert->windowModality(), Qt::WindowModal);
+        QCOMPARE(alert->text(), "Couldn’t Show the Folder");
+        QCOMPARE(alert->informativeText(),
+                 "No file manager could open it. Your export is in “" + folder + "”.");
+        alert->accept();
     }
 };
 

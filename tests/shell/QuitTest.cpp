@@ -47,6 +47,33 @@ private slots:
         QCOMPARE(f.dialogs.questions.size(), 1);
     }
 
+    // A logout asks the quit question once when the session manager lets the
+    // application interact, and is cancelled on Cancel; without interaction
+    // nothing can be asked and the logout goes on.
+    void logout_data() {
+        QTest::addColumn<bool>("allowsInteraction");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<bool>("cancels");
+        QTest::newRow("cancelled") << true << false << 1 << true;
+        QTest::newRow("confirmed") << true << true << 1 << false;
+        QTest::newRow("no interaction") << false << false << 0 << false;
+    }
+    void logout() {
+        QFETCH(bool, allowsInteraction);
+        QFETCH(bool, answer);
+        QFETCH(int, questions);
+        QFETCH(bool, cancels);
+        WindowFixture f;
+        f.model.setStatements({withEdits()});
+        f.dialogs.answer = answer;
+        QCOMPARE(AppDelegate(&f.model).cancelsLogout(allowsInteraction), cancels);
+        QCOMPARE(f.dialogs.questions.size(), questions);
+        if (questions)
+            QCOMPARE(f.dialogs.questions.first().title,
+                     QStringLiteral("Quit with edits to “March” not exported?"));
+    }
+
     // A quit asked for while a question is on screen is refused at once, and
     // the window stays where it is.
     void refusedWhileAsking() {

@@ -4,9 +4,11 @@
 #include "TamberlodeApp/window/MainWindow.h"
 #include "ZevIrozUzudedir/CloseGuard.h"
 #include "tests/TestRegistry.h"
+#include "tests/UpdateBanner/BannerFixtures.h"
 #include "tests/window/MainWindowFixture.h"
 
 #include <QAction>
+#include <QTabBar>
 #include <QtTest>
 
 using namespace tamberlode;
@@ -72,6 +74,43 @@ private slots:
         QTest::keyClick(&app.mainWindow(), Qt::Key_W, Qt::ControlModifier);
         QCOMPARE(asked, 1);
         QVERIFY(app.mainWindow().isVisible());
+    }
+
+    // The update bar takes a place above the content of the window it is in,
+    // pushing the content down at its full size instead of covering it.
+    void updateBarPushesTheContentDown_data() {
+        QTest::addColumn<bool>("settings");
+        QTest::newRow("settings") << true;
+        QTest::newRow("more apps") << false;
+    }
+    void updateBarPushesTheContentDown() {
+        QFETCH(bool, settings);
+        TamberlodeApp app({});
+        settings ? app.showSettings() : app.showMoreApps();
+        SecondaryWindow *window = settings ? app.settingsWindow() : app.moreAppsWindow();
+        activate(window);
+        auto *content = window->findChild<QWidget *>(settings ? QStringLiteral("SettingsView")
+                                                              : QStringLiteral("MoreAppsView"));
+        QVERIFY(content);
+        const QSize size = content->size();
+        QWidget *firstRow =
+            settings ? static_cast<QWidget *>(window->findChild<QTabBar *>()) : content;
+
+        UpdateBanner banner;
+        banner.show(testing::sampleOffer(), {});
+        UpdateBannerView *bar = banner.host()->view();
+        QVERIFY(bar);
+        QCOMPARE(bar->window(), window);
+        QTRY_VERIFY(bar->isVisible());
+        QTRY_VERIFY(firstRow->mapTo(window, QPoint(0, 0)).y() >=
+                    bar->mapTo(window, QPoint(0, bar->height())).y());
+        QCOMPARE(content->size(), size);
+        QCOMPARE(bar->width(), window->width());
+        QVERIFY(bar->width() >= bar->minimumSizeHint().width());
+
+        banner.resolve(UpdateBannerChoice::later);
+        QTRY_COMPARE(content->mapTo(window, QPoint(0, 0)).y(), 0);
+        QTRY_COMPARE(window->size(), size);
     }
 
     void closeWindowWithNoWindowDoesNothing() {

@@ -2,6 +2,21 @@
 
 namespace tamberlode::testing {
 
+namespace {
+
+// `pages` pages that all draw the first one's content stream.
+QByteArray sharedContentPdf(int pages, RawPage first) {
+    QList<RawPage> all{first};
+    RawPage other = first;
+    other.content.clear();
+    other.contentOf = 0;
+    while (all.size() < pages)
+        all.append(other);
+    return rawPdf(all);
+}
+
+} // namespace
+
 RawPage longLinePage(int count) {
     // "ab " is 1.67 em wide: 20 pt at 12 pt.
     return {QStringLiteral("0 0 %1 792").arg(20 * count + 100),
@@ -10,9 +25,9 @@ RawPage longLinePage(int count) {
             textAt(10, 400, QByteArray("ab ").repeated(count))};
 }
 
-RawPage manyLinesPage(int count) {
+RawPage manyLinesPage(int count, const QByteArray &word) {
     QByteArray content = "BT /F1 4 Tf 10 " + QByteArray::number(5 * count) + " Td\n";
-    content += QByteArray("(x1) Tj 0 -5 Td\n").repeated(count);
+    content += ("(" + word + ") Tj 0 -5 Td\n").repeated(count);
     content += "ET\n";
     return {QStringLiteral("0 0 612 %1").arg(5 * count + 100), {}, 0, content};
 }
@@ -23,6 +38,25 @@ RawPage overprintedPage(int count) {
             {},
             0,
             "BT /F1 12 Tf 100 400 Td [" + QByteArray("(1) 556 ").repeated(count) + "] TJ ET\n"};
+}
+
+QByteArray scatteredWordsPdf(int pages, int count) {
+    // A fixed sequence, so that every run reads the same file.
+    quint32 seed = 1;
+    const auto next = [&seed](int bound) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % quint32(bound));
+    };
+    QByteArray content = "BT /F1 9 Tf\n";
+    for (int i = 0; i < count; ++i)
+        content += "1 0 0 1 " + QByteArray::number(10 + next(590)) + ' ' +
+                   QByteArray::number(10 + next(770)) + " Tm (" + char('a' + next(26)) + ") Tj\n";
+    content += "ET\n";
+    return sharedContentPdf(pages, {QStringLiteral("0 0 612 792"), {}, 0, content});
+}
+
+QByteArray shortLinesPdf(int pages, int count) {
+    return sharedContentPdf(pages, manyLinesPage(count, "x"));
 }
 
 } // namespace tamberlode::testing

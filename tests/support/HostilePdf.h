@@ -10,8 +10,14 @@ namespace tamberlode::testing {
 // One line of `count` copies of the word "ab" on a page wide enough for it.
 RawPage longLinePage(int count);
 // `count` lines of one word each on a page tall enough for them.
-RawPage manyLinesPage(int count);
+RawPage manyLinesPage(int count, const QByteArray &word = "x1");
 // `count` copies of the digit 1 drawn over each other by one text operator.
 RawPage overprintedPage(int count);
+
+// Small files whose pages each take long to read: `pages` pages all drawing
+// one content stream, of `count` one-letter words scattered over the page, or
+// of `count` lines of one letter each.
+QByteArray scatteredWordsPdf(int pages, int count);
+QByteArray shortLinesPdf(int pages, int count);
 
 } // namespace tamberlode::testing

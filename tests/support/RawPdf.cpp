@@ -24,8 +24,9 @@ QByteArray rawPdf(const QList<RawPage> &pages, bool locked) {
             page += " /CropBox [" + p.cropBox.toLatin1() + "]";
         if (p.rotate)
             page += " /Rotate " + QByteArray::number(p.rotate);
+        const int content = p.contentOf >= 0 ? p.contentOf : i;
         page += " /Resources << /Font << /F1 3 0 R >> >> /Contents " +
-                QByteArray::number(firstPage + 2 * i + 1) + " 0 R >>";
+                QByteArray::number(firstPage + 2 * content + 1) + " 0 R >>";
         objects.append(page);
         objects.append("<< /Length " + QByteArray::number(p.content.size()) + " >>\nstream\n" +
                        p.content + "\nendstream");

@@ -13,6 +13,7 @@ struct RawPage {
     QString cropBox;    // empty: none
     int rotate = 0;     // /Rotate
     QByteArray content; // the page's content stream; font /F1 is Helvetica
+    int contentOf = -1; // draws the content stream of that earlier page instead
 };
 
 // A PDF of the given pages. With `locked`, the document carries an encryption

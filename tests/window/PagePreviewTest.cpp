@@ -121,6 +121,9 @@ private slots:
             QCOMPARE(canvas->height(), qCeil(792.0 * width / 612));
         }
         QCOMPARE(pages(preview)[1]->y(), qRound(PageGeometry::padding * 2 + 792.0 * width / 612));
+        // Beside the vertical bar, never wider than the view.
+        QVERIFY(preview.verticalScrollBar()->isVisible());
+        QCOMPARE(preview.horizontalScrollBar()->maximum(), 0);
     }
 
     // A PDF may give a page any size: one a trillion points tall takes the

@@ -3,8 +3,10 @@
 #include "tests/TestRegistry.h"
 #include "tests/window/GridFixture.h"
 
+#include <QApplication>
 #include <QListView>
 #include <QMenu>
+#include <QPainter>
 
 using namespace tamberlode;
 using namespace tamberlode::fixtures;
@@ -57,6 +59,65 @@ private slots:
         menu->actions().first()->trigger();
         QCOMPARE(fixture.model->statements().size(), 1);
         QCOMPARE(fixture.model->statements().first().id, first.id);
+    }
+
+    // A right click acts on its line and leaves the selection alone, also
+    // when the clicked statement closes.
+    void rightClickClosesAnotherStatementKeepingTheSelection() {
+        ReviewStatement first = statement({balanced()});
+        ReviewStatement viewed = statement({balanced()});
+        ReviewStatement other = statement({balanced()});
+        ModelFixture fixture({first, viewed, other});
+        fixture.model->setSelectedID(viewed.id);
+        StatementList list(fixture.model.get());
+        list.resize(240, 300);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        settle();
+
+        const QRect line = list.view()->visualRect(list.lines()->index(2));
+        const QPoint at = list.view()->viewport()->mapTo(&list, line.center());
+        QTest::mouseClick(list.windowHandle(), Qt::RightButton, {}, at);
+        settle();
+        QCOMPARE(fixture.model->selectedID(), viewed.id);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().size(), 1);
+        menu->actions().first()->trigger();
+        menu->close();
+        settle();
+        QCOMPARE(fixture.model->statements().size(), 2);
+        QCOMPARE(fixture.model->selectedID(), viewed.id);
+        QCOMPARE(list.view()->selectionModel()->selectedIndexes(),
+                 QModelIndexList{list.lines()->index(1)});
+    }
+
+    // The focus box is for a keyboard user on the selected line; the current
+    // line the view keeps after a click elsewhere gets none.
+    void focusBoxOnlyOnTheSelectedLine_data() {
+        QTest::addColumn<bool>("selected");
+        QTest::newRow("selected") << true;
+        QTest::newRow("not selected") << false;
+    }
+    void focusBoxOnlyOnTheSelectedLine() {
+        QFETCH(bool, selected);
+        ModelFixture fixture({statement({balanced()})});
+        StatementList list(fixture.model.get());
+        const auto paint = [&](QStyle::State state) {
+            QStyleOptionViewItem option;
+            option.initFrom(list.view());
+            option.widget = list.view();
+            option.rect = QRect(0, 0, 220, 44);
+            option.state = state | QStyle::State_Enabled | QStyle::State_Active |
+                           QStyle::State_KeyboardFocusChange |
+                           (selected ? QStyle::State_Selected : QStyle::State_None);
+            QImage image(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            list.view()->itemDelegate()->paint(&painter, option, list.lines()->index(0));
+            return image;
+        };
+        QCOMPARE(paint(QStyle::State_HasFocus) != paint(QStyle::State_None), selected);
     }
 
     void readingLinesCannotBeSelected() {

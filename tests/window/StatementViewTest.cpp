@@ -5,10 +5,13 @@
 #include "TamberlodeApp/window/EndsEditor.h"
 #include "TamberlodeApp/window/NoRowsPane.h"
 #include "TamberlodeApp/window/NotesBanner.h"
+#include "TamberlodeApp/window/PagePreview.h"
+#include "TamberlodeApp/window/RowTable.h"
 #include "TamberlodeApp/window/ScannedBanner.h"
 #include "TamberlodeApp/window/StatementHeader.h"
 #include "TamberlodeApp/window/YearBanner.h"
 #include "tests/TestRegistry.h"
+#include "tests/model/ModelFixtures.h"
 #include "tests/window/GridFixture.h"
 
 #include <QAbstractButton>
@@ -17,6 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
 #include <QToolButton>
 
 using namespace tamberlode;
@@ -31,6 +36,18 @@ ReviewStatement undated() {
     a.rows[0].dateNote = yearUnknown;
     a.rows[1].dateNote = yearUnknown;
     return statement({a});
+}
+
+// 200 rows over 20 letter pages, ten rows a page.
+ReviewStatement longStatement(const QString &name) {
+    ReviewStatement statement = readyStatement(name, QList<qint64>(200, -100));
+    statement.pageSizes = QList<QSizeF>(20, QSizeF(612, 792));
+    QList<ReviewRow> &rows = statement.accounts[0].rows;
+    for (int i = 0; i < rows.size(); ++i) {
+        rows[i].page = i / 10 + 1;
+        rows[i].box = QRectF(50, 100 + (i % 10) * 60, 400, 12);
+    }
+    return statement;
 }
 
 struct Pane : ModelFixture {
@@ -48,6 +65,43 @@ class StatementViewTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Each statement opens at its top, or at the row selected with it; where
+    // the last one was scrolled never carries over.
+    void anotherStatementOpensAtItsTop_data() {
+        QTest::addColumn<int>("selectedRow"); // -1: none
+        QTest::newRow("top") << -1;
+        QTest::newRow("selected row") << 150;
+    }
+    void anotherStatementOpensAtItsTop() {
+        QFETCH(int, selectedRow);
+        Desktop::setReducedMotion(true);
+        const auto restore = qScopeGuard([] { Desktop::setReducedMotion(std::nullopt); });
+        const ReviewStatement first = longStatement(QStringLiteral("March"));
+        const ReviewStatement second = longStatement(QStringLiteral("April"));
+        Pane pane({first, second});
+        QScrollBar *grid = pane.view.rowTable()->view()->verticalScrollBar();
+        QScrollBar *pages = pane.view.preview()->verticalScrollBar();
+        QVERIFY(grid->maximum() > 0 && pages->maximum() > 0);
+        grid->setValue(grid->maximum());
+        pages->setValue(pages->maximum());
+
+        pane.model->setSelectedID(second.id);
+        if (selectedRow >= 0)
+            pane.model->setRowSelection({second.accounts[0].rows[selectedRow].id});
+        settle();
+        QCoreApplication::processEvents();
+        if (selectedRow < 0) {
+            QCOMPARE(grid->value(), 0);
+            QCOMPARE(pages->value(), 0);
+        } else {
+            QTableView *table = pane.view.rowTable()->view();
+            QVERIFY(table->viewport()->rect().contains(
+                table->visualRect(table->model()->index(selectedRow, 1)).center()));
+            // The row's page (16) is in view, not the first or the last.
+            QVERIFY(pages->value() > 0 && pages->value() < pages->maximum());
+        }
+    }
+
     void headerAndPicker() {
         ReviewAccount numbered = balanced();
         numbered.number = QStringLiteral("4321");

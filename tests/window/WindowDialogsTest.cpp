@@ -2,6 +2,7 @@
 #include "MainWindowFixture.h"
 #include "TamberlodeApp/window/MainToolbar.h"
 #include "TamberlodeApp/window/OpenPanel.h"
+#include "TamberlodeApp/window/PanelFolder.h"
 #include "TamberlodeKit/reading/SampleStatement.h"
 #include "tests/TestRegistry.h"
 
@@ -95,6 +96,31 @@ private slots:
         files.selectFile(pdf);
         files.accept();
         QCOMPARE(files.chosen(), QList<QUrl>{QUrl::fromLocalFile(pdf)});
+    }
+
+    void panelsStartAtHomeThenWhereTheLastOneEnded() {
+        TemporarySettings settings;
+        QTemporaryDir folder;
+        QCOMPARE(PanelFolder::startFolder(QString()), QDir::homePath());
+        QCOMPARE(PanelFolder::startFolder(folder.path()), folder.path());
+        QCOMPARE(PanelFolder::startFolder(folder.filePath("gone")), QDir::homePath());
+
+        AppModel model(true);
+        MainWindow window(model, false);
+        window.show();
+        WindowDialogs dialogs(&window);
+        whenShown<QFileDialog>(&window, [&](QFileDialog *panel) {
+            QCOMPARE(panel->windowTitle(), "Choose Export Folder");
+            QCOMPARE(panel->directory().absolutePath(), QDir::homePath());
+            panel->setDirectory(folder.path());
+            static_cast<QDialog *>(panel)->accept(); // protected in QFileDialog
+        });
+        QVERIFY(dialogs.chooseFolder("Export Here", "Choose a folder for 2 files."));
+        whenShown<QFileDialog>(&window, [&](QFileDialog *panel) {
+            QCOMPARE(panel->directory().absolutePath(), folder.path());
+            panel->reject();
+        });
+        QVERIFY(!dialogs.chooseSaveFile("March.csv", "csv", QString()));
     }
 
     void choosingAFolderOpensItsPdfs() {

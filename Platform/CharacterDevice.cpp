@@ -1,0 +1,597 @@
+#include "Platform/CharacterDevice.h"
+
+#include <GfxFont.h>
+#include <GfxState.h>
+#include <UTF.h>
+#include <goo/GooString.h>
+#include <goo/gmem.h>
+
+#include <QChar>
+
+#include <cmath>
+
+namespace tamberlode {
+
+namespace {
+
+// A gap along the text wider than this share of the font size starts a new
+// word; so does an overlap deeper than minDupBreakOverlap.
+constexpr double minWordBreakSpace = 0.1;
+constexpr double minDupBreakOverlap = 0.2;
+// A character drawn within these shares of the font size of where the last
+// one started is a copy of it (fake bold, a drop shadow) and stands alone.
+constexpr double dupMaxPriDelta = 0.1;
+constexpr double dupMaxSecDelta = 0.2;
+// A spacing accent drawn over a letter (or a letter under one) joins it as a
+// combining mark when their middles lie within combMaxMidDelta of the
+// letter's width and their baselines within combMaxBaseDelta of its height.
+constexpr double combMaxMidDelta = 0.3;
+constexpr double combMaxBaseDelta = 0.4;
+
+// The combining mark a spacing accent stands for; 0 for any other character.
+Unicode combiningMark(Unicode u) {
+    switch (u) {
+    case 0x0060:
+        return 0x0300; // grave
+    case 0x00A8:
+        return 0x0308; // dieresis
+    case 0x00AF:
+        return 0x0304; // macron
+    case 0x00B4:
+        return 0x0301; // acute
+    case 0x00B8:
+        return 0x0327; // cedilla
+    case 0x02C6:
+        return 0x0302; // circumflex
+    case 0x02C7:
+        return 0x030C; // caron
+    case 0x02D8:
+        return 0x0306; // breve
+    case 0x02D9:
+        return 0x0307; // dot above
+    case 0x02DA:
+        return 0x030A; // ring above
+    case 0x02DC:
+        return 0x0303; // small tilde
+    case 0x02DD:
+        return 0x030B; // double acute
+    default:
+        return 0;
+    }
+}
+
+bool isSpace(Unicode u) {
+    return u <= 0x10FFFF && QChar::isSpace(char32_t(u));
+}
+
+bool isLetterOrNumber(Unicode u) {
+    return u <= 0x10FFFF && QChar::isLetterOrNumber(char32_t(u));
+}
+
+// Appends a code point as UTF-16; one that is not a Unicode scalar value
+// becomes the replacement character, so that every character keeps one text.
+int appendCodePoint(QString &text, Unicode u) {
+    const char32_t c = u <= 0x10FFFF && (u < 0xD800 || u > 0xDFFF) ? char32_t(u) : U'\uFFFD';
+    const QChar units[2] = {QChar::highSurrogate(c), QChar::lowSurrogate(c)};
+    if (QChar::requiresSurrogates(c)) {
+        text.append(units, 2);
+        return 2;
+    }
+    text.append(QChar(c));
+    return 1;
+}
+
+} // namespace
+
+// The word being drawn, in device space (y downward). `rot` is the quarter
+// turn its text runs in: 0 left to right, 1 down, 2 right to left, 3 up. Its
+// characters share the extent across that direction, set by the first one;
+// along it each spans from its edge to the next one's.
+struct CharacterDevice::Word {
+    int rot = 0;
+    double fontSize = 0;
+    int id = 0;
+    int wMode = 0;
+    int length = 0;
+    double base = 0;
+    double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+    double beforeFrom = 0; // where the character before the last starts along the text
+    double lastFrom = 0;   // where the last character starts
+    double lastTo = 0;     // and where it ends
+    Unicode last = 0;
+    const GfxFont *lastFont = nullptr;
+    // Words that run on from each other in one line, nothing between them, in
+    // one font, are one: they share an id and their extent across the text,
+    // as poppler's own device joins them once it has built its lines.
+    size_t firstEntry = 0;              // of the words run together
+    bool runsOn = false;                // from the word before
+    double runOnLow = 0, runOnHigh = 0; // the extent across of the words before
+    double acrossLow = 0, acrossHigh = 0;
+
+    // The extent across the text of the words run together.
+    void settleExtent() {
+        acrossLow = rot == 0 || rot == 2 ? yMin : xMin;
+        acrossHigh = rot == 0 || rot == 2 ? yMax : xMax;
+        if (runsOn) {
+            acrossLow = std::min(acrossLow, runOnLow);
+            acrossHigh = std::max(acrossHigh, runOnHigh);
+        }
+    }
+
+    void setInitialBounds(const GfxFont *font, double x, double y) {
+        const double ascent = (font ? font->getAscent() : 0.95) * fontSize;
+        const double descent = (font ? font->getDescent() : -0.35) * fontSize;
+        wMode = font ? font->getWMode() : 0;
+        if (wMode) {
+            switch (rot) {
+            case 0:
+                xMin = x - fontSize, yMin = y - fontSize, yMax = y, base = y;
+                break;
+            case 1:
+                xMin = x, yMin = y - fontSize, xMax = x + fontSize, base = x;
+                break;
+            case 2:
+                yMin = y, xMax = x + fontSize, yMax = y + fontSize, base = y;
+                break;
+            case 3:
+                xMin = x - fontSize, xMax = x, yMax = y + fontSize, base = x;
+                break;
+            }
+            return;
+        }
+        // A font whose ascent and descent are both 0 still gets a height.
+        switch (rot) {
+        case 0:
+            xMin = x, yMin = y - ascent, yMax = y - descent, base = y;
+            if (yMin == yMax)
+                yMin = y, yMax = y + 1;
+            break;
+        case 1:
+            xMin = x + descent, yMin = y, xMax = x + ascent, base = x;
+            if (xMin == xMax)
+                xMin = x, xMax = x + 1;
+            break;
+        case 2:
+            yMin = y + descent, xMax = x, yMax = y + ascent, base = y;
+            if (yMin == yMax)
+                yMin = y, yMax = y + 1;
+            break;
+        case 3:
+            xMin = x - ascent, yMax = y, xMax = x - descent, base = x;
+            if (xMin == xMax)
+                xMin = x, xMax = x + 1;
+            break;
+        }
+    }
+
+    // Where a character drawn at (x, y) with advance (dx, dy) starts and ends
+    // along the text; widens the word to it.
+    std::pair<double, double> extend(double x, double y, double dx, double dy) {
+        if (wMode) {
+            switch (rot) {
+            case 0:
+                return {x - fontSize, xMax = x};
+            case 1:
+                return {y - fontSize, yMax = y};
+            case 2:
+                return {x + fontSize, xMin = x};
+            default:
+                return {y + fontSize, yMin = y};
+            }
+        }
+        switch (rot) {
+        case 0:
+            return {x, xMax = x + dx};
+        case 1:
+            return {y, yMax = y + dy};
+        case 2:
+            return {x, xMin = x + dx};
+        default:
+            return {y, yMin = y + dy};
+        }
+    }
+
+    // A character's box in device space from its edges along the text.
+    QRectF box(double from, double to) const {
+        double left = acrossLow, top = acrossLow, right = acrossHigh, bottom = acrossHigh;
+        switch (rot) {
+        case 0:
+            left = from, right = to;
+            break;
+        case 1:
+            top = from, bottom = to;
+            break;
+        case 2:
+            left = to, right = from;
+            break;
+        default:
+            top = to, bottom = from;
+            break;
+        }
+        return QRectF(left, top, right - left, bottom - top);
+    }
+};
+
+CharacterDevice::CharacterDevice(PdfCharacters &out, QRectF cropBox, QDeadlineTimer deadline)
+    : m_out(out), m_cropBox(cropBox), m_deadline(deadline) {}
+
+CharacterDevice::~CharacterDevice() = default;
+
+void CharacterDevice::startPage(int, GfxState *state, XRef *) {
+    m_pageWidth = state ? state->getPageWidth() : 0;
+    m_pageHeight = state ? state->getPageHeight() : 0;
+}
+
+void CharacterDevice::restoreState(GfxState *state) {
+    updateFont(state);
+}
+
+void CharacterDevice::updateFont(GfxState *state) {
+    m_font = state->getFont();
+    m_fontSize = state->getTransformedFontSize();
+    if (!m_font || m_font->getType() != fontType3)
+        return;
+    // A type 3 font's glyph space is unknown until a glyph is drawn: guess it
+    // from the width of an 'm' (about 0.6 em), else of a letter or of any
+    // character (about 0.5 em).
+    const auto *font = static_cast<const Gfx8BitFont *>(m_font.get());
+    int mCode = -1, letterCode = -1, anyCode = -1;
+    for (int code = 0; code < 256; ++code) {
+        const char *name = font->getCharName(code);
+        const bool oneChar = name && name[0] && !name[1];
+        if (oneChar && name[0] == 'm')
+            mCode = code;
+        if (letterCode < 0 && oneChar &&
+            ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')))
+            letterCode = code;
+        if (anyCode < 0 && name && font->getWidth(code) > 0)
+            anyCode = code;
+    }
+    double w = 0;
+    if (mCode >= 0 && (w = font->getWidth(mCode)) > 0)
+        m_fontSize *= w / 0.6;
+    else if (letterCode >= 0 && (w = font->getWidth(letterCode)) > 0)
+        m_fontSize *= w / 0.5;
+    else if (anyCode >= 0 && (w = font->getWidth(anyCode)) > 0)
+        m_fontSize *= w / 0.5;
+    const double *matrix = font->getFontMatrix();
+    if (matrix[0] != 0)
+        m_fontSize *= std::abs(matrix[3] / matrix[0]);
+}
+
+void CharacterDevice::beginActualText(GfxState *, const GooString *text) {
+    m_span = Span{text->toStr()};
+}
+
+void CharacterDevice::endActualText(GfxState *state) {
+    if (m_span && m_span->drawn && !m_stopped) {
+        // The span's text stands for all it drew, over the space it drew in.
+        Unicode *text = nullptr;
+        const int length = TextStringToUCS4(m_span->text, &text);
+        const Span span = *m_span;
+        m_span.reset();
+        addChar(state, span.x0, span.y0, span.x1 - span.x0, span.y1 - span.y0, 0, text, length);
+        gfree(text);
+    }
+    m_span.reset();
+}
+
+void CharacterDevice::drawChar(GfxState *state, double x, double y, double dx, double dy, double,
+                               double, CharCode code, int, const Unicode *u, int uLen) {
+    // Looking at the clock for every character would cost more than storing it.
+    constexpr int clockEvery = 1024;
+    if (m_stopped)
+        return;
+    ++m_characters;
+    if (m_characters > PdfPage::characterLimit ||
+        (m_characters % clockEvery == 0 && m_deadline.hasExpired())) {
+        m_stopped = true;
+        return;
+    }
+    if (m_span) {
+        if (!m_span->drawn) {
+            m_span->x0 = x;
+            m_span->y0 = y;
+            m_span->drawn = true;
+        }
+        m_span->x1 = x + dx;
+        m_span->y1 = y + dy;
+        return;
+    }
+    addChar(state, x, y, dx, dy, code, u, uLen);
+}
+
+bool CharacterDevice::stopped() {
+    m_stopped = m_stopped || m_deadline.hasExpired();
+    return m_stopped;
+}
+
+bool CharacterDevice::shouldStop(void *device) {
+    return static_cast<CharacterDevice *>(device)->stopped();
+}
+
+void CharacterDevice::addChar(GfxState *state, double x, double y, double dx, double dy,
+                              CharCode code, const Unicode *u, int uLen) {
+    if (m_stopped)
+        return;
+    // The advance without the character and word spacing.
+    double spacing = state->getCharSpace();
+    if (code == 0x20)
+        spacing += state->getWordSpace();
+    double sx, sy;
+    state->textTransformDelta(spacing * state->getHorizScaling(), 0, &sx, &sy);
+    double w, h, x1, y1;
+    state->transformDelta(dx - sx, dy - sy, &w, &h);
+    state->transform(x, y, &x1, &y1);
+    // Characters off the page are not shown.
+    if (x1 + w < 0 || x1 > m_pageWidth || y1 + h < 0 || y1 > m_pageHeight || std::isnan(x1) ||
+        std::isnan(y1) || std::isnan(w) || std::isnan(h)) {
+        m_skipped = true;
+        return;
+    }
+    if (uLen == 1 && isSpace(u[0])) {
+        m_word.reset();
+        m_previous.reset();
+        return;
+    }
+    // A character that maps to no text, or to nothing, is not kept.
+    if (uLen == 0 || (uLen == 1 && u[0] == 0)) {
+        m_skipped = true;
+        return;
+    }
+    if (m_word && uLen == 1 && addCombining(x1, y1, w, h, u[0]))
+        return;
+
+    if (m_word && m_word->length > 0) {
+        // A character that does not follow on from the word, or that is a
+        // copy of its last character, starts a new one; so does the
+        // character after a copy, and a change of font size or direction.
+        const Word &word = *m_word;
+        double base = 0, gap = 0, delta = 0;
+        switch (word.rot) {
+        case 0:
+            base = y1, gap = x1 - word.xMax, delta = x1 - word.lastFrom;
+            break;
+        case 1:
+            base = x1, gap = y1 - word.yMax, delta = y1 - word.lastFrom;
+            break;
+        case 2:
+            base = y1, gap = word.xMin - x1, delta = word.lastFrom - x1;
+            break;
+        case 3:
+            base = x1, gap = word.yMin - y1, delta = word.lastFrom - y1;
+            break;
+        }
+        const bool overlap = std::abs(delta) < dupMaxPriDelta * word.fontSize &&
+                             std::abs(base - word.base) < dupMaxSecDelta * word.fontSize;
+        const int wMode = m_font ? m_font->getWMode() : 0;
+        if (overlap || m_lastCharOverlap || gap < -minDupBreakOverlap * word.fontSize ||
+            gap > minWordBreakSpace * word.fontSize || std::abs(base - word.base) > 0.5 ||
+            m_fontSize != word.fontSize || wMode != word.wMode) {
+            m_lastCharOverlap = overlap && !m_lastCharOverlap;
+            beginWord(state);
+        }
+    }
+    if (!m_word)
+        beginWord(state);
+
+    // Text drawn against its direction (mirrored, or turned by the page)
+    // starts a word of its own, drawn from its other end.
+    const int rot = m_word->rot;
+    if ((rot == 0 && w < 0) || (rot == 1 && h < 0) || (rot == 2 && w > 0) || (rot == 3 && h > 0)) {
+        beginWord(state);
+        x1 += w;
+        y1 += h;
+        w = -w;
+        h = -h;
+    }
+    Word &word = *m_word;
+    if (word.length == 0 && m_previous && runsOn(*m_previous, x1, y1)) {
+        word.id = m_previous->id;
+        word.firstEntry = m_previous->firstEntry;
+        word.runsOn = true;
+        word.runOnLow = m_previous->acrossLow;
+        word.runOnHigh = m_previous->acrossHigh;
+        word.lastFrom = m_previous->lastFrom;
+    }
+    // A character that maps to several shares its advance among them.
+    w /= uLen;
+    h /= uLen;
+    for (int i = 0; i < uLen; ++i)
+        appendToWord(x1 + i * w, y1 + i * h, w, h, u[i]);
+}
+
+void CharacterDevice::beginWord(GfxState *state) {
+    double m[4];
+    state->getFontTransMat(&m[0], &m[1], &m[2], &m[3]);
+    const GfxFont *font = state->getFont().get();
+    if (font && font->getType() == fontType3) {
+        const double *f = font->getFontMatrix();
+        const double t[4] = {f[0] * m[0] + f[1] * m[2], f[0] * m[1] + f[1] * m[3],
+                             f[2] * m[0] + f[3] * m[2], f[2] * m[1] + f[3] * m[3]};
+        std::copy(t, t + 4, m);
+    }
+    int rot = 0;
+    if (std::abs(m[0] * m[3]) > std::abs(m[1] * m[2]))
+        rot = (m[0] > 0 || m[3] < 0) ? 0 : 2;
+    else
+        rot = m[2] > 0 ? 1 : 3;
+    // Vertical writing runs a quarter turn from its glyphs.
+    if (font && font->getWMode())
+        rot = (rot + 1) & 3;
+    if (m_word && m_word->length > 0)
+        m_previous = std::move(m_word);
+    m_word = std::make_unique<Word>();
+    m_word->rot = rot;
+    m_word->fontSize = m_fontSize;
+    m_word->id = m_words++;
+    m_word->firstEntry = m_out.entries.size();
+}
+
+bool CharacterDevice::runsOn(const Word &before, double x, double y) const {
+    // Whether poppler's own device would have put the new word in one line
+    // with the one before and joined them: the same font and direction, a
+    // font size within 5 %, a baseline within half the font size, and at most
+    // a hair's breadth between them.
+    constexpr double maxFontSizeDelta = 0.05;
+    constexpr double maxBaseDelta = 0.5;
+    constexpr double maxCharSpacing = 0.03;
+    const Word &word = *m_word;
+    if (m_skipped || word.rot != before.rot || before.lastFont != m_font.get() || before.wMode ||
+        (m_font && m_font->getWMode()) ||
+        std::abs(before.fontSize - word.fontSize) >= maxFontSizeDelta * before.fontSize)
+        return false;
+    double base = 0, gap = 0;
+    switch (word.rot) {
+    case 0:
+        base = y, gap = x - before.xMax;
+        break;
+    case 1:
+        base = x, gap = y - before.yMax;
+        break;
+    case 2:
+        base = y, gap = before.xMin - x;
+        break;
+    default:
+        base = x, gap = before.yMin - y;
+        break;
+    }
+    return std::abs(base - before.base) < maxBaseDelta * before.fontSize &&
+           gap < maxCharSpacing * before.fontSize;
+}
+
+void CharacterDevice::settleExtent() {
+    Word &word = *m_word;
+    word.settleExtent();
+    if (!word.runsOn)
+        return;
+    // The words before take the extent across of all of them.
+    const double height = word.acrossHigh - word.acrossLow;
+    const double cropTop = m_cropBox.y() + m_cropBox.height();
+    for (size_t i = word.firstEntry; i < m_out.entries.size(); ++i) {
+        QRectF &box = m_out.entries[i].box;
+        if (word.rot == 0 || word.rot == 2)
+            box = QRectF(box.x(), cropTop - word.acrossLow - height, box.width(), height);
+        else
+            box = QRectF(m_cropBox.x() + word.acrossLow, box.y(), height, box.height());
+    }
+}
+
+void CharacterDevice::appendToWord(double x, double y, double dx, double dy, Unicode u) {
+    Word &word = *m_word;
+    if (word.length == 0) {
+        word.setInitialBounds(m_font.get(), x, y);
+        settleExtent();
+    }
+    const auto [from, to] = word.extend(x, y, dx, dy);
+    // Inside a word a character ends where the next one starts.
+    if (word.length > 0 || word.runsOn)
+        m_out.entries.back().box = toUserSpace(word.box(word.lastFrom, from));
+    m_skipped = false;
+    word.lastFont = m_font.get();
+    word.beforeFrom = word.lastFrom;
+    word.lastFrom = from;
+    word.lastTo = to;
+    word.last = u;
+    ++word.length;
+    appendEntry(u, word.box(from, to));
+}
+
+bool CharacterDevice::addCombining(double x, double y, double dx, double dy, Unicode u) {
+    Word &word = *m_word;
+    if (word.length == 0 || word.wMode != 0 || (m_font && m_font->getWMode() != 0))
+        return false;
+    const bool across = word.rot == 0 || word.rot == 2;
+    const double middle = (word.lastFrom + word.lastTo) / 2;
+    const double charMiddle = across ? x + dx / 2 : y + dy / 2;
+    const double charBase = across ? y : x;
+
+    if (const Unicode mark = combiningMark(u); mark != 0 && isLetterOrNumber(word.last)) {
+        // An accent over the last letter: the letter's advance is shared.
+        const double midLimit = std::abs(word.lastTo - word.lastFrom) * combMaxMidDelta;
+        const double baseLimit =
+            (across ? word.yMax - word.yMin : word.xMax - word.xMin) * combMaxBaseDelta;
+        if (std::abs(charMiddle - middle) >= midLimit ||
+            std::abs(charBase - word.base) >= baseLimit)
+            return false;
+        m_out.entries.back().box = toUserSpace(word.box(word.lastFrom, middle));
+        appendEntry(mark, word.box(middle, word.lastTo));
+        word.lastFont = m_font.get();
+        word.beforeFrom = word.lastFrom;
+        word.lastFrom = middle;
+        word.last = mark;
+        ++word.length;
+        return true;
+    }
+
+    if (const Unicode mark = combiningMark(word.last); mark != 0 && isLetterOrNumber(u)) {
+        // A letter under the last accent: the letter comes first, the accent
+        // follows it as a combining mark, sharing the letter's advance.
+        const double ascent = m_font ? m_font->getAscent() : 0.95;
+        const double descent = m_font ? m_font->getDescent() : -0.35;
+        const double baseLimit = (ascent - descent) * m_fontSize * combMaxBaseDelta;
+        const double midLimit = std::abs((across ? dx : dy) * combMaxMidDelta);
+        if (std::abs(charMiddle - middle) >= midLimit ||
+            std::abs(charBase - word.base) >= baseLimit)
+            return false;
+        word.fontSize = m_fontSize;
+        if (word.length == 1) {
+            word.setInitialBounds(m_font.get(), x, y);
+            settleExtent();
+        }
+        double from = 0, to = 0;
+        switch (word.rot) {
+        case 0:
+            from = x, to = word.xMax = x + dx;
+            break;
+        case 1:
+            from = y, to = word.yMax = y + dy;
+            break;
+        case 2:
+            from = x, to = word.xMin = x + dx;
+            break;
+        case 3:
+            from = y, to = word.yMin = y + dy;
+            break;
+        }
+        const double split = (from + to) / 2;
+        removeLastEntry();
+        // The character before the accent now ends where the letter starts.
+        if (word.length > 1)
+            m_out.entries.back().box = toUserSpace(word.box(word.beforeFrom, from));
+        appendEntry(u, word.box(from, split));
+        appendEntry(mark, word.box(split, to));
+        word.beforeFrom = from;
+        word.lastFrom = split;
+        word.lastTo = to;
+        word.last = mark;
+        ++word.length;
+        return true;
+    }
+    return false;
+}
+
+void CharacterDevice::appendEntry(Unicode u, const QRectF &deviceBox) {
+    // Every character is kept until the page is read, so their number is
+    // bounded too: one drawn character may stand for many.
+    if (m_out.entries.size() >= size_t(PdfPage::characterLimit)) {
+        m_stopped = true;
+        return;
+    }
+    const int from = int(m_out.text.size());
+    const int length = appendCodePoint(m_out.text, u);
+    m_out.entries.push_back({toUserSpace(deviceBox), from, length, m_word->id});
+}
+
+void CharacterDevice::removeLastEntry() {
+    m_out.text.resize(m_out.entries.back().from);
+    m_out.entries.pop_back();
+}
+
+QRectF CharacterDevice::toUserSpace(const QRectF &r) const {
+    // Device space runs down from the crop box's top-left corner.
+    const double maxY = m_cropBox.y() + m_cropBox.height() - r.top();
+    return QRectF(m_cropBox.x() + r.left(), maxY - r.height(), r.width(), r.height());
+}
+
+} // namespace tamberlode
