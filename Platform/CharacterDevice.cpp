@@ -222,7 +222,13 @@ void CharacterDevice::startPage(int, GfxState *state, XRef *) {
     m_pageHeight = state ? state->getPageHeight() : 0;
 }
 
+void CharacterDevice::saveState(GfxState *) {
+    if (++m_savedStates > PdfPage::stateLimit)
+        m_stopped = true;
+}
+
 void CharacterDevice::restoreState(GfxState *state) {
+    --m_savedStates;
     updateFont(state);
 }
 

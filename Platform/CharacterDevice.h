@@ -23,10 +23,12 @@ namespace tamberlode {
 // a word running down the page can be told from one running across it; the
 // device builds no lines. Nothing but text is drawn.
 //
-// It stops once the deadline has passed or the page has drawn more than
-// PdfPage::characterLimit characters: poppler asks whether to stop only
-// between operators (shouldStop), and one operator can draw a million
-// characters, so the device also stops storing them itself.
+// It stops once the deadline has passed, the page has drawn more than
+// PdfPage::characterLimit characters, or it has saved more graphics states
+// than PdfPage::stateLimit at once (each one poppler holds is a copy of the whole
+// state): poppler asks whether to stop only between operators (shouldStop),
+// and one operator can draw a million characters, so the device also stops
+// storing them itself.
 class CharacterDevice : public OutputDev {
 public:
     // Boxes are given in user space: measured from `cropBox`'s top-left corner
@@ -40,6 +42,7 @@ public:
     bool needNonText() override { return false; }
 
     void startPage(int pageNum, GfxState *state, XRef *xref) override;
+    void saveState(GfxState *state) override;
     void restoreState(GfxState *state) override;
     void updateFont(GfxState *state) override;
     void beginActualText(GfxState *state, const GooString *text) override;
@@ -73,6 +76,7 @@ private:
     QRectF m_cropBox;
     QDeadlineTimer m_deadline;
     int m_characters = 0;
+    int m_savedStates = 0;
     bool m_stopped = false;
 
     double m_pageWidth = 0;

@@ -1,5 +1,6 @@
 #include "Platform/PdfDocument.h"
 
+#include "Platform/LocalFile.h"
 #include "Platform/PdfDocumentData.h"
 
 #include <poppler/qt6/poppler-qt6.h>
@@ -8,7 +9,6 @@
 #include <PDFDoc.h>
 #include <Stream.h>
 
-#include <QFile>
 #include <QLoggingCategory>
 
 #include <limits>
@@ -73,10 +73,8 @@ std::unique_ptr<PdfDocument> PdfDocument::fromData(const QByteArray &bytes) {
 }
 
 std::unique_ptr<PdfDocument> PdfDocument::open(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return nullptr;
-    return fromData(file.readAll());
+    const std::optional<QByteArray> bytes = LocalFile::read(path, maxFileSize);
+    return bytes ? fromData(*bytes) : nullptr;
 }
 
 bool PdfDocument::isLocked() const {

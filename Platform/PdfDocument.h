@@ -13,9 +13,16 @@ namespace tamberlode {
 // A PDF document opened read-only from a file or from bytes.
 class PdfDocument {
 public:
+    // No statement comes near this: a text statement takes a few kB a page,
+    // and even one scanned at 300 dpi about 1 MB, so 512 MB is hundreds of
+    // scanned pages. The whole file is held in memory while it is read; a
+    // larger file (or a device that never ends) is refused instead.
+    static constexpr qint64 maxFileSize = qint64(512) << 20;
+
     // nullptr when the data is not a PDF the library can open.
     static std::unique_ptr<PdfDocument> fromData(const QByteArray &data);
-    // nullptr when the file cannot be read or is not a PDF.
+    // nullptr when the file is not a regular file of at most maxFileSize
+    // bytes that can be read, or is not a PDF.
     static std::unique_ptr<PdfDocument> open(const QString &path);
 
     ~PdfDocument();

@@ -52,6 +52,9 @@ public:
     // not read, and so is one that would keep more (a character may stand
     // for several), so that what a page holds stays small whatever the file.
     static constexpr int characterLimit = 50000;
+    // No statement nests graphics states this deep; a small file can nest
+    // millions, each a copy of the whole state. A page that does is not read.
+    static constexpr int stateLimit = 1000;
 
     // The characters in the page's own order, boxes in the media box's space;
     // none when reading them took longer than the deadline allows or the page

@@ -161,8 +161,11 @@ public:
     // Asks for PDFs and folders and opens them.
     void showOpenPanel();
     // Expands folders, keeps at most 100 PDFs, and starts one read per file;
-    // returns at once. Without an order, defaultDateOrder is used.
-    void open(const QList<QUrl> &urls, std::optional<DateOrder> dateOrder = std::nullopt);
+    // returns at once. Without an order, defaultDateOrder is used. `left`
+    // counts files the user gave that did not reach us (a hand-over too
+    // long): like PDFs over the limit, they are reported as not opened.
+    void open(const QList<QUrl> &urls, std::optional<DateOrder> dateOrder = std::nullopt,
+              qsizetype left = 0);
     // The PDFs to open, in order: each folder searched all the way down
     // (dot-names skipped, symbolic links not followed) and sorted by path in
     // natural order, in its place among the files.

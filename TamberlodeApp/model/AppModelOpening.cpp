@@ -1,5 +1,6 @@
 #include "TamberlodeApp/model/AppModel.h"
 
+#include "Platform/LocalFile.h"
 #include "Platform/PdfDocument.h"
 #include "TamberlodeApp/model/Localized.h"
 #include "TamberlodeKit/export/StatementFingerprint.h"
@@ -10,7 +11,6 @@
 
 #include <QCollator>
 #include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QLoggingCategory>
@@ -45,8 +45,10 @@ QList<QUrl> pdfsBelow(const QString &folder) {
     // linked folders are not entered.
     QDirIterator it(folder, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
+        // A link is followed to see what it names: only regular files are
+        // statements (never a FIFO or a device such as /dev/zero).
         const QFileInfo info(it.next());
-        if (isPdfName(info))
+        if (isPdfName(info) && info.isFile())
             paths.append(info.filePath());
     }
     // Qt's C locale compares code points and ignores numeric mode; numbers
@@ -91,13 +93,14 @@ QList<QUrl> AppModel::pdfURLs(const QList<QUrl> &urls) {
     return pdfs;
 }
 
-void AppModel::open(const QList<QUrl> &urls, std::optional<DateOrder> dateOrder) {
+void AppModel::open(const QList<QUrl> &urls, std::optional<DateOrder> dateOrder, qsizetype left) {
     QList<QUrl> pdfs = pdfURLs(urls);
-    if (pdfs.size() > maxPdfsPerOpen) {
+    const bool tooMany = pdfs.size() > maxPdfsPerOpen;
+    if (tooMany)
         pdfs.resize(maxPdfsPerOpen);
+    if (tooMany || (left > 0 && !pdfs.isEmpty()))
         setErrorMessage(localized("Opened the first %lld PDFs. Open the others in smaller batches.",
-                                  {maxPdfsPerOpen}));
-    }
+                                  {pdfs.size()}));
     if (pdfs.isEmpty()) {
         const bool folderGiven = std::any_of(urls.cbegin(), urls.cend(), isFolder);
         setErrorMessage(folderGiven
@@ -153,18 +156,18 @@ void AppModel::finishRead(const QString &name, std::optional<ReviewStatement> st
 std::optional<ReviewStatement> AppModel::makeStatement(const QUrl &url, DateOrder dateOrder,
                                                        const QUuid &id) {
     // The user sees one message for every failure; the log says which it was.
-    const auto failed = [&](ReadFailure reason) {
+    const auto failed = [&](ReadFailure reason, const QString &detail = {}) {
         qCInfo(readingLog).noquote().nospace()
-            << "no statement read from " << url.toLocalFile() << ": " << rawValue(reason);
+            << "no statement read from " << url.toLocalFile() << ": " << rawValue(reason)
+            << (detail.isEmpty() ? QString() : " (" + detail + ')');
         return std::nullopt;
     };
-    QFile file(url.toLocalFile());
-    if (!file.open(QIODevice::ReadOnly))
-        return failed(ReadFailure::unreadable);
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return failed(ReadFailure::unreadable);
-    const std::unique_ptr<PdfDocument> document = PdfDocument::fromData(data);
+    QString error;
+    const std::optional<QByteArray> data =
+        LocalFile::read(url.toLocalFile(), PdfDocument::maxFileSize, &error);
+    if (!data)
+        return failed(ReadFailure::unreadable, error);
+    const std::unique_ptr<PdfDocument> document = PdfDocument::fromData(*data);
     if (!document)
         return failed(ReadFailure::notPdf);
     if (document->isLocked())
@@ -181,7 +184,7 @@ std::optional<ReviewStatement> AppModel::makeStatement(const QUrl &url, DateOrde
         fingerprinter.add(page);
         reader.read(page);
     });
-    return ReviewStatement::fromResult(id, statementName(url), url, fingerprinter.result(data),
+    return ReviewStatement::fromResult(id, statementName(url), url, fingerprinter.result(*data),
                                        pageSizes, reader.finish(), dateOrder);
 }
 

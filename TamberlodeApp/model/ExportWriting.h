@@ -8,7 +8,7 @@
 namespace tamberlode {
 
 enum class WriteMode {
-    replace, // atomically, replacing a file already at the path
+    replace, // atomically, replacing what is at the path (a link itself, not its target)
     newOnly, // only when the path is free; a file there is never touched
 };
 

@@ -12,10 +12,11 @@ void AppDelegate::didFinishLaunching() {
         [model = m_model] { return model ? model->shouldCloseWindow() : true; });
 }
 
-void AppDelegate::openURLs(const QList<QUrl> &urls) {
+void AppDelegate::openURLs(const QList<QUrl> &urls, qsizetype left) {
     if (!m_model)
         return;
-    m_model->open(urls);
+    if (!urls.isEmpty() || left > 0)
+        m_model->open(urls, std::nullopt, left);
     if (const auto &showWindow = m_model->openWindowAction())
         showWindow();
 }

@@ -19,8 +19,10 @@ public:
     void didFinishLaunching();
 
     // Opens the files with the default date order and shows the main window
-    // (it may have been closed meanwhile).
-    void openURLs(const QList<QUrl> &urls);
+    // (it may have been closed meanwhile). `left` counts files given that did
+    // not reach us. Nothing given (a second launch from the launcher) only
+    // shows the window.
+    void openURLs(const QList<QUrl> &urls, qsizetype left = 0);
 
     // May the application quit? The model asks first when edits would be
     // lost. A refused quit brings the main window back when it is not on

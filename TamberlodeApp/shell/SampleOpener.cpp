@@ -1,17 +1,11 @@
 #include "TamberlodeApp/shell/SampleOpener.h"
 
+#include "Platform/LocalFile.h"
 #include "TamberlodeApp/model/AppModel.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFutureWatcher>
 #include <QStandardPaths>
 #include <QtConcurrent>
-
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 
 namespace tamberlode::SampleOpener {
 
@@ -22,21 +16,7 @@ const QList<SampleStatement> &openedSamples() {
 }
 
 std::optional<QString> sampleFolder(const QString &base) {
-    if (base.isEmpty() || !QDir().mkpath(base))
-        return std::nullopt;
-    const QString folder = QDir(base).filePath(QStringLiteral("Tamberlode samples"));
-    const QByteArray path = QFile::encodeName(folder);
-    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
-        return std::nullopt;
-    // lstat: a link planted in the folder's place is refused, not followed.
-    struct stat info {};
-    if (::lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-        info.st_uid != ::geteuid())
-        return std::nullopt;
-    // A folder of ours left open to others is closed again.
-    if ((info.st_mode & 077) != 0 && ::chmod(path.constData(), 0700) != 0)
-        return std::nullopt;
-    return folder;
+    return LocalFile::privateFolder(base, QStringLiteral("Tamberlode samples"));
 }
 
 QList<QUrl> writeSampleStatements(const QList<SampleStatement> &samples, const QString &base) {

@@ -1,6 +1,7 @@
 #include "TamberlodeApp/shell/SingleInstance.h"
 
 #include "Platform/Identity.h"
+#include "Platform/LocalFile.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -9,14 +10,13 @@
 #include <QLockFile>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <memory>
 
 namespace tamberlode {
 
 namespace {
 
-// A hand-over is a JSON array of file URLs; more than this is not a launch.
-constexpr qint64 maxMessage = 1 << 20;
 constexpr int connectMs = 1000;
 constexpr int writeMs = 5000;
 
@@ -32,11 +32,26 @@ SingleInstance::SingleInstance(QString socketPath, QObject *parent)
 }
 
 QString SingleInstance::defaultSocketPath() {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return QDir(folder).filePath(Identity::applicationId() + QStringLiteral(".socket"));
+    // Whoever can write to the socket's folder can take the socket's place and
+    // receive every later launch's files, so it is never a shared folder (such
+    // as the temporary folder Qt names when the runtime folder is unusable).
+    std::optional<QString> folder =
+        QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!LocalFile::isPrivateFolder(*folder))
+        folder = LocalFile::privateFolder(
+            QStandardPaths::writableLocation(QStandardPaths::CacheLocation),
+            QStringLiteral("instance"));
+    if (!folder)
+        return {};
+    return QDir(*folder).filePath(Identity::applicationId() + QStringLiteral(".socket"));
 }
 
 SingleInstance::Role SingleInstance::start(const QList<QUrl> &files) {
+    if (m_socketPath.isEmpty()) {
+        qWarning("Running without a single instance: no folder of this user alone for its "
+                 "socket");
+        return Role::primary;
+    }
     // Two launches at once must not both find no server and remove each
     // other's socket: they take turns.
     QLockFile lock(m_socketPath + QStringLiteral(".lock"));
@@ -55,9 +70,21 @@ bool SingleInstance::handOver(const QList<QUrl> &files) {
     socket.connectToServer(m_socketPath);
     if (!socket.waitForConnected(connectMs))
         return false;
+    // A JSON array of file URLs, ending with the number of files left out
+    // when they do not all fit (a launch can be given tens of thousands).
+    // Fully encoded URLs need no JSON escapes: each costs its length, two
+    // quotes and a comma.
     QJsonArray urls;
-    for (const QUrl &url : files)
-        urls.append(url.toString(QUrl::FullyEncoded));
+    qint64 size = 2 + 20; // the brackets, and room for the number
+    for (const QUrl &url : files) {
+        const QString text = url.toString(QUrl::FullyEncoded);
+        size += text.size() + 3;
+        if (size > maxMessage)
+            break;
+        urls.append(text);
+    }
+    if (urls.size() < files.size())
+        urls.append(qint64(files.size() - urls.size()));
     socket.write(QJsonDocument(urls).toJson(QJsonDocument::Compact));
     socket.disconnectFromServer(); // writes what is pending first
     return socket.state() == QLocalSocket::UnconnectedState || socket.waitForDisconnected(writeMs);
@@ -81,13 +108,15 @@ void SingleInstance::receive(QLocalSocket *socket) {
         const QJsonDocument document = QJsonDocument::fromJson(*message, &error);
         if (error.error != QJsonParseError::NoError || !document.isArray())
             return;
+        const QJsonArray items = document.array();
         QList<QUrl> files;
-        for (const QJsonValue &value : document.array()) {
+        for (const QJsonValue &value : items) {
             const QUrl url(value.toString(), QUrl::StrictMode);
             if (url.isLocalFile())
                 files.append(url);
         }
-        emit filesHandedOver(files);
+        const qint64 left = items.isEmpty() ? 0 : std::max<qint64>(0, items.last().toInteger());
+        emit filesHandedOver(files, qsizetype(left));
     });
 }
 

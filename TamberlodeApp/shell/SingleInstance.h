@@ -14,11 +14,17 @@ class SingleInstance : public QObject {
     Q_OBJECT
 
 public:
-    // `socketPath` is a full path; defaultSocketPath() outside tests.
+    // `socketPath` is a full path, or empty to run without a single instance;
+    // defaultSocketPath() outside tests.
     explicit SingleInstance(QString socketPath, QObject *parent = nullptr);
 
-    // In the user's runtime folder, named after the application id.
+    // Named after the application id, in a folder that only this user can
+    // reach: the runtime folder when it is so, else a folder of our own in the
+    // user's cache. Empty when there is neither.
     static QString defaultSocketPath();
+
+    // The most one hand-over may carry; the files that do not fit are counted.
+    static constexpr qint64 maxMessage = 1 << 20;
 
     enum class Role {
         primary,    // this process runs the application and now listens
@@ -31,8 +37,9 @@ public:
 
 signals:
     // Files handed over by a later launch: local files only, possibly none
-    // (a launch without files, which asks for the window).
-    void filesHandedOver(const QList<QUrl> &files);
+    // (a launch without files, which asks for the window). `left` counts the
+    // files given to that launch that did not fit in the hand-over.
+    void filesHandedOver(const QList<QUrl> &files, qsizetype left);
 
 private:
     bool handOver(const QList<QUrl> &files);

@@ -98,8 +98,8 @@ void TamberlodeApp::showMoreApps() {
     m_moreApps->present();
 }
 
-void TamberlodeApp::openFiles(const QList<QUrl> &files) {
-    m_delegate->openURLs(files);
+void TamberlodeApp::openFiles(const QList<QUrl> &files, qsizetype left) {
+    m_delegate->openURLs(files, left);
 }
 
 void TamberlodeApp::requestQuit() {

@@ -47,9 +47,9 @@ public:
 
     void showSettings();
     void showMoreApps();
-    // Files handed over by a later launch; the main window comes back to
-    // show them.
-    void openFiles(const QList<QUrl> &files);
+    // Files handed over by a later launch (`left` more did not fit); the main
+    // window comes back to show them.
+    void openFiles(const QList<QUrl> &files, qsizetype left = 0);
     // Quit, the answer to Ctrl+Q and to the last window closing.
     void requestQuit();
 

@@ -25,6 +25,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tamberlode {
 
 namespace {
@@ -48,8 +50,7 @@ MainWindow::MainWindow(AppModel &model, bool snapshot, QWidget *parent)
       m_refreshAlerts(new QueuedRefresh(this, [this] { refreshAlerts(); })) {
     setObjectName(QStringLiteral("main"));
     setMinimumSize(minimumFrame);
-    if (!restoreGeometry(QSettings().value(frameKey).toByteArray()))
-        resize(firstFrame);
+    restoreFrame();
     setAcceptDrops(true);
 
     QToolBar *bar = addToolBar(QStringLiteral("Toolbar"));
@@ -248,6 +249,23 @@ void MainWindow::closeEvent(QCloseEvent *event) {
 
 void MainWindow::saveFrame() const {
     QSettings().setValue(frameKey, saveGeometry());
+}
+
+void MainWindow::restoreFrame() {
+    if (!restoreGeometry(QSettings().value(frameKey).toByteArray())) {
+        resize(firstFrame);
+        return;
+    }
+    // A frame kept from a larger screen, or edited by hand, must not open the
+    // window out of sight or out of reach: it is fitted into the screen.
+    const QRect available = screen()->availableGeometry();
+    QRect frame = geometry();
+    frame.setSize(frame.size().boundedTo(available.size()).expandedTo(minimumSize()));
+    frame.moveLeft(std::clamp(frame.left(), available.left(),
+                              std::max(available.left(), available.right() + 1 - frame.width())));
+    frame.moveTop(std::clamp(frame.top(), available.top(),
+                             std::max(available.top(), available.bottom() + 1 - frame.height())));
+    setGeometry(frame);
 }
 
 } // namespace tamberlode

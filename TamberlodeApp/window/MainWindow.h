@@ -69,6 +69,7 @@ private:
     QMessageBox *makeAlert();
     void setDropTargeted(bool targeted);
     void saveFrame() const;
+    void restoreFrame();
 
     AppModel &m_model;
     QUndoStack m_undoStack;

@@ -43,6 +43,7 @@ public:
     // as Checked, Accept Categories.
     QList<QToolButton *> barButtons() const;
     QLabel *toCheckLabel() const { return m_toCheck; }
+    QLabel *suggestingLabel() const { return m_suggesting; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -1,5 +1,6 @@
 #include "TamberlodeKit/reading/SampleStatement.h"
 
+#include "Platform/LocalFile.h"
 #include "TamberlodeKit/text/CentsFormat.h"
 #include "TamberlodeKit/text/RawValue.h"
 
@@ -10,7 +11,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSizeF>
 #include <QtMath>
 
@@ -518,10 +518,9 @@ std::variant<QString, FileError> write(SampleStatement sample, const QString &fo
             return FileError{path, QStringLiteral("no PDF could be drawn")};
     }
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(pdf.data()) != pdf.data().size() ||
-        !file.commit())
-        return FileError{path, file.errorString()};
+    // A link left at the sample's name is replaced, never written through.
+    if (const std::optional<QString> reason = LocalFile::replace(path, pdf.data()))
+        return FileError{path, *reason};
     return path;
 }
 

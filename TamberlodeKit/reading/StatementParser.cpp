@@ -1,12 +1,12 @@
 #include "TamberlodeKit/reading/StatementParser.h"
 
+#include "Platform/LocalFile.h"
 #include "Platform/PdfDocument.h"
 #include "TamberlodeKit/reading/ParserRun.h"
 #include "TamberlodeKit/reading/TextLayer.h"
 #include "TamberlodeKit/reading/TextPatterns.h"
 #include "TamberlodeKit/text/Unicode.h"
 
-#include <QFile>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 
@@ -464,10 +464,11 @@ std::optional<StatementResult> parse(const QString &path, const ParseOptions &op
             *failure = reason;
         return std::nullopt;
     };
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return failed(ReadFailure::unreadable, file.errorString());
-    const auto document = PdfDocument::fromData(file.readAll());
+    QString error;
+    const std::optional<QByteArray> bytes = LocalFile::read(path, PdfDocument::maxFileSize, &error);
+    if (!bytes)
+        return failed(ReadFailure::unreadable, error);
+    const auto document = PdfDocument::fromData(*bytes);
     if (!document)
         return failed(ReadFailure::notPdf);
     if (document->isLocked())

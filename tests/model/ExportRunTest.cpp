@@ -106,6 +106,18 @@ private slots:
         QCOMPARE(e.unsaved(), (QList{false, false}));
     }
 
+    // A save that fails changes nothing: no summary, the statement still
+    // edited, and the error names the file and the system's reason.
+    void aFailedSaveKeepsTheEdits() {
+        Exporting e(1);
+        const QString path = e.dir.filePath("missing/saved.csv");
+        e.dialogs.saveFile = QUrl::fromLocalFile(path);
+        e.run();
+        QCOMPARE(e.model.errorMessage(), path + QStringLiteral(": No such file or directory"));
+        QVERIFY(!e.model.exportSummary());
+        QCOMPARE(e.unsaved(), QList{true});
+    }
+
     void onlyTheExportedStatementIsClean() {
         Exporting e(2);
         e.model.setExportOptions(ExportOptions{.format = ExportFormat::ofx});

@@ -1,3 +1,4 @@
+#include "Platform/PdfDocument.h"
 #include "TamberlodeApp/model/AppModel.h"
 #include "TamberlodeKit/reading/SampleStatement.h"
 #include "tests/TestRegistry.h"
@@ -7,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace tamberlode;
 using namespace tamberlode::fixtures;
@@ -46,6 +49,9 @@ private slots:
         writeFile(dir.filePath("elsewhere/o.pdf"));
         QVERIFY(QFile::link(dir.filePath("elsewhere"), root + "/linked"));
         QVERIFY(QFile::link(dir.filePath("elsewhere"), root + "/linked.pdf"));
+        // Only regular files are statements, whatever a link or a name says.
+        QVERIFY(QFile::link("/dev/zero", root + "/zero.pdf"));
+        QCOMPARE(::mkfifo(QFile::encodeName(root + "/pipe.pdf").constData(), 0600), 0);
 
         const QList<QUrl> urls{QUrl::fromLocalFile(root + "/b 2.pdf"), QUrl::fromLocalFile(root),
                                QUrl::fromLocalFile(root + "/.given.pdf"),
@@ -108,16 +114,34 @@ private slots:
 
     void unreadableFilesAreReported_data() {
         QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QString>("reason"); // as logged
         testing::RawPage page;
         page.content = testing::textAt(72, 700, "x");
-        QTest::newRow("garbage") << QByteArray("%PDF-1.4 then nothing");
-        QTest::newRow("locked") << testing::rawPdf({page}, true);
+        QTest::newRow("garbage") << QByteArray("%PDF-1.4 then nothing") << "notPdf";
+        QTest::newRow("locked") << testing::rawPdf({page}, true) << "locked";
+        // Given by name: what stands there is looked at, never read blindly.
+        QTest::newRow("device") << QByteArray() << "unreadable";
+        QTest::newRow("fifo") << QByteArray() << "unreadable";
+        QTest::newRow("huge") << QByteArray() << "unreadable";
     }
     void unreadableFilesAreReported() {
         QFETCH(QByteArray, data);
+        QFETCH(QString, reason);
         QTemporaryDir dir;
         const QString name = QString::fromLatin1(QTest::currentDataTag());
-        writeFile(dir.filePath(name + ".pdf"), data);
+        const QString path = dir.filePath(name + ".pdf");
+        if (name == "device") {
+            QVERIFY(QFile::link("/dev/zero", path));
+        } else if (name == "fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else {
+            writeFile(path, data);
+            if (name == "huge") // sparse: no room taken on the disk
+                QVERIFY(QFile(path).resize(PdfDocument::maxFileSize + 1));
+        }
+        QTest::ignoreMessage(QtInfoMsg,
+                             QRegularExpression("^no statement read from " +
+                                                QRegularExpression::escape(path) + ": " + reason));
         AppModel model(false);
         model.open({QUrl::fromLocalFile(dir.filePath(name + ".pdf"))});
         QVERIFY(readsFinish(model));

@@ -110,9 +110,10 @@ private slots:
         QCOMPARE(read.load(), reads);
     }
 
-    // A small file can draw millions of characters on a page; past the limit
-    // the page is given up at once, as one out of time, and nothing of it kept.
-    void tooManyCharactersGiveNoText_data() {
+    // A small file can draw millions of characters on a page, or nest
+    // millions of graphics states; past a limit the page is given up at once,
+    // as one out of time, and nothing of it kept.
+    void pageOverALimitGivesNoText_data() {
         QTest::addColumn<QByteArray>("pdf");
         QTest::addColumn<bool>("read");
         // Each line of manyLinesPage draws "x1"; each overprinted copy "1".
@@ -121,6 +122,19 @@ private slots:
         QTest::newRow("lines over the limit") << rawPdf({manyLinesPage(limit / 2 + 1)}) << false;
         QTest::newRow("one operator over the limit")
             << rawPdf({overprintedPage(limit + 1)}) << false;
+        const int states = PdfPage::stateLimit;
+        const QByteArray text = textAt(72, 700, "Opening balance 10.00");
+        // poppler saves a state or two of its own around the page.
+        QTest::newRow("graphics states nested deep, under the limit")
+            << rawPdf({RawPage{"0 0 612 792",
+                               {},
+                               0,
+                               QByteArray("q ").repeated(states - 10) + text +
+                                   QByteArray("Q ").repeated(states - 10)}})
+            << true;
+        QTest::newRow("graphics states nested too deep")
+            << rawPdf({RawPage{"0 0 612 792", {}, 0, QByteArray("q ").repeated(states + 1) + text}})
+            << false;
         QTest::newRow("one character standing for too many")
             << rawPdf({RawPage{"0 0 612 792",
                                {},
@@ -130,7 +144,7 @@ private slots:
             << false;
     }
 
-    void tooManyCharactersGiveNoText() {
+    void pageOverALimitGivesNoText() {
         QFETCH(QByteArray, pdf);
         QFETCH(bool, read);
         const auto document = PdfDocument::fromData(pdf);

@@ -103,7 +103,22 @@ private slots:
         QVERIFY(f.window->isVisible());
     }
 
+    // A second launch from the launcher hands over nothing: the window comes
+    // back, and nothing is said.
+    void handedOverFilesShowAClosedWindow_data() {
+        QTest::addColumn<bool>("withFile");
+        QTest::addColumn<qsizetype>("left");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a file") << true << qsizetype(0) << QString();
+        QTest::newRow("nothing") << false << qsizetype(0) << QString();
+        QTest::newRow("a file, and more that did not fit")
+            << true << qsizetype(5000)
+            << "Opened the first 1 PDFs. Open the others in smaller batches.";
+    }
     void handedOverFilesShowAClosedWindow() {
+        QFETCH(bool, withFile);
+        QFETCH(qsizetype, left);
+        QFETCH(QString, message);
         QTemporaryDir folder;
         const QString pdf = std::get<QString>(write(SampleStatement::checking, folder.path()));
         TemporarySettings settings;
@@ -111,9 +126,11 @@ private slots:
         app.launch();
         QVERIFY(app.mainWindow().close());
         QVERIFY(!app.mainWindow().isVisible());
-        app.openFiles({QUrl::fromLocalFile(pdf)});
+        app.openFiles(withFile ? QList{QUrl::fromLocalFile(pdf)} : QList<QUrl>(), left);
         QVERIFY(app.mainWindow().isVisible());
-        QCOMPARE(app.model().reading(), QStringList{"Riverbend Checking March 2026"});
+        QCOMPARE(app.model().reading(),
+                 withFile ? QStringList{"Riverbend Checking March 2026"} : QStringList());
+        QCOMPARE(app.model().errorMessage().value_or(QString()), message);
         QVERIFY(readsFinish(app.model()));
     }
 

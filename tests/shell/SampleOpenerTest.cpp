@@ -92,6 +92,25 @@ private slots:
         QCOMPARE(info.st_mode & 0777, 0700u);
     }
 
+    // A link left at a sample's name is replaced, and what it names is kept.
+    void aLinkInTheFolderIsNotWrittenThrough() {
+        QTemporaryDir base;
+        QTemporaryDir elsewhere;
+        QVERIFY(QDir(base.path()).mkdir("Tamberlode samples"));
+        QFile victim(elsewhere.filePath("victim.txt"));
+        QVERIFY(victim.open(QIODevice::WriteOnly));
+        victim.write("victim");
+        victim.close();
+        const QString sample = folderOf(base) + "/Riverbend Checking March 2026.pdf";
+        QVERIFY(QFile::link(victim.fileName(), sample));
+        QCOMPARE(
+            names(SampleOpener::writeSampleStatements({SampleStatement::checking}, base.path())),
+            QStringList{"Riverbend Checking March 2026.pdf"});
+        QVERIFY(!QFileInfo(sample).isSymLink());
+        QVERIFY(victim.open(QIODevice::ReadOnly));
+        QCOMPARE(victim.readAll(), QByteArray("victim"));
+    }
+
     void aSecondRunFindsTheSamplesAlreadyOpen() {
         QTemporaryDir base;
         AppModel model(false);

@@ -4,7 +4,36 @@
 #include <QLocalSocket>
 #include <QtTest>
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <future>
+#include <optional>
+
 using namespace tamberlode;
+
+namespace {
+
+// Sets an environment variable (or unsets it, given nothing) until destroyed.
+struct Environment {
+    const char *name;
+    std::optional<QByteArray> saved;
+    Environment(const char *name, std::optional<QByteArray> value) : name(name) {
+        if (qEnvironmentVariableIsSet(name))
+            saved = qgetenv(name);
+        value ? qputenv(name, *value) : qunsetenv(name);
+    }
+    ~Environment() { saved ? qputenv(name, *saved) : qunsetenv(name); }
+};
+
+bool isPrivateFolder(const QString &path) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+}
+
+} // namespace
 
 class SingleInstanceTest : public QObject {
     Q_OBJECT
@@ -13,6 +42,93 @@ class SingleInstanceTest : public QObject {
     QString socketPath() const { return folder.filePath("app.socket"); }
 
 private slots:
+    // Whoever may write to the socket's folder can take the socket's place
+    // and receive the files of every later launch. With the runtime folder
+    // unusable (Qt then names one in the shared temporary folder, made
+    // beforehand by someone else) the socket goes to a folder of our own.
+    void theSocketIsNeverInAFolderOthersCanWrite_data() {
+        QTest::addColumn<bool>("runtimeSet");
+        QTest::addColumn<bool>("foreign"); // the folders belong to another user
+        QTest::newRow("runtime folder unset, open to all") << false << false;
+        QTest::newRow("runtime folder open to all") << true << false;
+        QTest::newRow("runtime folder unset, another user's") << false << true;
+        QTest::newRow("runtime folder another user's") << true << true;
+    }
+    void theSocketIsNeverInAFolderOthersCanWrite() {
+        QFETCH(bool, runtimeSet);
+        QFETCH(bool, foreign);
+        if (foreign && ::geteuid() != 0)
+            QSKIP("Giving a folder to another user needs root");
+        QTemporaryDir temporary;
+        QTemporaryDir cache;
+        const QString shared = temporary.filePath(
+            "runtime-" + QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name));
+        const QString runtime = temporary.filePath("runtime");
+        for (const QString &path : {shared, runtime}) {
+            const QByteArray name = QFile::encodeName(path);
+            QCOMPARE(::mkdir(name.constData(), 0700), 0);
+            QCOMPARE(foreign ? ::chown(name.constData(), 65534, 65534)
+                             : ::chmod(name.constData(), 0777),
+                     0);
+        }
+        const Environment tmp("TMPDIR", QFile::encodeName(temporary.path()));
+        const Environment xdg("XDG_RUNTIME_DIR", runtimeSet
+                                                     ? std::optional(QFile::encodeName(runtime))
+                                                     : std::nullopt);
+        const Environment home("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+
+        const QString path = SingleInstance::defaultSocketPath();
+        QVERIFY2(path.startsWith(cache.path() + '/'), qPrintable(path));
+        QVERIFY(path.endsWith("/example.kestrelwyn.Tamberlode.socket"));
+        QVERIFY(isPrivateFolder(QFileInfo(path).path()));
+    }
+
+    // No private folder anywhere: the application runs alone and says so;
+    // nothing is made in the working folder or the temporary folder.
+    void withoutAPrivateFolderItRunsAlone() {
+        QTemporaryDir temporary;
+        QFile file(temporary.filePath("cache"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray shared = QFile::encodeName(temporary.filePath(
+            "runtime-" + QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name)));
+        QCOMPARE(::mkdir(shared.constData(), 0777), 0);
+        QCOMPARE(::chmod(shared.constData(), 0777), 0);
+        const Environment tmp("TMPDIR", QFile::encodeName(temporary.path()));
+        const Environment xdg("XDG_RUNTIME_DIR", std::nullopt);
+        const Environment home("XDG_CACHE_HOME", QFile::encodeName(file.fileName()));
+        QCOMPARE(SingleInstance::defaultSocketPath(), QString());
+
+        const QStringList before = QDir::current().entryList(QDir::AllEntries | QDir::Hidden);
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^Running without a single instance"));
+        QCOMPARE(SingleInstance(QString()).start({}), SingleInstance::Role::primary);
+        QCOMPARE(QDir::current().entryList(QDir::AllEntries | QDir::Hidden), before);
+        QCOMPARE(QDir(shared).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    // More files than one hand-over holds: those that fit are handed over,
+    // and the others counted, never dropped without a word.
+    void aLongHandOverCountsWhatDidNotFit() {
+        SingleInstance first(socketPath());
+        QCOMPARE(first.start({}), SingleInstance::Role::primary);
+        QSignalSpy handed(&first, &SingleInstance::filesHandedOver);
+        QList<QUrl> files;
+        const QString folder = "/data/" + QString(200, 'f') + "/";
+        for (int i = 0; i < 10000; ++i)
+            files.append(QUrl::fromLocalFile(folder + QString::number(i) + ".pdf"));
+        // The second launch waits for the first to read; here the first reads
+        // on this thread.
+        auto second = std::async(std::launch::async,
+                                 [&] { return SingleInstance(socketPath()).start(files); });
+        QTRY_COMPARE(handed.size(), 1);
+        QCOMPARE(second.get(), SingleInstance::Role::handedOver);
+        const auto taken = handed.at(0).at(0).value<QList<QUrl>>();
+        const auto left = handed.at(0).at(1).value<qsizetype>();
+        QVERIFY(!taken.isEmpty() && left > 0);
+        QCOMPARE(taken, files.first(taken.size()));
+        QCOMPARE(taken.size() + left, files.size());
+    }
+
     void aSecondLaunchHandsItsFilesToTheFirst() {
         SingleInstance first(socketPath());
         QCOMPARE(first.start({}), SingleInstance::Role::primary);

@@ -9,6 +9,8 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
+#include <QSettings>
 #include <QStackedWidget>
 #include <QtTest>
 
@@ -239,12 +241,28 @@ private slots:
             QCOMPARE(window.size(), MainWindow::firstFrame);
             QCOMPARE(window.minimumSize(), MainWindow::minimumFrame);
             window.show();
-            window.resize(1200, 700);
+            window.resize(1100, 750); // within the offscreen screen's 800 high
             QVERIFY(window.close());
         }
         AppModel model(true);
         MainWindow window(model, false);
-        QCOMPARE(window.size(), QSize(1200, 700));
+        QCOMPARE(window.size(), QSize(1100, 750));
+    }
+
+    // A kept frame far larger than the screen, far off it, is brought back
+    // into the screen (never smaller than the window allows).
+    void aFrameOffTheScreenIsBroughtBack() {
+        TemporarySettings settings;
+        {
+            QWidget huge;
+            huge.setGeometry(-30000, -30000, 32767, 32767);
+            QSettings().setValue("windowFrame/main", huge.saveGeometry());
+        }
+        AppModel model(true);
+        MainWindow window(model, false);
+        const QRect available = window.screen()->availableGeometry();
+        QCOMPARE(window.size(), available.size().expandedTo(MainWindow::minimumFrame));
+        QCOMPARE(window.pos(), available.topLeft());
     }
 };
 

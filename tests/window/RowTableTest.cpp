@@ -1,4 +1,6 @@
 #include "TamberlodeApp/window/RowTable.h"
+#include "AIKit/FakeModel.h"
+#include "AIKit/OnDeviceAI.h"
 #include "TamberlodeApp/window/CellDelegate.h"
 #include "TamberlodeApp/window/CellEditor.h"
 #include "TamberlodeApp/window/RowTableModel.h"
@@ -7,6 +9,8 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
 #include <QTableView>
@@ -215,6 +219,74 @@ private slots:
         QCOMPARE(grid.row(2).cents, -300);
         QCOMPARE(grid.row(0).cents, 100);
         QCOMPARE(grid.model->rowSelection(), clicked);
+    }
+
+    // Suggestions on, through the on-device model: each control that takes
+    // or drops a suggestion reaches the model, and a run shows its text.
+    void categorySuggestions() {
+        using namespace std::chrono_literals;
+        auto ai = std::make_shared<FakeModel>(
+            AIAvailability::available(), 4096, 300ms, false, [](const AIRequest &request) {
+                QJsonArray items;
+                for (qsizetype line = 1; line <= request.prompt.count(u'\n'); ++line)
+                    items.append(QJsonObject{{"line", line}, {"category", "Travel"}});
+                return AIResult<QString>(FakeModel::json(QJsonObject{{"items", items}}));
+            });
+        OnDeviceAI::setSystemModel(ai);
+        const auto noModel = qScopeGuard([] { OnDeviceAI::setSystemModel(nullptr); });
+        ReviewStatement three = threeRows();
+        for (int i = 0; i < 3; ++i)
+            three.accounts[0].rows[i].description = QStringLiteral("Zylo %1").arg(i);
+        Grid grid({three});
+        const auto suggestion = [&](int i) { return grid.row(i).suggestedCategory.value_or("-"); };
+        const auto category = [&](int i) { return grid.row(i).category.value_or("-"); };
+        QToolButton *accept = grid.table.barButtons().at(4);
+        QLabel *running = grid.table.suggestingLabel();
+        QCOMPARE(running->text(), QStringLiteral("Suggesting categories…"));
+        QTRY_VERIFY(running->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!running->isVisible(), 20000);
+        QCOMPARE(ai->requests().size(), 1);
+        settle();
+        QVERIFY(!grid.table.view()->isColumnHidden(int(GridColumn::category)));
+        QVERIFY(accept->isVisible() && accept->isEnabled());
+
+        // The accept control in the first row's cell.
+        QTableView *view = grid.table.view();
+        const QRect cell = view->visualRect(grid.cell(0, GridColumn::category));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          CellDelegate::acceptButtonRect(cell).center());
+        QCOMPARE(category(0), QStringLiteral("Travel"));
+        QCOMPARE(suggestion(0), QStringLiteral("-"));
+
+        // The context menu on the second row: both entries, and dismissing.
+        std::unique_ptr<QMenu> menu = grid.table.contextMenu({grid.row(1).id});
+        QStringList titles;
+        for (QAction *action : menu->actions())
+            titles.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+        QCOMPARE(titles, QStringList({"Mark as Checked", "Reverse Sign", "Add Row Below",
+                                      "Accept Suggested Categories", "Dismiss Suggested Categories",
+                                      "-", "Delete Rows"}));
+        menu->actions().at(4)->trigger();
+        QCOMPARE(suggestion(1), QStringLiteral("-"));
+        QCOMPARE(category(1), QStringLiteral("-"));
+        settle();
+
+        // Accept Categories on the bar, nothing selected: the rest.
+        grid.model->setRowSelection({});
+        settle();
+        QTest::mouseClick(accept, Qt::LeftButton);
+        QCOMPARE(category(2), QStringLiteral("Travel"));
+        QCOMPARE(category(1), QStringLiteral("-"));
+        settle();
+        QVERIFY(!accept->isEnabled() || accept->isHidden());
+
+        // The menu's accept entry takes the clicked row's suggestion.
+        grid.undo.undo();
+        QCOMPARE(suggestion(2), QStringLiteral("Travel"));
+        settle();
+        menu = grid.table.contextMenu({grid.row(2).id});
+        menu->actions().at(3)->trigger();
+        QCOMPARE(category(2), QStringLiteral("Travel"));
     }
 
     void barEnableRules() {

@@ -1,0 +1,132 @@
+#include "Platform/LocalFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace tamberlode::LocalFile {
+
+namespace {
+
+std::optional<QString> regularFileProblem(const struct stat &info, qint64 maxSize) {
+    if (!S_ISREG(info.st_mode))
+        return QStringLiteral("not a regular file");
+    if (info.st_size > maxSize)
+        return QStringLiteral("larger than %1 bytes").arg(maxSize);
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QByteArray> read(const QString &path, qint64 maxSize, QString *error) {
+    const auto failed = [&](const QString &reason) -> std::optional<QByteArray> {
+        if (error)
+            *error = reason;
+        return std::nullopt;
+    };
+    const QByteArray name = QFile::encodeName(path);
+    // Looked at before opening, since opening some devices already acts on
+    // them; and again once open, since the name may have been swapped meanwhile.
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0)
+        return failed(qt_error_string(errno));
+    if (const std::optional<QString> problem = regularFileProblem(info, maxSize))
+        return failed(*problem);
+    // O_NONBLOCK: a FIFO swapped in opens at once instead of waiting for a writer.
+    const int descriptor = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return failed(qt_error_string(errno));
+    QFile file;
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return failed(file.errorString());
+    }
+    if (::fstat(descriptor, &info) != 0)
+        return failed(qt_error_string(errno));
+    if (const std::optional<QString> problem = regularFileProblem(info, maxSize))
+        return failed(*problem);
+    // No more than the size seen: a file growing meanwhile is not followed.
+    QByteArray bytes(qsizetype(info.st_size), Qt::Uninitialized);
+    const qint64 got = file.read(bytes.data(), bytes.size());
+    if (got < 0)
+        return failed(file.errorString());
+    bytes.truncate(qsizetype(got));
+    return bytes;
+}
+
+std::optional<QString> create(const QString &path, const QByteArray &data) {
+    const QByteArray name = QFile::encodeName(path);
+    // O_EXCL: nothing already at the name is touched, not even a link's target.
+    const int descriptor = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor < 0)
+        return qt_error_string(errno);
+    // Written by hand: after a short write (a disk that has just filled up)
+    // QFile reports a stale errno, and the reason is what the user needs.
+    std::optional<QString> reason;
+    for (qsizetype done = 0; done < data.size() && !reason;) {
+        const ssize_t written = ::write(descriptor, data.constData() + done, data.size() - done);
+        if (written >= 0)
+            done += written;
+        else if (errno != EINTR)
+            reason = qt_error_string(errno);
+    }
+    if (!reason && ::fsync(descriptor) != 0)
+        reason = qt_error_string(errno);
+    if (::close(descriptor) != 0 && !reason)
+        reason = qt_error_string(errno);
+    if (reason)
+        ::unlink(name.constData());
+    return reason;
+}
+
+std::optional<QString> replace(const QString &path, const QByteArray &data) {
+    // A fresh name in the same folder, so that the rename stays on one file
+    // system and is one step.
+    const QString temporary = QFileInfo(path).dir().filePath(QStringLiteral(".%1.tmp").arg(
+        QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0')));
+    if (const std::optional<QString> reason = create(temporary, data))
+        return reason;
+    const QByteArray from = QFile::encodeName(temporary);
+    const QByteArray target = QFile::encodeName(path);
+    struct stat existing {};
+    if (::lstat(target.constData(), &existing) == 0 && S_ISREG(existing.st_mode))
+        ::chmod(from.constData(), existing.st_mode & 0777);
+    if (::rename(from.constData(), target.constData()) != 0) {
+        const QString reason = qt_error_string(errno);
+        ::unlink(from.constData());
+        return reason;
+    }
+    return std::nullopt;
+}
+
+bool isPrivateFolder(const QString &path) {
+    struct stat info {};
+    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &info) == 0 &&
+           S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+}
+
+std::optional<QString> privateFolder(const QString &base, const QString &name) {
+    if (base.isEmpty() || !QDir().mkpath(base))
+        return std::nullopt;
+    const QString folder = QDir(base).filePath(name);
+    const QByteArray path = QFile::encodeName(folder);
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        return std::nullopt;
+    // lstat: a link planted in the folder's place is refused, not followed.
+    struct stat info {};
+    if (::lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != ::geteuid())
+        return std::nullopt;
+    if ((info.st_mode & 077) != 0 && ::chmod(path.constData(), 0700) != 0)
+        return std::nullopt;
+    return folder;
+}
+
+} // namespace tamberlode::LocalFile
