@@ -105,6 +105,7 @@ struct CharacterDevice::Word {
     // as poppler's own device joins them once it has built its lines.
     size_t firstEntry = 0;              // of the words run together
     bool runsOn = false;                // from the word before
+    double lineBase = 0;                // the baseline of the first of the words run together
     double runOnLow = 0, runOnHigh = 0; // the extent across of the words before
     double acrossLow = 0, acrossHigh = 0;
 
@@ -112,6 +113,8 @@ struct CharacterDevice::Word {
     void settleExtent() {
         acrossLow = rot == 0 || rot == 2 ? yMin : xMin;
         acrossHigh = rot == 0 || rot == 2 ? yMax : xMax;
+        if (!runsOn)
+            lineBase = base;
         if (runsOn) {
             acrossLow = std::min(acrossLow, runOnLow);
             acrossHigh = std::max(acrossHigh, runOnHigh);
@@ -396,6 +399,7 @@ void CharacterDevice::addChar(GfxState *state, double x, double y, double dx, do
         word.id = m_previous->id;
         word.firstEntry = m_previous->firstEntry;
         word.runsOn = true;
+        word.lineBase = m_previous->lineBase;
         word.runOnLow = m_previous->acrossLow;
         word.runOnHigh = m_previous->acrossHigh;
         word.lastFrom = m_previous->lastFrom;
@@ -438,7 +442,8 @@ bool CharacterDevice::runsOn(const Word &before, double x, double y) const {
     // Whether poppler's own device would have put the new word in one line
     // with the one before and joined them: the same font and direction, a
     // font size within 5 %, a baseline within half the font size, and at most
-    // a hair's breadth between them.
+    // a hair's breadth between them, or a small overlap (a kerned letter, not
+    // one drawn back over the word).
     constexpr double maxFontSizeDelta = 0.05;
     constexpr double maxBaseDelta = 0.5;
     constexpr double maxCharSpacing = 0.03;
@@ -462,8 +467,8 @@ bool CharacterDevice::runsOn(const Word &before, double x, double y) const {
         base = x, gap = before.yMin - y;
         break;
     }
-    return std::abs(base - before.base) < maxBaseDelta * before.fontSize &&
-           gap < maxCharSpacing * before.fontSize;
+    return std::abs(base - before.lineBase) < maxBaseDelta * before.fontSize &&
+           gap >= -minDupBreakOverlap * before.fontSize && gap < maxCharSpacing * before.fontSize;
 }
 
 void CharacterDevice::settleExtent() {

@@ -6,10 +6,15 @@
 #include <poppler/qt6/poppler-qt6.h>
 
 #include <PDFDoc.h>
+#include <Page.h>
+#include <Stream.h>
+#include <XRef.h>
 
 #include <QPainter>
 
 #include <atomic>
+#include <set>
+#include <vector>
 
 namespace tamberlode {
 
@@ -25,6 +30,66 @@ int quarterTurns(int rotation) {
 // opposite turn gives the unrotated page.
 int unrotatedTurns(int rotation) {
     return (4 - quarterTurns(rotation)) % 4;
+}
+
+// Whether the page's content streams and the forms its resources hold come to
+// at most `limit` bytes when decompressed. poppler reads an operator whole
+// before anything of ours runs, and a small file can inflate one to gigabytes.
+// Objects are fetched with `xref`, a copy, as the page is read.
+bool contentFits(PDFDoc &document, int pageNumber, XRef *xref, qint64 limit) {
+    qint64 left = limit;
+    const auto fits = [&](const Object &stream) {
+        if (!stream.isStream())
+            return true;
+        Stream *s = stream.getStream();
+        s->reset();
+        unsigned char buffer[4096];
+        for (int n; left >= 0 && (n = s->doGetChars(sizeof buffer, buffer)) > 0;)
+            left -= n;
+        s->close();
+        return left >= 0;
+    };
+    const Ref *pageRef = document.getCatalog()->getPageRef(pageNumber);
+    ::Page *page = document.getPage(pageNumber);
+    if (!pageRef || !page)
+        return true;
+    const Object pageObject = xref->fetch(*pageRef);
+    if (!pageObject.isDict())
+        return true;
+    const Object contents = pageObject.dictLookupNF("Contents").fetch(xref);
+    if (contents.isArray()) {
+        for (int i = 0; i < contents.arrayGetLength(); ++i)
+            if (!fits(contents.arrayGetNF(i).fetch(xref)))
+                return false;
+    } else if (!fits(contents)) {
+        return false;
+    }
+    // The forms drawn, and the forms they draw, each measured once.
+    std::vector<Object> resources;
+    if (Dict *dict = page->getResourceDict())
+        resources.push_back(Object(dict->copy(xref)));
+    std::set<Ref> seen;
+    while (!resources.empty()) {
+        const Object dict = std::move(resources.back());
+        resources.pop_back();
+        const Object forms = dict.dictLookupNF("XObject").fetch(xref);
+        if (!forms.isDict())
+            continue;
+        for (int i = 0; i < forms.dictGetLength(); ++i) {
+            const Object &entry = forms.dictGetValNF(i);
+            if (entry.isRef() && !seen.insert(entry.getRef()).second)
+                continue;
+            const Object form = entry.fetch(xref);
+            if (!form.isStream() || !form.streamGetDict()->lookupNF("Subtype").isName("Form"))
+                continue;
+            if (!fits(form))
+                return false;
+            Object inner = form.streamGetDict()->lookupNF("Resources").fetch(xref);
+            if (inner.isDict())
+                resources.push_back(std::move(inner));
+        }
+    }
+    return true;
 }
 
 // Counts the characters reads running at once, for the tests that no read
@@ -64,14 +129,21 @@ bool PdfPage::readCharacters(PdfCharacters &out, QDeadlineTimer deadline) const 
     // resize, unlike clear, keeps the buffer for the next page.
     out.text.resize(0);
     out.entries.clear();
+    // Measured and read with copies of the cross-reference table, so that a
+    // damaged page that makes poppler rebuild it does not change how later
+    // pages read.
+    PDFDoc &document = *m_document->document;
+    const std::unique_ptr<XRef> xref(document.getXRef()->copy());
+    if (!contentFits(document, m_index + 1, xref.get(), contentLimit)) {
+        --runningReads;
+        return false;
+    }
     CharacterDevice device(out, m_cropBox, deadline);
-    // Measured from the unrotated crop box's top-left corner, y downward. The
-    // page is read with a copy of the cross-reference table, so that a damaged
-    // page that makes poppler rebuild it does not change how later pages read.
+    // Measured from the unrotated crop box's top-left corner, y downward.
     constexpr bool copyXRef = true;
-    m_document->document->displayPageSlice(
-        &device, m_index + 1, 72, 72, unrotatedTurns(m_rotation) * 90, false, false, false, -1, -1,
-        -1, -1, CharacterDevice::shouldStop, &device, nullptr, nullptr, copyXRef);
+    document.displayPageSlice(&device, m_index + 1, 72, 72, unrotatedTurns(m_rotation) * 90, false,
+                              false, false, -1, -1, -1, -1, CharacterDevice::shouldStop, &device,
+                              nullptr, nullptr, copyXRef);
     const bool read = !device.stopped();
     if (!read) {
         out.text.resize(0);

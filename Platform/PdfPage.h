@@ -55,6 +55,10 @@ public:
     // No statement nests graphics states this deep; a small file can nest
     // millions, each a copy of the whole state. A page that does is not read.
     static constexpr int stateLimit = 1000;
+    // No statement page's content comes near this many bytes decompressed; a
+    // small file can inflate one operator to gigabytes, which the library
+    // reads whole before it can be stopped. A page over it is not read.
+    static constexpr qint64 contentLimit = 32 << 20;
 
     // The characters in the page's own order, boxes in the media box's space;
     // none when reading them took longer than the deadline allows or the page

@@ -166,7 +166,7 @@ BENCHMARK_CAPTURE(BM_ParseHostile, manyAccounts, manyAccounts)
     ->Arg(1000000)
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TextLayer)->Arg(5)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextLayer)->Arg(5)->Arg(50)->Arg(500)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

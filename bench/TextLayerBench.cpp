@@ -1,5 +1,6 @@
 // Pages per second of our text layer beside poppler's own text extraction of
-// the same pages, on a generated statement-like PDF.
+// the same pages and beside poppler drawing them into a device that keeps
+// nothing, on generated statement-like PDFs.
 #include "Platform/PdfDocument.h"
 #include "TamberlodeKit/reading/StatementParser.h"
 #include "TamberlodeKit/reading/TextLayer.h"
@@ -8,6 +9,11 @@
 
 #include <benchmark/benchmark.h>
 #include <poppler/qt6/poppler-qt6.h>
+
+#include <GlobalParams.h>
+#include <OutputDev.h>
+#include <PDFDoc.h>
+#include <Stream.h>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -35,6 +41,34 @@ constexpr int rowsPerPage = 45;
 const QByteArray &pdf() {
     static const QByteArray bytes = fixtures::statementPdf(pageCount, rowsPerPage);
     return bytes;
+}
+
+// The floor of any text extraction: poppler interprets the page's content
+// streams as for our text layer and the device keeps nothing.
+class EmptyDevice : public OutputDev {
+public:
+    bool upsideDown() override { return true; }
+    bool useDrawChar() override { return true; }
+    bool interpretType3Chars() override { return false; }
+    bool needNonText() override { return false; }
+};
+
+// Opens the PDF and draws every page into the empty device, with the same
+// drawing call as our text layer.
+void drawIntoEmptyDevice(const QByteArray &bytes) {
+    static const GlobalParamsIniter initer(nullptr);
+    PDFDoc document(new MemStream(bytes.constData(), 0, bytes.size(), Object(objNull)));
+    EmptyDevice device;
+    for (int page = 1; page <= document.getNumPages(); ++page)
+        document.displayPageSlice(&device, page, 72, 72, 0, false, false, false, -1, -1, -1, -1,
+                                  nullptr, nullptr, nullptr, nullptr, true);
+}
+
+void emptyDevice(benchmark::State &state) {
+    for (auto _ : state)
+        drawIntoEmptyDevice(pdf());
+    state.counters["pages/s"] =
+        benchmark::Counter(double(state.iterations()) * pageCount, benchmark::Counter::kIsRate);
 }
 
 void popplerTextList(benchmark::State &state) {
@@ -72,18 +106,30 @@ double cpuNanoseconds() {
     return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
 }
 
+// The statements the whole-read benchmarks time: the sparse generated
+// fixture, or a dense statement of many rows a page.
+enum class Kind { fixture, dense };
+
+QByteArray statementOf(Kind kind, int pages) {
+    return kind == Kind::fixture ? fixtures::statementPdf(pages, rowsPerPage)
+                                 : fixtures::denseStatementPdf(pages);
+}
+
 // Our whole read of a statement file (open, text layer, parse: what opening it
-// costs) beside poppler's own open and textList of every page of the same
-// file, the two timed by turns in one run. `ratio` is the median wall time of
-// ours over poppler's; `cpu_ratio` the same for CPU time, since our read parses
-// each page on the caller's thread while the next is extracted on another.
+// costs) beside poppler's own open and textList of every page of the same file
+// and beside the floor (open, every page drawn into the empty device), the
+// three timed by turns in one run. `ratio` is the median wall time of ours over
+// textList's, `floor_ratio` over the floor's; `cpu_ratio` compares CPU time
+// with textList's, since our read may use more than one thread.
 void readVersusTextList(benchmark::State &state) {
-    const int pages = int(state.range(0));
+    const auto kind = Kind(state.range(0));
+    const int pages = int(state.range(1));
     QTemporaryDir dir;
     const QString path = dir.filePath("statement.pdf");
-    if (!writeFile(path, fixtures::statementPdf(pages, rowsPerPage)))
+    const QByteArray bytes = statementOf(kind, pages);
+    if (!writeFile(path, bytes))
         state.SkipWithError("cannot write the statement");
-    std::vector<double> ours, theirs, oursCpu, theirsCpu;
+    std::vector<double> ours, theirs, floor, oursCpu, theirsCpu, floorCpu;
     const auto timed = [](std::vector<double> &wall, std::vector<double> &cpu, auto &&read) {
         QElapsedTimer timer;
         const double cpuStart = cpuNanoseconds();
@@ -98,22 +144,30 @@ void readVersusTextList(benchmark::State &state) {
             for (int i = 0; i < poppler->numPages(); ++i)
                 benchmark::DoNotOptimize(poppler->page(i)->textList());
         });
+        timed(floor, floorCpu, [&] {
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly))
+                drawIntoEmptyDevice(file.readAll());
+        });
         timed(ours, oursCpu, [&] { benchmark::DoNotOptimize(StatementParser::parse(path, {})); });
     }
     state.counters["ratio"] = median(ours) / median(theirs);
+    state.counters["floor_ratio"] = median(ours) / median(floor);
     state.counters["cpu_ratio"] = median(oursCpu) / median(theirsCpu);
     state.counters["ours_ms/page"] = median(ours) / 1e6 / pages;
     state.counters["textList_ms/page"] = median(theirs) / 1e6 / pages;
+    state.counters["floor_ms/page"] = median(floor) / 1e6 / pages;
+    state.SetLabel(kind == Kind::fixture ? "fixture" : "dense");
 }
 
 constexpr int longStatementPages = 500;
 
-// Peak memory of one read of a 500-page statement, ours and poppler's own
-// (open and textList of every page), each in a process of its own.
+// Peak memory of one read of a dense 500-page statement, ours and poppler's
+// own (open and textList of every page), each in a process of its own.
 void peakMemory(benchmark::State &state) {
     QTemporaryDir dir;
     const QString path = dir.filePath("long.pdf");
-    if (!writeFile(path, fixtures::statementPdf(longStatementPages, rowsPerPage)))
+    if (!writeFile(path, statementOf(Kind::dense, longStatementPages)))
         state.SkipWithError("cannot write the statement");
     const auto peakOf = [&](const char *reader) {
         QProcess child;
@@ -151,8 +205,10 @@ int printPeak(const char *reader, const QString &path) {
 }
 
 // 100 statement files of 5 pages read whole (open, text layer, parse) on a
-// pool of 1, 2, 4 or 8 threads.
+// pool of 1, 2, 4 or 8 threads; `speedup` is the rate over the one-thread
+// run's, when that ran first.
 void batchRead(benchmark::State &state) {
+    static double oneThreadRate = 0;
     constexpr int files = 100;
     constexpr int pagesPerFile = 5;
     QTemporaryDir dir;
@@ -164,14 +220,22 @@ void batchRead(benchmark::State &state) {
             state.SkipWithError("cannot write the statements");
     }
     QThreadPool pool;
-    pool.setMaxThreadCount(int(state.range(0)));
+    const int threads = int(state.range(0));
+    pool.setMaxThreadCount(threads);
+    QElapsedTimer timer;
+    timer.start();
     for (auto _ : state) {
         for (const QString &path : paths)
             pool.start([path] { benchmark::DoNotOptimize(StatementParser::parse(path, {})); });
         pool.waitForDone();
     }
-    state.counters["pages/s"] = benchmark::Counter(
-        double(state.iterations()) * files * pagesPerFile, benchmark::Counter::kIsRate);
+    const double rate =
+        double(state.iterations()) * files * pagesPerFile * 1e9 / double(timer.nsecsElapsed());
+    if (threads == 1)
+        oneThreadRate = rate;
+    state.counters["pages/s"] = rate;
+    if (oneThreadRate > 0)
+        state.counters["speedup"] = rate / oneThreadRate;
 }
 
 // One character printed a million times over itself, beside a million
@@ -252,8 +316,21 @@ void hostilePage(benchmark::State &state) {
 } // namespace
 
 BENCHMARK(popplerTextList)->Unit(benchmark::kMillisecond);
-BENCHMARK(textLayer)->Unit(benchmark::kMillisecond);
-BENCHMARK(readVersusTextList)->Arg(5)->Arg(20)->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(emptyDevice)->Unit(benchmark::kMillisecond);
+BENCHMARK(textLayer)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(readVersusTextList)
+    ->ArgNames({"dense", "pages"})
+    ->Args({int(Kind::fixture), 5})
+    ->Args({int(Kind::fixture), 20})
+    ->Args({int(Kind::dense), 5})
+    ->Args({int(Kind::dense), 21})
+    ->Iterations(40)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(readVersusTextList)
+    ->ArgNames({"dense", "pages"})
+    ->Args({int(Kind::dense), longStatementPages})
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(peakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(batchRead)->RangeMultiplier(2)->Range(1, 8)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(overprintTest)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);

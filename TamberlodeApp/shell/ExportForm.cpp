@@ -5,7 +5,7 @@
 namespace tamberlode {
 
 ExportForm ExportForm::of(const ExportOptions &options, bool exportAll, bool categoryWanted,
-                          bool mixes, bool canMix) {
+                          bool mixes) {
     const bool csv = options.format == ExportFormat::csv;
     const bool ofx = options.format == ExportFormat::ofx;
     ExportForm form;
@@ -16,8 +16,6 @@ ExportForm ExportForm::of(const ExportOptions &options, bool exportAll, bool cat
     form.guardFormulas = csv;
     form.dates = !ofx;
     form.files = exportAll && !ofx;
-    form.mixNoteRoom = canMix;
-    form.filesRoom = exportAll;
     form.mergedChoice = csv ? uiText("One file for all") : uiText("One file per account");
     return form;
 }

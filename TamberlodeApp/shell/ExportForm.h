@@ -7,9 +7,7 @@
 namespace tamberlode {
 
 // Which controls of the export sheet's options form show, for the options and
-// the export at hand. Hidden controls keep their values. A row some choice of
-// this export can show keeps its place while hidden, so that changing the
-// format moves no control under the pointer; one it never shows takes none.
+// the export at hand. Hidden controls keep their values.
 struct ExportForm {
     bool amounts = false;
     bool alsoInclude = false;
@@ -18,17 +16,15 @@ struct ExportForm {
     bool guardFormulas = false;
     bool dates = false;
     bool files = false;
-    bool mixNoteRoom = false;
-    bool filesRoom = false;
     QString mergedChoice; // the second choice of "Files"
 
     friend bool operator==(const ExportForm &, const ExportForm &) = default;
 
     // `categoryWanted`: suggestions are on and available, or some candidate row
     // has a category. `mixes`: a plain CSV file of this export would hold
-    // several accounts; `canMix`: one would with some choice of files.
+    // several accounts.
     static ExportForm of(const ExportOptions &options, bool exportAll, bool categoryWanted,
-                         bool mixes, bool canMix);
+                         bool mixes);
 };
 
 // The sheet's title for the number of statements the export covers.

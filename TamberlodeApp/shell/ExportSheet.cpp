@@ -13,6 +13,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,6 +56,7 @@ ExportSheet::ExportSheet(AppModel &model, QWidget *parent)
     column->setSpacing(14);
 
     m_title = new QLabel(this);
+    m_title->setObjectName(QStringLiteral("title"));
     QFont title = m_title->font();
     title.setPointSizeF(title.pointSizeF() * 1.35);
     title.setWeight(QFont::DemiBold);
@@ -224,7 +226,7 @@ QWidget *ExportSheet::makeForm() {
 
     // Rows are laid out from the top; the space left over stays below them.
     m_form->setRowStretch(m_form->rowCount(), 1);
-    fixFormColumns();
+    fixLabelColumn();
     return form;
 }
 
@@ -246,29 +248,29 @@ void ExportSheet::addRow(const QString &text, QWidget *field) {
     m_labels.insert(field, label);
 }
 
-void ExportSheet::fixFormColumns() {
+void ExportSheet::fixLabelColumn() {
     int labelWidth = 0;
     for (const QLabel *label : std::as_const(m_labels))
         labelWidth = std::max(labelWidth, label->sizeHint().width());
     m_form->setColumnMinimumWidth(0, labelWidth);
-
-    const int fieldWidth = formWidth - labelWidth - m_form->horizontalSpacing();
-    int captionHeight = 0;
-    for (const ExportFormat format : formats)
-        for (const bool reversed : {false, true}) {
-            m_caption->setText(formatCaption(format, reversed));
-            captionHeight = std::max(captionHeight, m_caption->heightForWidth(fieldWidth));
-        }
-    m_caption->setMinimumHeight(captionHeight);
 }
 
-void ExportSheet::showRow(QWidget *field, bool shown, bool room) {
-    for (QWidget *widget : {static_cast<QWidget *>(m_labels.value(field)), field}) {
-        QSizePolicy policy = widget->sizePolicy();
-        policy.setRetainSizeWhenHidden(room);
-        widget->setSizePolicy(policy);
-        widget->setVisible(shown);
+void ExportSheet::reserveCaption(ExportFormat format) {
+    const int width = formWidth - m_form->columnMinimumWidth(0) - m_form->horizontalSpacing();
+    // A label's height for a width never falls below its minimum: drop the
+    // last format's reserve before measuring.
+    m_caption->setMinimumHeight(0);
+    int height = 0;
+    for (const bool reversed : {false, true}) {
+        m_caption->setText(formatCaption(format, reversed));
+        height = std::max(height, m_caption->heightForWidth(width));
     }
+    m_caption->setFixedHeight(height);
+}
+
+void ExportSheet::showRow(QWidget *field, bool shown) {
+    m_labels.value(field)->setVisible(shown);
+    field->setVisible(shown);
 }
 
 QWidget *ExportSheet::makeStatementsColumn() {
@@ -307,6 +309,9 @@ void ExportSheet::refresh() {
 }
 
 void ExportSheet::fitHeight() {
+    // Nested layouts settle through posted requests: settle them first, so the
+    // height counts what shows now.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QLayout *content = layout();
     content->activate();
     setFixedHeight(content->hasHeightForWidth() ? content->totalHeightForWidth(sheetWidth)
@@ -321,16 +326,13 @@ void ExportSheet::refreshForm() {
                                 anyCategory(candidates);
     ExportOptions mixing = options;
     mixing.merged = options.merged && exportAll;
-    ExportOptions mostMixing = options;
-    mostMixing.format = ExportFormat::csv;
-    mostMixing.merged = exportAll;
     const ExportForm form = ExportForm::of(options, exportAll, categoryWanted,
-                                           Exporter::mixesAccounts(candidates, mixing),
-                                           Exporter::mixesAccounts(candidates, mostMixing));
+                                           Exporter::mixesAccounts(candidates, mixing));
 
     m_title->setText(exportSheetTitle(exportAll, candidates.size()));
     setWindowTitle(m_title->text());
     m_format->button(int(formats.indexOf(options.format)))->setChecked(true);
+    reserveCaption(options.format);
     m_caption->setText(formatCaption(options.format, options.reverseSigns));
     m_amounts->setCurrentIndex(int(amountStyles.indexOf(options.amountStyle)));
     m_balance->setChecked(options.includeBalance);
@@ -344,13 +346,13 @@ void ExportSheet::refreshForm() {
     m_files->button(1)->setText(form.mergedChoice);
     m_files->button(options.merged ? 1 : 0)->setChecked(true);
 
-    showRow(m_amounts, form.amounts, true);
-    showRow(m_alsoInclude, form.alsoInclude, true);
+    showRow(m_amounts, form.amounts);
+    showRow(m_alsoInclude, form.alsoInclude);
     m_category->setVisible(form.category);
-    showRow(m_mixNote, form.mixNote, form.mixNoteRoom);
-    showRow(m_guard, form.guardFormulas, true);
-    showRow(m_dates, form.dates, true);
-    showRow(m_filesBox, form.files, form.filesRoom);
+    showRow(m_mixNote, form.mixNote);
+    showRow(m_guard, form.guardFormulas);
+    showRow(m_dates, form.dates);
+    showRow(m_filesBox, form.files);
 }
 
 void ExportSheet::refreshStatements() {

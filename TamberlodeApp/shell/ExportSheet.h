@@ -19,6 +19,7 @@ namespace tamberlode {
 
 class AppModel;
 struct ExportOptions;
+enum class ExportFormat;
 class ExportStatementRow;
 class QueuedRefresh;
 
@@ -45,12 +46,14 @@ private:
     // Adds a row of the options form: a label (empty for a lone control) at
     // the right of the label column, the control beside it.
     void addRow(const QString &label, QWidget *field);
-    // Hides or shows the row of `field`; `room`: it keeps its place while
-    // hidden.
-    void showRow(QWidget *field, bool shown, bool room);
-    // One label column as wide as the widest label of every format, and a
-    // caption as tall as its longest text, so neither changes with the format.
-    void fixFormColumns();
+    // Hides or shows the row of `field`; a hidden row takes no room.
+    void showRow(QWidget *field, bool shown);
+    // One label column as wide as the widest label of every format, so the
+    // controls beside it keep their place whichever rows show.
+    void fixLabelColumn();
+    // The caption is as tall as the longer of the format's two sentences, so
+    // turning "Reverse signs" moves nothing under the pointer.
+    void reserveCaption(ExportFormat format);
     // The sheet is as tall as its content: nothing is squeezed, and what stays
     // keeps its place.
     void fitHeight();

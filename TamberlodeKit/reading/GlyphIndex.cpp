@@ -23,10 +23,6 @@ constexpr qsizetype maxLoadPercent = 50;
 // A table grown this large for one page is let go when the next page uses far
 // less, so a hostile page does not make every later clear slow.
 constexpr size_t keptSlots = 1 << 16;
-// A glyph drawn again (fake bold, shadow) lands within a fraction of its own
-// size; neighbouring letters overlap less than this share of their width.
-constexpr double duplicateCentreShare = 0.4;  // of the smaller height
-constexpr double duplicateOverlapShare = 0.3; // of the narrower width
 
 double centreY(const QRectF &r) {
     return r.y() + r.height() / 2;

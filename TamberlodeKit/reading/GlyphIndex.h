@@ -25,7 +25,14 @@ public:
     // Forgets every glyph, keeping the memory for the next page.
     void clear();
 
+    // A glyph drawn again (fake bold, shadow) lands within a fraction of its
+    // own size; neighbouring letters overlap less than this share of their
+    // width.
+    static constexpr double duplicateCentreShare = 0.4;  // of the smaller height
+    static constexpr double duplicateOverlapShare = 0.3; // of the narrower width
     static bool isDuplicate(const QRectF &kept, const QRectF &box);
+    // A box too large to bucket, or one far off any page.
+    static bool isOversized(const QRectF &box);
 
 private:
     struct CellKey {
@@ -60,7 +67,6 @@ private:
         qint32 last;
     };
     static bool cellSpan(double min, double max, CellSpan &span);
-    static bool isOversized(const QRectF &box);
     int textId(QStringView text);
     int headOf(const CellKey &key) const;
     int &headAt(const CellKey &key);

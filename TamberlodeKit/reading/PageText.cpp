@@ -1,17 +1,26 @@
 #include "TamberlodeKit/reading/PageText.h"
 
-#include <QStringList>
-
 #include <algorithm>
 
 namespace tamberlode {
 
 QString Line::text() const {
-    QStringList texts;
-    texts.reserve(words.size());
+    QString text;
+    writeText(text);
+    return text;
+}
+
+void Line::writeText(QString &out) const {
+    qsizetype size = std::max(qsizetype(0), words.size() - 1);
     for (const Word &word : words)
-        texts.append(word.text);
-    return texts.join(u' ');
+        size += word.text.size();
+    out.resize(0); // keeps the buffer, unlike clear()
+    out.reserve(size);
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        if (i > 0)
+            out += u' ';
+        out += words[i].text;
+    }
 }
 
 void Line::fitToWords() {

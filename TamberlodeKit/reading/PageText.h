@@ -30,6 +30,8 @@ struct Line {
     friend bool operator==(const Line &, const Line &) = default;
     // The words joined by one space.
     QString text() const;
+    // The same into `out`, whose buffer is reused.
+    void writeText(QString &out) const;
     // Sets top and bottom to the extent of the words; keeps them when there
     // are none.
     void fitToWords();

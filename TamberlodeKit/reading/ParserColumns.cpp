@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -317,7 +318,8 @@ std::optional<ColumnChoice> amountColumn(const QList<Label> &labels, double x0, 
         qsizetype label;
         double distance;
     };
-    QList<Candidate> candidates;
+    // On the stack: asked for every amount word of a ledger.
+    QVarLengthArray<Candidate, 16> candidates;
     double leftmost = std::numeric_limits<double>::max();
     for (qsizetype i = 0; i < labels.size(); ++i) {
         const Label &l = labels[i];
@@ -330,9 +332,10 @@ std::optional<ColumnChoice> amountColumn(const QList<Label> &labels, double x0, 
     }
     if (candidates.isEmpty() || x1 < leftmost - moneyColumnsReach)
         return std::nullopt;
-    std::stable_sort(
-        candidates.begin(), candidates.end(),
-        [](const Candidate &a, const Candidate &b) { return a.distance < b.distance; });
+    // Equal distances keep the labels' order, without the buffer a stable sort takes.
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate &a, const Candidate &b) {
+        return a.distance != b.distance ? a.distance < b.distance : a.label < b.label;
+    });
     const double nearest = candidates[0].distance;
     if (nearest > maxColumnDistance)
         return wideColumn(labels, x0, x1);

@@ -23,8 +23,8 @@ struct LedgerLine {
     std::optional<QString> unreadableDate;
     QList<Noted> money; // amounts outside the balance column
     std::optional<qint64> balance;
-    QString desc; // the description words, one space between
-    QString normDesc;
+    QString desc;         // the description words, one space between
+    QStringView normDesc; // in the line buffers
 };
 
 // Appends a continuation line's description to a row's, one space between.
@@ -52,12 +52,12 @@ void grow(RawTx &tx, int pageIndex, const QList<Word> &words, double bottom) {
     tx.maxX = std::max(tx.maxX, words.last().maxX);
 }
 
-bool startsWithAny(const QString &text, const QStringList &phrases) {
+bool startsWithAny(QStringView text, const QStringList &phrases) {
     return std::any_of(phrases.begin(), phrases.end(),
                        [&](const QString &p) { return text.startsWith(p); });
 }
 
-bool isTotalLine(const QString &normDesc) {
+bool isTotalLine(QStringView normDesc) {
     return normDesc.startsWith(QStringLiteral("total")) ||
            normDesc.contains(QStringLiteral("page total")) ||
            normDesc.contains(QStringLiteral("statement total")) ||
@@ -77,12 +77,14 @@ PartialDate firstDayOf(const Period &period) {
 
 // Splits a ledger line into its date, reference, amount, balance and
 // description words.
-LedgerLine splitLedgerLine(const LedgerWords &input, const QList<Label> &labels, bool dayFirst) {
+LedgerLine splitLedgerLine(const LedgerWords &input, const QList<Label> &labels, bool dayFirst,
+                           LineBuffers &buffers) {
     const QList<Word> &words = input.words;
     LedgerLine line;
     const double dx = descLabel(labels).minX;
     const auto leftOfDesc = [&](qsizetype i) { return words[i].minX < dx - 2; };
-    QList<bool> used(words.size(), false);
+    std::vector<char> &used = buffers.used;
+    used.assign(size_t(words.size()), false);
     const auto use = [&](qsizetype from, int n) {
         for (qsizetype k = from; k < from + n; ++k)
             used[k] = true;
@@ -148,20 +150,32 @@ LedgerLine splitLedgerLine(const LedgerWords &input, const QList<Label> &labels,
             line.balance = amount->signedCents();
     }
 
-    QStringList descWords, descNorms;
+    QString &desc = buffers.desc;
+    QString &normDesc = buffers.normDesc;
+    desc.resize(0); // keeps the buffers, unlike clear()
+    normDesc.resize(0);
+    bool firstWord = true;
     const auto describe = [&](qsizetype i) {
-        descWords << words[i].text;
-        descNorms << input.norms[i];
+        if (!firstWord)
+            desc += u' ';
+        desc += words[i].text;
+        firstWord = false;
+        const QString &norm = input.norms[i];
+        if (norm.isEmpty())
+            return;
+        if (!normDesc.isEmpty())
+            normDesc += u' ';
+        normDesc += norm;
     };
     for (qsizetype i = 0; i < words.size(); ++i)
-        if (!used[i])
+        if (!used[size_t(i)])
             describe(i);
     for (qsizetype i : trailing)
         describe(i);
-    // Joined at once, the text takes no more room than it needs: it is kept
-    // with its row until the statement is finished.
-    line.desc = descWords.join(u' ');
-    line.normDesc = joinedNorms(descNorms);
+    // Copied at its size, the text takes no more room than it needs: it is
+    // kept with its row until the statement is finished.
+    line.desc = QString(desc.constData(), desc.size());
+    line.normDesc = normDesc;
     return line;
 }
 
@@ -395,7 +409,7 @@ LedgerWords LedgerWords::of(const QList<Word> &words, bool dayFirst) {
 bool readLedgerRow(int pageIndex, const LedgerWords &input, const QList<Label> &labels, double top,
                    double bottom, Run &run) {
     const QList<Word> &words = input.words;
-    const LedgerLine line = splitLedgerLine(input, labels, run.dayFirst);
+    const LedgerLine line = splitLedgerLine(input, labels, run.dayFirst, run.buffers);
     if (!line.date && !line.balance && line.money.isEmpty()) {
         // Continuation text of the open row.
         const double dx = descLabel(labels).minX;

@@ -19,6 +19,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace tamberlode::StatementParser {
 
@@ -115,6 +116,17 @@ struct Period {
     friend bool operator==(const Period &, const Period &) = default;
 };
 
+// Memory the line pass reuses from line to line, so that a line allocates
+// little beyond what the parse keeps of it.
+struct LineBuffers {
+    QStringList norms;      // the keyword text of each word
+    QString norm;           // the line's keyword text
+    QString printed;        // the words as printed, one space between
+    std::vector<char> used; // the ledger split: the words it has placed
+    QString desc;           // the ledger split: the description, and its keyword text
+    QString normDesc;
+};
+
 // The state of one parse: filled by the page pass and the readers, consumed by
 // finish().
 struct Run {
@@ -138,6 +150,7 @@ struct Run {
     RegionHints hints;
     std::optional<AccountKind> pendingKind;
     bool dayFirst = false;
+    LineBuffers buffers;
 
     Acct &account() { return accts[cur]; }
 };
@@ -154,6 +167,9 @@ StatementResult finish(const Run &run);
 // ones left out) they give the keyword text of the line.
 QStringList normalizedWords(const QList<Word> &words);
 QString joinedNorms(const QStringList &norms);
+// The same into buffers that are reused.
+void normalizeWords(const QList<Word> &words, QStringList &norms);
+void joinNorms(const QStringList &norms, QString &out);
 // Amount::parse, skipping words that cannot be amounts at a glance.
 std::optional<Amount> amountOf(const QString &word);
 

@@ -49,7 +49,7 @@ bool isMonth(qint64 n) {
 
 } // namespace
 
-void RegionHints::scan(const Line &line) {
+void RegionHints::scan(const Line &line, QStringView normalizedText) {
     for (const Word &word : line.words) {
         const QString &text = word.text;
         // Both patterns need their separator; most words have neither.
@@ -73,7 +73,7 @@ void RegionHints::scan(const Line &line) {
     if (ukWording)
         return;
     // Whole words only: "paid in" is no part of "unpaid invoice".
-    ukWording = containsWholeWords(normalized(line.text()), ukWordingPhrases());
+    ukWording = containsWholeWords(normalizedText, ukWordingPhrases());
 }
 
 bool RegionHints::looksNonUS() const {

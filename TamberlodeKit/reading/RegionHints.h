@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -29,8 +30,9 @@ struct RegionHints {
 
     friend bool operator==(const RegionHints &, const RegionHints &) = default;
 
-    // Adds the clues of one line.
-    void scan(const Line &line);
+    // Adds the clues of one line; `normalizedText` is its keyword text
+    // (normalized(line.text())), which the caller has at hand.
+    void scan(const Line &line, QStringView normalizedText);
 
     bool looksNonUS() const;
     QList<Reason> reasons() const;

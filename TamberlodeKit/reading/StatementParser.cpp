@@ -203,22 +203,31 @@ void countUnreadInTable(const Line &line, const QList<Word> &words, bool dated, 
 
 QStringList normalizedWords(const QList<Word> &words) {
     QStringList norms;
-    norms.reserve(words.size());
-    for (const Word &w : words)
-        norms << normalized(w.text);
+    normalizeWords(words, norms);
     return norms;
 }
 
 QString joinedNorms(const QStringList &norms) {
     QString text;
+    joinNorms(norms, text);
+    return text;
+}
+
+void normalizeWords(const QList<Word> &words, QStringList &norms) {
+    norms.resize(words.size());
+    for (qsizetype i = 0; i < words.size(); ++i)
+        normalize(words[i].text, norms[i]);
+}
+
+void joinNorms(const QStringList &norms, QString &out) {
+    out.resize(0); // keeps the buffer, unlike clear()
     for (const QString &norm : norms) {
         if (norm.isEmpty())
             continue;
-        if (!text.isEmpty())
-            text += u' ';
-        text += norm;
+        if (!out.isEmpty())
+            out += u' ';
+        out += norm;
     }
-    return text;
 }
 
 std::optional<Amount> amountOf(const QString &word) {
@@ -321,9 +330,18 @@ Line withoutPageNumbers(const Line &line) {
 void readLine(const Line &input, Run &run) {
     if (input.words.isEmpty())
         return;
+    LineBuffers &b = run.buffers;
+    QStringList &norms = b.norms;
+    const QString &norm = b.norm;
+    const auto normalizeLine = [&](const Line &line) {
+        normalizeWords(line.words, norms);
+        joinNorms(norms, b.norm);
+    };
+    normalizeLine(input);
+    run.hints.scan(input, norm);
     Line line = joinSignMarkers(input);
-    QStringList norms = normalizedWords(line.words);
-    QString norm = joinedNorms(norms);
+    if (line.words.size() != input.words.size())
+        normalizeLine(line);
     if (isPageNumberLine(norm))
         return;
     if (norm.contains(QStringLiteral("page "))) {
@@ -334,17 +352,17 @@ void readLine(const Line &input, Run &run) {
             if (!hasAmountWord(rest.words))
                 return;
             line = std::move(rest);
-            norms = normalizedWords(line.words);
-            norm = joinedNorms(norms);
+            normalizeLine(line);
         }
     }
     const QList<Word> &words = line.words;
     // The words as printed, joined once for the rules below that read them.
-    std::optional<QString> printed;
+    bool printed = false;
     const auto text = [&]() -> const QString & {
         if (!printed)
-            printed = line.text();
-        return *printed;
+            line.writeText(b.printed);
+        printed = true;
+        return b.printed;
     };
 
     if (!run.period)
@@ -420,10 +438,8 @@ void readPage(const PageText &page, Run &run) {
         run.scanned << page.index + 1;
         return;
     }
-    for (const Line &line : page.lines) {
-        run.hints.scan(line);
+    for (const Line &line : page.lines)
         readLine(line, run);
-    }
 }
 
 void readPages(const QList<PageText> &pages, Run &run) {

@@ -1,7 +1,8 @@
 #include "TamberlodeKit/reading/TextLayer.h"
 
 #include "Platform/PdfDocument.h"
-#include "TamberlodeKit/reading/GlyphIndex.h"
+#include "TamberlodeKit/reading/GlyphTable.h"
+#include "TamberlodeKit/reading/OverprintFilter.h"
 #include "TamberlodeKit/text/Unicode.h"
 
 #include <algorithm>
@@ -56,39 +57,9 @@ void appendVisible(QStringView text, QString &out) {
             out += c;
 }
 
-// The kept glyphs of a page: their texts one after another, and per glyph its
-// box and where its text lies.
-struct GlyphTable {
-    struct Kept {
-        QRectF r;
-        int from;
-        int length;
-    };
-    QString text;
-    std::vector<Kept> glyphs;
-
-    void clear() {
-        text.resize(0); // keeps the buffer, unlike clear()
-        glyphs.clear();
-    }
-    QStringView textOf(const Kept &g) const { return QStringView(text).mid(g.from, g.length); }
-    void append(QStringView s, const QRectF &r) {
-        glyphs.push_back({r, int(text.size()), int(s.size())});
-        text += s;
-    }
-};
-
-// What the sorts move: a glyph's place in the table with the values it is
-// sorted by, instead of the glyph itself.
-struct GlyphKey {
-    double centre;
-    double left;
-    int glyph;
-};
-
-// Characters to glyphs: the filters and the overprint test.
-void keepGlyphs(const PdfCharacters &characters, const QRectF &mediaBox, GlyphIndex &index,
-                GlyphTable &out) {
+// Characters to glyphs: the filters, then the overprint test over the page.
+void keepGlyphs(const PdfCharacters &characters, const QRectF &mediaBox,
+                OverprintFilter &overprints, GlyphTable &out) {
     const double mediaTop = mediaBox.y() + mediaBox.height();
     const auto &entries = characters.entries;
     size_t wordEnd = 0;
@@ -114,30 +85,13 @@ void keepGlyphs(const PdfCharacters &characters, const QRectF &mediaBox, GlyphIn
         // User space (y upward) to the page's top-left corner (y downward).
         const QRectF r(c.box.x() - mediaBox.x(), mediaTop - (c.box.y() + c.box.height()),
                        c.box.width(), c.box.height());
-        if ((!printableAscii && Unicode::isBlank(text)) || !index.keep(text, r)) {
+        if (!printableAscii && Unicode::isBlank(text)) {
             out.text.resize(from);
             continue;
         }
         out.glyphs.push_back({r, int(from), int(text.size())});
     }
-}
-
-// Sorts the keys by left edge, keeping the order of equal ones. A line's
-// glyphs mostly come in that order already, where insertion is linear.
-void sortByLeft(GlyphKey *begin, GlyphKey *end) {
-    constexpr std::ptrdiff_t insertionLimit = 64;
-    const auto byLeft = [](const GlyphKey &a, const GlyphKey &b) { return a.left < b.left; };
-    if (end - begin > insertionLimit) {
-        std::stable_sort(begin, end, byLeft);
-        return;
-    }
-    for (GlyphKey *i = begin + 1; i < end; ++i) {
-        const GlyphKey key = *i;
-        GlyphKey *j = i;
-        for (; j > begin && byLeft(key, *(j - 1)); --j)
-            *j = *(j - 1);
-        *j = key;
-    }
+    overprints.apply(out);
 }
 
 void closeWord(const GlyphTable &table, const GlyphKey *begin, const GlyphKey *end,
@@ -151,15 +105,32 @@ void closeWord(const GlyphTable &table, const GlyphKey *begin, const GlyphKey *e
     word.maxX = first.right();
     word.top = first.top();
     word.bottom = first.bottom();
+    // Glyphs drawn one after another have their texts side by side in the
+    // table: each such run is appended at once.
+    qsizetype runFrom = 0;
+    qsizetype runEnd = 0;
     for (const GlyphKey *k = begin; k < end; ++k) {
         const GlyphTable::Kept &g = table.glyphs[size_t(k->glyph)];
-        word.text += table.textOf(g);
+        if (g.from != runEnd) {
+            word.text += QStringView(table.text).sliced(runFrom, runEnd - runFrom);
+            runFrom = g.from;
+        }
+        runEnd = g.from + g.length;
         word.minX = std::min(word.minX, g.r.left());
         word.maxX = std::max(word.maxX, g.r.right());
         word.top = std::min(word.top, g.r.top());
         word.bottom = std::max(word.bottom, g.r.bottom());
     }
+    word.text += QStringView(table.text).sliced(runFrom, runEnd - runFrom);
     words.append(std::move(word));
+}
+
+// Whether a gap wider than a letter space parts the glyph of `k` from the one
+// before it.
+bool startsWord(const GlyphTable &table, const GlyphKey *k) {
+    const QRectF &last = table.glyphs[size_t((k - 1)->glyph)].r;
+    const QRectF &r = table.glyphs[size_t(k->glyph)].r;
+    return r.left() - last.right() > wordGapShare * std::max(r.height(), last.height());
 }
 
 // One line from the keys of its glyphs, which it sorts.
@@ -167,16 +138,16 @@ Line buildLine(const GlyphTable &table, GlyphKey *begin, GlyphKey *end, int page
     sortByLeft(begin, end);
     Line line;
     line.page = pageIndex;
+    if (begin == end)
+        return line;
+    // Counted first, so that the words are allocated once.
+    line.words.reserve(1 + std::count_if(begin + 1, end,
+                                         [&](const GlyphKey &k) { return startsWord(table, &k); }));
     GlyphKey *wordStart = begin;
-    for (GlyphKey *k = begin; k < end; ++k) {
-        if (k != wordStart) {
-            const QRectF &last = table.glyphs[size_t((k - 1)->glyph)].r;
-            const QRectF &r = table.glyphs[size_t(k->glyph)].r;
-            const double gap = r.left() - last.right();
-            if (gap > wordGapShare * std::max(r.height(), last.height())) {
-                closeWord(table, wordStart, k, line.words);
-                wordStart = k;
-            }
+    for (GlyphKey *k = begin + 1; k < end; ++k) {
+        if (startsWord(table, k)) {
+            closeWord(table, wordStart, k, line.words);
+            wordStart = k;
         }
     }
     closeWord(table, wordStart, end, line.words);
@@ -184,21 +155,29 @@ Line buildLine(const GlyphTable &table, GlyphKey *begin, GlyphKey *end, int page
     return line;
 }
 
-// The page's lines, top to bottom; `keys` is scratch memory.
-QList<Line> groupLines(const GlyphTable &table, int pageIndex, std::vector<GlyphKey> &keys) {
-    keys.clear();
-    for (size_t i = 0; i < table.glyphs.size(); ++i) {
-        const QRectF &r = table.glyphs[i].r;
-        keys.push_back({centreY(r), r.left(), int(i)});
-    }
-    // The glyph's place breaks ties, so this sort keeps the order of equals.
-    std::sort(keys.begin(), keys.end(), [](const GlyphKey &a, const GlyphKey &b) {
+// The page's lines, top to bottom; `rows` is scratch memory.
+QList<Line> groupLines(const GlyphTable &table, int pageIndex, GlyphRows &rows) {
+    // The glyph's place breaks ties, so this order keeps the order of equals.
+    const auto byCentre = [](const GlyphKey &a, const GlyphKey &b) {
         if (a.centre != b.centre)
             return a.centre < b.centre;
         if (a.left != b.left)
             return a.left < b.left;
         return a.glyph < b.glyph;
-    });
+    };
+    std::vector<GlyphKey> &keys = rows.keys();
+    if (rows.bucket(table)) {
+        // A row's centres lie between those of the rows above and below it,
+        // so sorting each row sorts the page; a row mostly holds one line,
+        // drawn left to right.
+        rows.sortEachRow(byCentre);
+    } else {
+        for (size_t i = 0; i < table.glyphs.size(); ++i) {
+            const QRectF &r = table.glyphs[i].r;
+            keys.push_back({centreY(r), r.left(), int(i)});
+        }
+        std::sort(keys.begin(), keys.end(), byCentre);
+    }
 
     // The reference is the first glyph of a line and stays put while others
     // join, so a slowly drifting baseline cannot chain into one line. The
@@ -247,9 +226,9 @@ PageText timedOutPage(const PdfPage &page, int pageIndex) {
 // What a reader keeps from page to page.
 struct Reader::Buffers {
     PdfCharacters characters;
-    GlyphIndex index;
+    OverprintFilter overprints;
     GlyphTable glyphs;
-    std::vector<GlyphKey> keys;
+    GlyphRows rows;
 };
 
 Reader::Reader() : m_buffers(std::make_unique<Buffers>()) {}
@@ -264,11 +243,10 @@ PageText Reader::page(const PdfPage &page, int pageIndex, QDeadlineTimer deadlin
     PageText text;
     text.index = pageIndex;
     text.size = mediaBox.size();
-    b.index.clear();
     b.glyphs.clear();
-    keepGlyphs(b.characters, mediaBox, b.index, b.glyphs);
+    keepGlyphs(b.characters, mediaBox, b.overprints, b.glyphs);
     text.glyphCount = int(b.glyphs.glyphs.size());
-    text.lines = groupLines(b.glyphs, pageIndex, b.keys);
+    text.lines = groupLines(b.glyphs, pageIndex, b.rows);
     return text;
 }
 
@@ -279,9 +257,9 @@ QList<Glyph> glyphs(const QList<PdfCharacter> &characters, const QRectF &mediaBo
         flat.entries.push_back({c.box, int(flat.text.size()), int(c.text.size()), c.word});
         flat.text += c.text;
     }
-    GlyphIndex index;
+    OverprintFilter overprints;
     GlyphTable table;
-    keepGlyphs(flat, mediaBox, index, table);
+    keepGlyphs(flat, mediaBox, overprints, table);
     QList<Glyph> result;
     result.reserve(qsizetype(table.glyphs.size()));
     for (const GlyphTable::Kept &g : table.glyphs)
@@ -290,8 +268,8 @@ QList<Glyph> glyphs(const QList<PdfCharacter> &characters, const QRectF &mediaBo
 }
 
 QList<Line> lines(const QList<Glyph> &glyphs, int pageIndex) {
-    std::vector<GlyphKey> keys;
-    return groupLines(tableOf(glyphs), pageIndex, keys);
+    GlyphRows rows;
+    return groupLines(tableOf(glyphs), pageIndex, rows);
 }
 
 Line words(const QList<Glyph> &glyphs, int pageIndex) {

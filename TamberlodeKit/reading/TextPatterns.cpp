@@ -59,8 +59,8 @@ namespace {
 
 // The common case, plain ASCII text, without decoding or splitting, written
 // straight into a buffer that is never longer than the text.
-QString normalizedAscii(const QString &text) {
-    QString result(text.size(), Qt::Uninitialized);
+void normalizeAscii(QStringView text, QString &result) {
+    result.resize(text.size());
     QChar *out = result.data();
     qsizetype n = 0;
     bool pendingSpace = false;
@@ -78,7 +78,6 @@ QString normalizedAscii(const QString &text) {
         out[n++] = upper ? QChar(u + ('a' - 'A')) : c;
     }
     result.truncate(n);
-    return result;
 }
 
 bool isAscii(QStringView text) {
@@ -88,8 +87,16 @@ bool isAscii(QStringView text) {
 } // namespace
 
 QString normalized(const QString &text) {
-    if (isAscii(text))
-        return normalizedAscii(text);
+    QString result;
+    normalize(text, result);
+    return result;
+}
+
+void normalize(const QString &text, QString &out) {
+    if (isAscii(text)) {
+        normalizeAscii(text, out);
+        return;
+    }
     QString spaced;
     spaced.reserve(text.size());
     for (const char32_t c : Unicode::scalars(text.toLower())) {
@@ -98,7 +105,7 @@ QString normalized(const QString &text) {
         else
             spaced += u' ';
     }
-    return spaced.split(u' ', Qt::SkipEmptyParts).join(u' ');
+    out = spaced.split(u' ', Qt::SkipEmptyParts).join(u' ');
 }
 
 bool containsWholeWords(QStringView text, const QStringList &phrases) {

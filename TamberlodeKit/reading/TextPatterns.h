@@ -29,6 +29,8 @@ std::optional<MatchGroups> firstMatchGroups(const QRegularExpression &pattern, c
 // Keyword text: lower case, every character outside letters, marks and digits
 // a space, single spaces, trimmed.
 QString normalized(const QString &text);
+// The same into `out`, whose buffer is reused when it is large enough.
+void normalize(const QString &text, QString &out);
 
 // Whether any of the phrases (none empty) stands in the text as whole words,
 // bounded by spaces or the text's ends.

@@ -135,6 +135,9 @@ private slots:
         QTest::newRow("graphics states nested too deep")
             << rawPdf({RawPage{"0 0 612 792", {}, 0, QByteArray("q ").repeated(states + 1) + text}})
             << false;
+        RawPage inflating{"0 0 612 792", {}, 0, text + QByteArray(PdfPage::contentLimit, ' ')};
+        inflating.deflated = true;
+        QTest::newRow("content inflating past the limit") << rawPdf({inflating}) << false;
         QTest::newRow("one character standing for too many")
             << rawPdf({RawPage{"0 0 612 792",
                                {},

@@ -1,5 +1,6 @@
 #include "TamberlodeKit/reading/RegionHints.h"
 #include "TamberlodeKit/reading/PageText.h"
+#include "TamberlodeKit/reading/TextPatterns.h"
 #include "tests/TestRegistry.h"
 
 #include <QtTest>
@@ -93,8 +94,10 @@ private slots:
         QFETCH(QStringList, lines);
         QFETCH(RegionHints, hints);
         RegionHints scanned;
-        for (const QString &text : lines)
-            scanned.scan(lineOf(text));
+        for (const QString &text : lines) {
+            const Line line = lineOf(text);
+            scanned.scan(line, normalized(line.text()));
+        }
         QCOMPARE(scanned, hints);
     }
 

@@ -2,6 +2,7 @@
 #include "Platform/PdfDocument.h"
 #include "Platform/PdfPage.h"
 #include "TamberlodeKit/reading/GlyphIndex.h"
+#include "TamberlodeKit/reading/OverprintFilter.h"
 #include "tests/TestRegistry.h"
 #include "tests/support/RawPdf.h"
 
@@ -142,6 +143,55 @@ private slots:
                 QCOMPARE(index.keep(g.s, g.r), !plain);
                 if (!plain)
                     kept.append(g);
+            }
+        }
+    }
+
+    // The page's test, by rows or through the index, must keep exactly the
+    // glyphs the plain rule keeps.
+    void overprintFilterMatchesThePlainRule_data() {
+        QTest::addColumn<int>("oddShapes");  // one glyph in this many is very wide or tall
+        QTest::addColumn<int>("crowdedRow"); // glyphs added on one line
+        QTest::addColumn<bool>("usesIndex");
+        QTest::newRow("body text, by rows") << 0 << 0 << false;
+        QTest::newRow("wide and tall boxes, by the index") << 20 << 0 << true;
+        QTest::newRow("a crowded row, by the index")
+            << 0 << int(OverprintFilter::rowBound + 1) << true;
+    }
+
+    void overprintFilterMatchesThePlainRule() {
+        QFETCH(int, oddShapes);
+        QFETCH(int, crowdedRow);
+        QFETCH(bool, usesIndex);
+        QRandomGenerator random(11);
+        OverprintFilter filter;
+        for (int round = 0; round < 20; ++round) {
+            GlyphTable table;
+            for (int i = 0; i < 400 + crowdedRow; ++i) {
+                const bool onCrowdedRow = i >= 400;
+                const double size = onCrowdedRow ? 2 : 1 + random.bounded(30.0);
+                const int shape = oddShapes > 0 ? random.bounded(oddShapes) : -1;
+                const double wide = shape == 0 ? 300 : shape == 1 ? 40 : 1;
+                const double tall = shape == 2 ? 30 : 1;
+                // Across row boundaries, or all on one line.
+                const double top = onCrowdedRow ? 100 + random.bounded(2.0) : random.bounded(60.0);
+                table.append(QString(QChar('a' + random.bounded(3))),
+                             QRectF(random.bounded(120.0), top,
+                                    size * wide * (0.2 + random.bounded(1.0)), size * tall));
+            }
+            QList<GlyphTable::Kept> plain;
+            for (const GlyphTable::Kept &g : table.glyphs)
+                if (std::none_of(plain.begin(), plain.end(), [&](const GlyphTable::Kept &k) {
+                        return table.textOf(k) == table.textOf(g) &&
+                               GlyphIndex::isDuplicate(k.r, g.r);
+                    }))
+                    plain.append(g);
+            filter.apply(table);
+            QCOMPARE(filter.usedIndex(), usesIndex);
+            QCOMPARE(table.glyphs.size(), size_t(plain.size()));
+            for (qsizetype i = 0; i < plain.size(); ++i) {
+                QCOMPARE(table.glyphs[size_t(i)].r, plain[i].r);
+                QCOMPARE(table.glyphs[size_t(i)].from, plain[i].from);
             }
         }
     }

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -138,57 +139,115 @@ private slots:
         QVERIFY(shown(sheet, "includeCategory"));
     }
 
-    // Changing the format moves no control that stays on screen, and leaves
-    // none squeezed, however the form's rows come and go (here the window is
-    // at its smallest, every row can show, and the mixing note does).
+    // Changing the format moves nothing the person is about to click: the
+    // sheet's top, the title, the format buttons, the caption's top, the label
+    // column and the statements column stay; the rows a format hides collapse,
+    // leaving no hole; nothing is squeezed; and the sheet is as tall as what
+    // it shows (here the window is at its smallest, every row can show, and
+    // the mixing note does).
     void controlsStayInPlaceAcrossFormatChanges() {
         ReviewStatement other = readyStatement("B");
         other.accounts[0].number = "9876";
         model->setStatements({readyStatement("A"), other});
         setOptions([](ExportOptions &o) { o.merged = true; });
         ExportSheet *sheet = openSheet(true);
-        const auto formats = sheet->findChild<QWidget *>("format")->findChildren<QRadioButton *>();
+        QWidget *formatBox = sheet->findChild<QWidget *>("format");
+        auto *form = qobject_cast<QGridLayout *>(formatBox->parentWidget()->layout());
+        QVERIFY(form);
+        int formatRow = 0, unused = 0;
+        form->getItemPosition(form->indexOf(formatBox), &formatRow, &unused, &unused, &unused);
+        QWidget *formatLabel = form->itemAtPosition(formatRow, 0)->widget();
+        const auto formats = formatBox->findChildren<QRadioButton *>();
         const auto choose = [&](int format) {
             formats.at(format)->click();
             sheet->flush();
             QCoreApplication::processEvents();
         };
-        const auto places = [sheet] {
-            QHash<QWidget *, QPoint> places;
-            for (QWidget *widget : sheet->findChildren<QWidget *>())
-                if (widget->isVisibleTo(sheet) &&
-                    (qobject_cast<QAbstractButton *>(widget) || qobject_cast<QComboBox *>(widget) ||
-                     qobject_cast<QLabel *>(widget)))
-                    places.insert(widget, widget->mapTo(sheet, QPoint()));
+        const auto in = [sheet](const QWidget *widget) {
+            return QRect(widget->mapTo(sheet, QPoint()), widget->size());
+        };
+        // The top edge and the columns of a widget whose height may change.
+        const auto top = [&](const QWidget *widget) {
+            const QRect place = in(widget);
+            return QRect(place.topLeft(), QSize(place.width(), 0));
+        };
+        const auto steady = [&] {
+            QList<QRect> places{QRect(sheet->geometry().topLeft(), QSize()),
+                                in(sheet->findChild<QWidget *>("title")),
+                                top(sheet->findChild<QWidget *>("formatCaption")),
+                                top(formatLabel),
+                                top(formatBox),
+                                in(sheet->findChild<QWidget *>("statements"))};
+            for (const QRadioButton *button : formats)
+                places.append(in(button));
             return places;
+        };
+        const auto verifyLaidOut = [&](int format) {
+            const QString where = QString("format %1: ").arg(format);
+            int lastBottom = -1;
+            for (int row = 0; row < form->rowCount(); ++row) {
+                QRect extent;
+                for (int column = 0; column < form->columnCount(); ++column)
+                    if (const QLayoutItem *item = form->itemAtPosition(row, column);
+                        item && item->widget() && item->widget()->isVisibleTo(sheet))
+                        extent |= in(item->widget());
+                if (extent.isNull())
+                    continue;
+                if (lastBottom >= 0)
+                    QVERIFY2(extent.top() - lastBottom <= form->verticalSpacing(),
+                             qPrintable(where + QString("a hole of %1 px above form row %2")
+                                                    .arg(extent.top() - lastBottom)
+                                                    .arg(row)));
+                lastBottom = extent.top() + extent.height();
+            }
+            for (QWidget *widget : sheet->findChildren<QWidget *>()) {
+                if (!widget->isVisibleTo(sheet) ||
+                    !(qobject_cast<QAbstractButton *>(widget) ||
+                      qobject_cast<QComboBox *>(widget) || qobject_cast<QLabel *>(widget)))
+                    continue;
+                const int needed = widget->hasHeightForWidth()
+                                       ? widget->heightForWidth(widget->width())
+                                       : widget->sizeHint().height();
+                QVERIFY2(widget->height() >= needed,
+                         qPrintable(where + QString("%1 “%2” squeezed")
+                                                .arg(widget->metaObject()->className())
+                                                .arg(widget->property("text").toString())));
+            }
+            QCOMPARE(sheet->height(), sheet->layout()->totalHeightForWidth(sheet->width()));
         };
         choose(0);
         QVERIFY(shown(sheet, "mixNote"));
+        QHash<int, int> heights;
         for (int from = 0; from < formats.size(); ++from)
             for (int to = 0; to < formats.size(); ++to) {
                 if (from == to)
                     continue;
                 choose(from);
-                const QHash<QWidget *, QPoint> before = places();
+                const QList<QRect> before = steady();
                 choose(to);
-                const QHash<QWidget *, QPoint> after = places();
-                for (auto place = after.begin(); place != after.end(); ++place) {
-                    QWidget *widget = place.key();
-                    const int needed = widget->hasHeightForWidth()
-                                           ? widget->heightForWidth(widget->width())
-                                           : widget->sizeHint().height();
-                    QVERIFY2(widget->height() >= needed,
-                             qPrintable(QString("%1 “%2” squeezed")
-                                            .arg(widget->metaObject()->className())
-                                            .arg(widget->property("text").toString())));
-                    if (before.contains(widget) && before.value(widget) != place.value())
-                        QFAIL(qPrintable(QString("format %1 to %2 moves a %3 “%4”")
-                                             .arg(from)
-                                             .arg(to)
-                                             .arg(widget->metaObject()->className())
-                                             .arg(widget->property("text").toString())));
-                }
+                verifyLaidOut(to);
+                if (QTest::currentTestFailed())
+                    return;
+                heights.insert(to, sheet->height());
+                const QList<QRect> after = steady();
+                for (qsizetype i = 0; i < before.size(); ++i)
+                    QVERIFY2(after.at(i) == before.at(i),
+                             qPrintable(QString("format %1 to %2 moves steady place %3")
+                                            .arg(from)
+                                            .arg(to)
+                                            .arg(i)));
             }
+        QVERIFY2(heights.value(4) < heights.value(0), "the sheet keeps the CSV form's height");
+        // Reversing signs lengthens the caption above the toggle, not its row.
+        choose(0);
+        auto *reverse = sheet->findChild<QCheckBox *>("reverseSigns");
+        const QRect reverseBefore = in(reverse);
+        reverse->click();
+        sheet->flush();
+        QCoreApplication::processEvents();
+        QCOMPARE(in(reverse), reverseBefore);
+        auto *caption = sheet->findChild<QLabel *>("formatCaption");
+        QVERIFY(caption->height() >= caption->heightForWidth(caption->width()));
         // The format buttons stand at even steps.
         for (qsizetype i = 2; i < formats.size(); ++i)
             QCOMPARE(formats.at(i)->y() - formats.at(i - 1)->y(),

@@ -99,7 +99,7 @@ private slots:
         QFETCH(QList<bool>, shown);
         QFETCH(QString, merged);
         const ExportForm form =
-            ExportForm::of(ExportOptions{.format = format}, all, categoryWanted, mixes, mixes);
+            ExportForm::of(ExportOptions{.format = format}, all, categoryWanted, mixes);
         QCOMPARE((QList<bool>{form.amounts, form.alsoInclude, form.category, form.mixNote,
                               form.guardFormulas, form.dates, form.files}),
                  shown);

@@ -50,15 +50,17 @@ struct Column {
     bool right;
 };
 
-// A header line at `y` and one row every 13 pt below it; an empty cell is not drawn.
+// A header line at `y` and one row every `pitch` pt below it, the rows set in
+// `size` pt; an empty cell is not drawn.
 inline void table(PdfSketch &pdf, double y, const QList<Column> &columns,
-                  const QList<QStringList> &rows) {
+                  const QList<QStringList> &rows, double size = 9, double pitch = 13) {
     for (const Column &c : columns)
         pdf.text(c.x, y, c.title, 9, true, c.right);
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < columns.size(); ++c)
             if (!rows[r][c].isEmpty())
-                pdf.text(columns[c].x, y + 17 + 13 * r, rows[r][c], 9, false, columns[c].right);
+                pdf.text(columns[c].x, y + pitch + 4 + pitch * r, rows[r][c], size, false,
+                         columns[c].right);
 }
 
 // Label and value lines of a summary box.

@@ -28,8 +28,11 @@ QByteArray rawPdf(const QList<RawPage> &pages, bool locked) {
         page += " /Resources << /Font << /F1 3 0 R >> >> /Contents " +
                 QByteArray::number(firstPage + 2 * content + 1) + " 0 R >>";
         objects.append(page);
-        objects.append("<< /Length " + QByteArray::number(p.content.size()) + " >>\nstream\n" +
-                       p.content + "\nendstream");
+        // qCompress gives a zlib stream after four bytes of length.
+        const QByteArray stream = p.deflated ? qCompress(p.content, 9).mid(4) : p.content;
+        objects.append("<< /Length " + QByteArray::number(stream.size()) +
+                       (p.deflated ? " /Filter /FlateDecode" : "") + " >>\nstream\n" + stream +
+                       "\nendstream");
     }
     QByteArray trailerExtra;
     if (locked) {

@@ -10,10 +10,11 @@ namespace tamberlode::testing {
 
 struct RawPage {
     QString mediaBox = "0 0 612 792";
-    QString cropBox;    // empty: none
-    int rotate = 0;     // /Rotate
-    QByteArray content; // the page's content stream; font /F1 is Helvetica
-    int contentOf = -1; // draws the content stream of that earlier page instead
+    QString cropBox;       // empty: none
+    int rotate = 0;        // /Rotate
+    QByteArray content;    // the page's content stream; font /F1 is Helvetica
+    int contentOf = -1;    // draws the content stream of that earlier page instead
+    bool deflated = false; // the content stream is stored compressed
 };
 
 // A PDF of the given pages. With `locked`, the document carries an encryption

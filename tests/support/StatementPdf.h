@@ -44,4 +44,41 @@ inline QByteArray statementPdf(int pageCount, int rowsPerPage) {
     return bytes;
 }
 
+// A dense checking statement: 64 rows a page in small type, withdrawals and
+// deposits in two columns and the running balance beside them.
+inline QByteArray denseStatementPdf(int pageCount) {
+    constexpr int rowsPerPage = 64;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    PdfSketch pdf(&buffer, {612, 792});
+    qint64 balance = 25000000;
+    for (int page = 0; page < pageCount; ++page) {
+        if (page > 0)
+            pdf.newPage();
+        pdf.text(36, 36, "Everyday Checking 000123456789", 10, true);
+        pdf.text(576, 36, QString("Page %1 of %2").arg(page + 1).arg(pageCount), 8, false, true);
+        QList<QStringList> rows;
+        for (int row = 0; row < rowsPerPage; ++row) {
+            const int n = page * rowsPerPage + row;
+            const qint64 cents = (n % 4 == 0 ? 1 : -1) * (100 + (n * 7919) % 250000);
+            balance += cents;
+            rows.append({QString::asprintf("%02d/%02d", 1 + page % 12, 1 + row % 28),
+                         QString("POS PURCHASE %1 GREENWAY MARKET #%2 SPRINGFIELD")
+                             .arg(4000 + n % 997)
+                             .arg(1000 + n),
+                         cents < 0 ? plainMoney(-cents) : QString(),
+                         cents > 0 ? plainMoney(cents) : QString(), plainMoney(balance)});
+        }
+        table(pdf, 60,
+              {{"Date", 36, false},
+               {"Description", 76, false},
+               {"Withdrawals", 440, true},
+               {"Deposits", 508, true},
+               {"Balance", 576, true}},
+              rows, 8, 10.75);
+    }
+    return bytes;
+}
+
 } // namespace tamberlode::fixtures

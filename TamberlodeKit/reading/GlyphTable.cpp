@@ -1,0 +1,75 @@
+#include "TamberlodeKit/reading/GlyphTable.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tamberlode {
+
+void sortByLeft(GlyphKey *begin, GlyphKey *end) {
+    const auto byLeft = [](const GlyphKey &a, const GlyphKey &b) { return a.left < b.left; };
+    if (std::is_sorted(begin, end, byLeft))
+        return;
+    if (end - begin > insertionLimit)
+        std::stable_sort(begin, end, byLeft);
+    else
+        insertionSort(begin, end, byLeft);
+}
+
+namespace {
+// Centres beyond this are no page's, and their row numbers would overflow.
+constexpr double centreLimit = 1e9;
+// Rows spread wider than this many times the glyph count would make the
+// buckets cost more than the glyphs.
+constexpr qint64 rowsPerGlyph = 4;
+constexpr qint64 spareRows = 1024;
+
+double centreOf(const QRectF &r) {
+    return r.y() + r.height() / 2;
+}
+
+qint64 bandOf(double centre) {
+    return qint64(std::floor(centre / GlyphRows::rowHeight));
+}
+} // namespace
+
+bool GlyphRows::bucket(const GlyphTable &table) {
+    m_keys.clear();
+    m_starts.assign(1, 0);
+    const std::vector<GlyphTable::Kept> &glyphs = table.glyphs;
+    if (glyphs.empty())
+        return true;
+    double top = centreOf(glyphs.front().r);
+    double bottom = top;
+    for (const GlyphTable::Kept &g : glyphs) {
+        const double centre = centreOf(g.r);
+        if (!(std::abs(centre) < centreLimit))
+            return false;
+        top = std::min(top, centre);
+        bottom = std::max(bottom, centre);
+    }
+    m_first = bandOf(top);
+    const qint64 rows = bandOf(bottom) - m_first + 1;
+    if (rows > qint64(glyphs.size()) * rowsPerGlyph + spareRows)
+        return false;
+
+    // Count, then place: a bucket sort on the row, keeping table order.
+    m_starts.assign(size_t(rows) + 1, 0);
+    for (const GlyphTable::Kept &g : glyphs)
+        ++m_starts[size_t(rowOf(centreOf(g.r))) + 1];
+    for (size_t row = 1; row < m_starts.size(); ++row)
+        m_starts[row] += m_starts[row - 1];
+    m_keys.resize(glyphs.size());
+    m_next.assign(m_starts.begin(), m_starts.end() - 1);
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        const QRectF &r = glyphs[i].r;
+        const double centre = centreOf(r);
+        m_keys[size_t(m_next[size_t(rowOf(centre))]++)] = {centre, r.left(), int(i)};
+    }
+    return true;
+}
+
+qsizetype GlyphRows::rowOf(double centre) const {
+    return qsizetype(bandOf(centre) - m_first);
+}
+
+} // namespace tamberlode
