@@ -60,9 +60,9 @@ public:
     // reads whole before it can be stopped. A page over it is not read.
     static constexpr qint64 contentLimit = 32 << 20;
 
-    // The characters in the page's own order, boxes in the media box's space;
-    // none when reading them took longer than the deadline allows or the page
-    // draws more than characterLimit.
+    // The characters in the order the page draws them, boxes in the media
+    // box's space; none when reading them took longer than the deadline allows
+    // or the page is over one of the limits above.
     std::optional<QList<PdfCharacter>>
     characters(QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever)) const;
     // The same characters into `out`, whose memory is reused; false, and `out`

@@ -254,7 +254,7 @@ const ReviewRow *AppModel::currentRow(const QUuid &rowID) const {
     return found == current->rows.cend() ? nullptr : &*found;
 }
 
-QList<ReviewRow> AppModel::visibleRows() const {
+ReviewRows AppModel::visibleRows() const {
     const ReviewAccount *current = currentAccount();
     if (!current)
         return {};

@@ -144,7 +144,7 @@ public:
     // The selected statement's account at accountIndex, clamped to the last one.
     std::optional<ReviewAccount> account() const;
     // All rows of the account, or with onlyToCheck its likely and selected rows.
-    QList<ReviewRow> visibleRows() const;
+    ReviewRows visibleRows() const;
     std::optional<ReviewRow> firstSelectedRow() const;
     // Rows of the account with a suggestion and no category.
     qsizetype pendingSuggestionCount() const;

@@ -16,7 +16,7 @@ ReviewRow *findRow(ReviewStatement &statement, const QUuid &rowID) {
     const std::optional<qsizetype> account = statement.accountIndex(rowID);
     if (!account)
         return nullptr;
-    const QList<ReviewRow> &rows = statement.accounts.at(*account).rows;
+    const ReviewRows &rows = statement.accounts.at(*account).rows;
     const auto found = std::find_if(rows.cbegin(), rows.cend(),
                                     [&](const ReviewRow &row) { return row.id == rowID; });
     if (found == rows.cend())
@@ -96,15 +96,10 @@ void AppModel::editSelectedRows(const QString &actionName, const RowChange &chan
     if (m_rowSelection.isEmpty())
         return;
     const QSet<QUuid> selection = m_rowSelection;
+    const auto selected = [&](const ReviewRow &row) { return selection.contains(row.id); };
     edit(m_selectedID, actionName, [&](ReviewStatement &statement) {
-        // Read through at(), so that only accounts with a selected row are
-        // detached from the snapshot.
-        for (qsizetype a = 0; a < statement.accounts.size(); ++a) {
-            for (qsizetype r = 0; r < statement.accounts.at(a).rows.size(); ++r) {
-                if (selection.contains(statement.accounts.at(a).rows.at(r).id))
-                    change(statement.accounts[a].rows[r]);
-            }
-        }
+        for (ReviewAccount &account : statement.accounts)
+            account.rows.changeIf(selected, change);
     });
 }
 
@@ -131,7 +126,7 @@ void AppModel::deleteSelectedRows() {
     const auto selected = [&](const ReviewRow &row) { return selection.contains(row.id); };
     edit(m_selectedID, localized("Delete Rows"), [&](ReviewStatement &statement) {
         for (qsizetype a = 0; a < statement.accounts.size(); ++a) {
-            const QList<ReviewRow> &rows = statement.accounts.at(a).rows;
+            const ReviewRows &rows = statement.accounts.at(a).rows;
             if (std::any_of(rows.cbegin(), rows.cend(), selected))
                 statement.accounts[a].rows.removeIf(selected);
         }
@@ -144,7 +139,7 @@ void AppModel::addRow() {
     if (!accountIndex)
         return;
     const ReviewStatement &statement = *selectedStatement();
-    const QList<ReviewRow> &rows = statement.accounts.at(*accountIndex).rows;
+    const ReviewRows &rows = statement.accounts.at(*accountIndex).rows;
     ReviewRow row{.id = QUuid::createUuid(),
                   .date = statement.periodStart.value_or(Day{2026, 1, 1}),
                   .description = localized("New row"),
@@ -272,7 +267,7 @@ void AppModel::selectNextRowToCheck() {
     const QList<QUuid> likely = current->likelyRows();
     if (likely.isEmpty())
         return;
-    const QList<ReviewRow> &rows = current->rows;
+    const ReviewRows &rows = current->rows;
     qsizetype lastSelected = -1;
     for (qsizetype r = 0; r < rows.size(); ++r) {
         if (m_rowSelection.contains(rows.at(r).id))

@@ -89,10 +89,9 @@ void AppModel::applySuggestions(const QHash<QUuid, QString> &answers, const QUui
     if (std::none_of(account->rows.cbegin(), account->rows.cend(), takes))
         return;
     changeStatements([&](QList<ReviewStatement> &list) {
-        for (ReviewRow &row : list[*index].accounts[accountIndex].rows) {
-            if (takes(row))
-                row.suggestedCategory = categoryDisplayName(answers.value(row.id));
-        }
+        list[*index].accounts[accountIndex].rows.changeIf(takes, [&](ReviewRow &row) {
+            row.suggestedCategory = categoryDisplayName(answers.value(row.id));
+        });
     });
 }
 
@@ -104,14 +103,12 @@ void AppModel::acceptCategories() {
     const auto meant = [&](const ReviewRow &row) {
         return row.suggestedCategory && (selection.isEmpty() || selection.contains(row.id));
     };
-    const QList<ReviewRow> &rows = currentAccount()->rows;
+    const ReviewRows &rows = currentAccount()->rows;
     if (std::none_of(rows.cbegin(), rows.cend(), meant))
         return;
     edit(m_selectedID, localized("Accept Categories"), [&](ReviewStatement &statement) {
-        for (ReviewRow &row : statement.accounts[*accountIndex].rows) {
-            if (meant(row))
-                row.acceptSuggestion();
-        }
+        statement.accounts[*accountIndex].rows.changeIf(
+            meant, [](ReviewRow &row) { row.acceptSuggestion(); });
     });
 }
 
@@ -151,12 +148,8 @@ void AppModel::dismissSuggestions() {
         }))
         return;
     changeStatements([&](QList<ReviewStatement> &list) {
-        for (ReviewAccount &account : list[*index].accounts) {
-            for (ReviewRow &row : account.rows) {
-                if (dismissed(row))
-                    row.suggestedCategory.reset();
-            }
-        }
+        for (ReviewAccount &account : list[*index].accounts)
+            account.rows.changeIf(dismissed, [](ReviewRow &row) { row.suggestedCategory.reset(); });
     });
 }
 

@@ -141,7 +141,7 @@ std::optional<int> RowTableModel::rowOf(const QUuid &id) const {
 }
 
 bool RowTableModel::refresh() {
-    QList<ReviewRow> rows = m_model ? m_model->visibleRows() : QList<ReviewRow>();
+    ReviewRows rows = m_model ? m_model->visibleRows() : ReviewRows();
     const std::optional<ReviewAccount> account =
         m_model ? m_model->account() : std::optional<ReviewAccount>();
     const std::optional<ReviewStatement> statement =

@@ -61,7 +61,7 @@ public:
 
 private:
     QPointer<AppModel> m_model;
-    QList<ReviewRow> m_rows;
+    ReviewRows m_rows;
     QHash<QUuid, int> m_index;
     QHash<QUuid, QList<Suspect>> m_suspects;
     // Made when a row's flag is first drawn after a change.

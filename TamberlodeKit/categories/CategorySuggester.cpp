@@ -41,7 +41,7 @@ CategorySuggester::CategorySuggester(std::shared_ptr<AIModel> model,
                                      std::chrono::nanoseconds timeout)
     : m_session(std::move(model), instructions(), timeout) {}
 
-QList<QList<ReviewRow>> CategorySuggester::batches(const QList<ReviewRow> &rows) {
+QList<QList<ReviewRow>> CategorySuggester::batches(const ReviewRows &rows) {
     QList<QList<ReviewRow>> batches;
     for (const ReviewRow &row : rows) {
         if (hasCategory(row) || row.suggestedCategory)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AIKit/AISession.h"
-#include "TamberlodeKit/review/ReviewRow.h"
+#include "TamberlodeKit/review/ReviewRows.h"
 
 #include <QHash>
 #include <QList>
@@ -28,7 +28,7 @@ public:
 
     // The rows without a category and without a suggestion, in order, cut
     // into batches of `batchSize`.
-    static QList<QList<ReviewRow>> batches(const QList<ReviewRow> &rows);
+    static QList<QList<ReviewRow>> batches(const ReviewRows &rows);
 
     // The suggestion for each row that gets one, by row id. Blocks while the
     // model answers (see AISession: run it off the GUI thread); never fails.

@@ -32,7 +32,7 @@ qint64 bandOf(double centre) {
 }
 } // namespace
 
-bool GlyphRows::bucket(const GlyphTable &table) {
+bool GlyphRows::bucket(const GlyphTable &table, qsizetype rowBound) {
     m_keys.clear();
     m_starts.assign(1, 0);
     const std::vector<GlyphTable::Kept> &glyphs = table.glyphs;
@@ -54,8 +54,12 @@ bool GlyphRows::bucket(const GlyphTable &table) {
 
     // Count, then place: a bucket sort on the row, keeping table order.
     m_starts.assign(size_t(rows) + 1, 0);
-    for (const GlyphTable::Kept &g : glyphs)
-        ++m_starts[size_t(rowOf(centreOf(g.r))) + 1];
+    for (const GlyphTable::Kept &g : glyphs) {
+        if (++m_starts[size_t(rowOf(centreOf(g.r))) + 1] > rowBound) {
+            m_starts.assign(1, 0);
+            return false;
+        }
+    }
     for (size_t row = 1; row < m_starts.size(); ++row)
         m_starts[row] += m_starts[row - 1];
     m_keys.resize(glyphs.size());

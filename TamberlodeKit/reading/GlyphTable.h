@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 namespace tamberlode {
@@ -68,8 +69,10 @@ public:
     static constexpr double rowHeight = 8.0;
 
     // False, with no rows, when the centres spread too far for buckets to
-    // cost less than sorting: glyphs far off the page.
-    bool bucket(const GlyphTable &table);
+    // cost less than sorting (glyphs far off the page), or when a row would
+    // hold more than `rowBound` glyphs.
+    bool bucket(const GlyphTable &table,
+                qsizetype rowBound = std::numeric_limits<qsizetype>::max());
     // Sorts the keys of each row with `less`. A row mostly holds one line
     // drawn left to right, in order already.
     template <typename Less> void sortEachRow(Less less);

@@ -35,12 +35,10 @@ void OverprintFilter::apply(GlyphTable &table) {
 bool OverprintFilter::prepareRows(const GlyphTable &table) {
     if (std::any_of(table.glyphs.begin(), table.glyphs.end(),
                     [](const GlyphTable::Kept &g) { return GlyphIndex::isOversized(g.r); }) ||
-        !m_rows.bucket(table))
+        !m_rows.bucket(table, rowBound))
         return false;
     m_extents.resize(size_t(m_rows.count()));
     for (qsizetype row = 0; row < m_rows.count(); ++row) {
-        if (m_rows.end(row) - m_rows.begin(row) > rowBound)
-            return false;
         RowExtent extent{0, std::numeric_limits<double>::max(),
                          std::numeric_limits<double>::lowest()};
         for (const GlyphKey *k = m_rows.begin(row); k < m_rows.end(row); ++k) {
@@ -97,7 +95,11 @@ bool OverprintFilter::overprintedInRow(const GlyphTable &table, int glyph, qsize
         if (k.glyph >= glyph || !m_keep[size_t(k.glyph)])
             return false;
         const GlyphTable::Kept &earlier = table.glyphs[size_t(k.glyph)];
-        return table.textOf(earlier) == text && GlyphIndex::isDuplicate(earlier.r, g.r);
+        const QStringView other = table.textOf(earlier);
+        // Most neighbours differ in their first unit, compared inline first.
+        const bool sameText =
+            other.size() == text.size() && (text.isEmpty() || other[0] == text[0]) && other == text;
+        return sameText && GlyphIndex::isDuplicate(earlier.r, g.r);
     };
     const GlyphKey *begin = m_rows.begin(row);
     const GlyphKey *end = m_rows.end(row);

@@ -52,22 +52,42 @@ bool isMonth(qint64 n) {
 void RegionHints::scan(const Line &line, QStringView normalizedText) {
     for (const Word &word : line.words) {
         const QString &text = word.text;
+        // The characters the clues need, found in one pass over the word.
+        bool slash = false, pound = false, euro = false, dollar = false;
+        qsizetype lastComma = -1;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            switch (text[i].unicode()) {
+            case u'/':
+                slash = true;
+                break;
+            case u'£':
+                pound = true;
+                break;
+            case u'€':
+                euro = true;
+                break;
+            case u'$':
+                dollar = true;
+                break;
+            case u',':
+                lastComma = i;
+                break;
+            }
+        }
         // Both patterns need their separator; most words have neither.
-        if (const auto numbers = text.contains(u'/') ? dateNumbers(text) : std::nullopt) {
+        if (const auto numbers = slash ? dateNumbers(text) : std::nullopt) {
             const auto [first, second] = *numbers;
             if (isDayOfMonth(first) && isMonth(second))
                 ++dayFirstDates;
             else if (isDayOfMonth(second) && isMonth(first))
                 ++monthFirstDates;
         }
-        const bool pound = text.contains(u'£');
-        const bool euro = text.contains(u'€');
         otherCurrency += pound || euro;
-        dollarSigns += text.contains(u'$');
+        dollarSigns += dollar;
         poundSigns += pound;
         euroSigns += euro;
         // The decimal comma has two digits after it, and at most ")-" after them.
-        commaDecimals += text.lastIndexOf(u',') >= std::max(qsizetype(0), text.size() - 5) &&
+        commaDecimals += lastComma >= std::max(qsizetype(0), text.size() - 5) &&
                          commaDecimalPattern().match(text).hasMatch();
     }
     if (ukWording)

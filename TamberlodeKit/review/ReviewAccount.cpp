@@ -2,6 +2,7 @@
 
 #include "TamberlodeKit/text/CheckedMath.h"
 
+#include <mutex>
 #include <utility>
 
 namespace tamberlode {
@@ -13,6 +14,32 @@ struct Break {
     qint64 expected;
 };
 
+struct Sums {
+    std::optional<qint64> total;
+    std::optional<qint64> moneyIn;
+    std::optional<qint64> moneyOut; // zero or negative
+    qsizetype dateNotes = 0;
+    qsizetype yearUnknown = 0;
+};
+
+Sums sumsOf(const ReviewRows &rows) {
+    Sums sums{.total = 0, .moneyIn = 0, .moneyOut = 0};
+    // A sum that cannot be held stays absent.
+    const auto add = [](std::optional<qint64> &sum, qint64 cents) {
+        if (sum)
+            sum = checkedAdd(*sum, cents);
+    };
+    for (const ReviewRow &row : rows) {
+        add(sums.total, row.cents);
+        add(row.cents > 0 ? sums.moneyIn : sums.moneyOut, row.cents);
+        if (row.hasDateNote())
+            ++sums.dateNotes;
+        if (row.yearUnknown())
+            ++sums.yearUnknown;
+    }
+    return sums;
+}
+
 // One pass over the rows, taking up every printed balance again so that one
 // error never runs on to the end of the account. Without an opening balance
 // the first printed balance is the starting point and is not itself tested.
@@ -20,8 +47,8 @@ QList<Break> breaksOf(const ReviewAccount &account) {
     QList<Break> breaks;
     const int s = account.sign();
     std::optional<qint64> running = account.opening;
-    for (qsizetype i = 0; i < account.rows.size(); ++i) {
-        const ReviewRow &row = account.rows[i];
+    qsizetype i = 0;
+    for (const ReviewRow &row : account.rows) {
         if (running) {
             // A running value that cannot be held is lost like a missing
             // opening; the next printed balance starts the walk again.
@@ -32,21 +59,26 @@ QList<Break> breaksOf(const ReviewAccount &account) {
         }
         if (row.balance)
             running = row.balance;
+        ++i;
     }
     return breaks;
 }
 
-// Calls visit(row index, its suspects) for every row that has any, in row order.
-template <typename Visit> void visitSuspects(const ReviewAccount &account, Visit visit) {
-    const QList<Break> breaks = breaksOf(account);
+struct Suspects {
+    QHash<QUuid, QList<Suspect>> byRow;
+    QList<QUuid> rows; // in row order
+};
+
+Suspects suspectsOf(const ReviewAccount &account, const QList<Break> &breaks) {
+    Suspects result;
     const int s = account.sign();
     const std::optional<qint64> gap = account.gap();
     // The row that, removed or reversed, closes the gap moves it by -gap.
     const std::optional<qint64> closing = gap ? checkedNegate(*gap) : std::nullopt;
     auto nextBreak = breaks.cbegin();
     QList<Suspect> found;
-    for (qsizetype i = 0; i < account.rows.size(); ++i) {
-        const ReviewRow &row = account.rows[i];
+    qsizetype i = 0;
+    for (const ReviewRow &row : account.rows) {
         found.clear();
         if (nextBreak != breaks.cend() && nextBreak->row == i) {
             found.append(Suspect::balanceBreak(nextBreak->expected));
@@ -62,17 +94,95 @@ template <typename Visit> void visitSuspects(const ReviewAccount &account, Visit
             if (twice && *twice == *closing)
                 found.append(Suspect::signFlipBalances());
         }
-        if (!found.isEmpty())
-            visit(i, std::as_const(found));
+        if (!found.isEmpty()) {
+            result.byRow.insert(row.id, found);
+            result.rows.append(row.id);
+        }
+        ++i;
     }
+    return result;
+}
+
+qsizetype rowsToCheckOf(const ReviewRows &rows, const QList<Break> &breaks) {
+    auto nextBreak = breaks.cbegin();
+    qsizetype count = 0;
+    qsizetype i = 0;
+    for (const ReviewRow &row : rows) {
+        const bool broken = nextBreak != breaks.cend() && nextBreak->row == i;
+        if (broken)
+            ++nextBreak;
+        if (broken || row.hasReasons())
+            ++count;
+        ++i;
+    }
+    return count;
+}
+
+template <typename T, typename Work> const T &once(std::once_flag &done, T &value, Work work) {
+    std::call_once(done, [&] { value = work(); });
+    return value;
 }
 
 } // namespace
 
+// The figures of one revision of an account's rows and ends. Each is worked
+// out on its first read, once, also when copies on several threads read it.
+class AccountFigures {
+public:
+    explicit AccountFigures(const ReviewAccount &account)
+        : m_revision(account.rows.revision()), m_opening(account.opening),
+          m_closing(account.closing), m_isCard(account.isCard) {}
+
+    bool workedFrom(const ReviewAccount &account) const {
+        return m_revision == account.rows.revision() && m_opening == account.opening &&
+               m_closing == account.closing && m_isCard == account.isCard;
+    }
+
+    const Sums &sums(const ReviewAccount &account) {
+        return once(m_sumsDone, m_sums, [&] { return sumsOf(account.rows); });
+    }
+    const QList<Break> &breaks(const ReviewAccount &account) {
+        return once(m_breaksDone, m_breaks, [&] { return breaksOf(account); });
+    }
+    const Suspects &suspects(const ReviewAccount &account) {
+        return once(m_suspectsDone, m_suspects,
+                    [&] { return suspectsOf(account, breaks(account)); });
+    }
+    qsizetype rowsToCheck(const ReviewAccount &account) {
+        return once(m_rowsToCheckDone, m_rowsToCheck,
+                    [&] { return rowsToCheckOf(account.rows, breaks(account)); });
+    }
+
+private:
+    // What the figures are worked out from.
+    quint64 m_revision;
+    std::optional<qint64> m_opening;
+    std::optional<qint64> m_closing;
+    bool m_isCard;
+
+    std::once_flag m_sumsDone;
+    Sums m_sums;
+    std::once_flag m_breaksDone;
+    QList<Break> m_breaks;
+    std::once_flag m_suspectsDone;
+    Suspects m_suspects;
+    std::once_flag m_rowsToCheckDone;
+    qsizetype m_rowsToCheck = 0;
+};
+
+std::shared_ptr<AccountFigures> ReviewAccount::worked() const {
+    std::shared_ptr<AccountFigures> figures = this->figures.m_figures.load();
+    if (!figures || !figures->workedFrom(*this)) {
+        figures = std::make_shared<AccountFigures>(*this);
+        this->figures.m_figures.store(figures);
+    }
+    return figures;
+}
+
 ReviewAccount ReviewAccount::make(QUuid id, QString number, bool isCard,
                                   std::optional<AccountKind> kind, std::optional<qint64> opening,
-                                  std::optional<qint64> closing, QList<ReviewRow> rows,
-                                  QStringList notes, bool endsFromRunningBalance) {
+                                  std::optional<qint64> closing, ReviewRows rows, QStringList notes,
+                                  bool endsFromRunningBalance) {
     return {.id = id,
             .number = std::move(number),
             .isCard = isCard,
@@ -85,15 +195,23 @@ ReviewAccount ReviewAccount::make(QUuid id, QString number, bool isCard,
 }
 
 std::optional<qint64> ReviewAccount::total() const {
-    return checkedSum(rows, [](const ReviewRow &row) { return row.cents; });
+    return worked()->sums(*this).total;
 }
 
 std::optional<qint64> ReviewAccount::moneyIn() const {
-    return checkedSum(rows, [](const ReviewRow &row) { return row.cents > 0 ? row.cents : 0; });
+    return worked()->sums(*this).moneyIn;
 }
 
 std::optional<qint64> ReviewAccount::moneyOut() const {
-    return checkedSum(rows, [](const ReviewRow &row) { return row.cents < 0 ? row.cents : 0; });
+    return worked()->sums(*this).moneyOut;
+}
+
+qsizetype ReviewAccount::dateNoteCount() const {
+    return worked()->sums(*this).dateNotes;
+}
+
+qsizetype ReviewAccount::yearUnknownCount() const {
+    return worked()->sums(*this).yearUnknown;
 }
 
 std::optional<qint64> ReviewAccount::computedClosing() const {
@@ -168,39 +286,23 @@ void ReviewAccount::clearConfirmation() {
 }
 
 QHash<QUuid, qint64> ReviewAccount::balanceBreaks() const {
+    const std::shared_ptr<AccountFigures> figures = worked();
     QHash<QUuid, qint64> result;
-    for (const Break &b : breaksOf(*this))
+    for (const Break &b : figures->breaks(*this))
         result.insert(rows[b.row].id, b.expected);
     return result;
 }
 
 QHash<QUuid, QList<Suspect>> ReviewAccount::suspects() const {
-    QHash<QUuid, QList<Suspect>> result;
-    visitSuspects(*this, [&](qsizetype row, const QList<Suspect> &found) {
-        result.insert(rows[row].id, found);
-    });
-    return result;
+    return worked()->suspects(*this).byRow;
 }
 
 QList<QUuid> ReviewAccount::likelyRows() const {
-    QList<QUuid> result;
-    visitSuspects(*this,
-                  [&](qsizetype row, const QList<Suspect> &) { result.append(rows[row].id); });
-    return result;
+    return worked()->suspects(*this).rows;
 }
 
 qsizetype ReviewAccount::rowsToCheck() const {
-    const QList<Break> breaks = breaksOf(*this);
-    auto nextBreak = breaks.cbegin();
-    qsizetype count = 0;
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const bool broken = nextBreak != breaks.cend() && nextBreak->row == i;
-        if (broken)
-            ++nextBreak;
-        if (broken || rows[i].hasReasons())
-            ++count;
-    }
-    return count;
+    return worked()->rowsToCheck(*this);
 }
 
 } // namespace tamberlode

@@ -2,7 +2,7 @@
 
 #include "TamberlodeKit/reading/StatementResult.h"
 #include "TamberlodeKit/review/BalanceStatus.h"
-#include "TamberlodeKit/review/ReviewRow.h"
+#include "TamberlodeKit/review/ReviewRows.h"
 #include "TamberlodeKit/review/Suspect.h"
 
 #include <QHash>
@@ -11,13 +11,36 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <atomic>
+#include <memory>
 #include <optional>
 
 namespace tamberlode {
 
+class AccountFigures;
+
+// What is worked out from an account's rows, kept beside the account. Copies
+// share it; it never takes part in comparing accounts.
+class FiguresMemo {
+public:
+    FiguresMemo() = default;
+    FiguresMemo(const FiguresMemo &other) : m_figures(other.m_figures.load()) {}
+    FiguresMemo &operator=(const FiguresMemo &other) {
+        m_figures.store(other.m_figures.load());
+        return *this;
+    }
+    ~FiguresMemo() = default;
+    friend bool operator==(const FiguresMemo &, const FiguresMemo &) { return true; }
+
+private:
+    friend struct ReviewAccount;
+    mutable std::atomic<std::shared_ptr<AccountFigures>> m_figures;
+};
+
 // One account under review: its rows, its printed ends and what the user
-// accepted. Everything derived is computed from these fields at every read, so
-// an edit shows at once; each derived value is one or two passes over the rows.
+// accepted. Everything derived is a pure function of these fields, worked out
+// once for each revision of the rows and ends and kept until they change, so
+// that the many reads of one change cost one pass over the rows.
 //
 // Sums use checked arithmetic: a sum that cannot be held is absent, and an
 // account whose rows sum beyond it has a gap without an amount, which never
@@ -32,18 +55,19 @@ struct ReviewAccount {
     bool endsFromRunningBalance = false;
     std::optional<qint64> opening{};
     std::optional<qint64> closing{};
-    QList<ReviewRow> rows{};              // statement order
+    ReviewRows rows{};                    // statement order
     QStringList notes{};                  // the parser's notes on the account
     std::optional<qint64> confirmedGap{}; // the exact gap the user accepted
     bool confirmedUnchecked = false;      // accepted although it cannot be checked
+    FiguresMemo figures{};                // not part of the value
 
     friend bool operator==(const ReviewAccount &, const ReviewAccount &) = default;
 
     // Without a kind, a card account is `card` and any other `checking`.
     static ReviewAccount make(QUuid id, QString number, bool isCard,
                               std::optional<AccountKind> kind, std::optional<qint64> opening,
-                              std::optional<qint64> closing, QList<ReviewRow> rows,
-                              QStringList notes, bool endsFromRunningBalance);
+                              std::optional<qint64> closing, ReviewRows rows, QStringList notes,
+                              bool endsFromRunningBalance);
 
     // -1 for a card, whose balance grows with money out; +1 otherwise.
     int sign() const { return isCard ? -1 : 1; }
@@ -80,6 +104,12 @@ struct ReviewAccount {
     QList<QUuid> likelyRows() const;
     // Rows with reasons or a balance break; gap suspects alone don't count.
     qsizetype rowsToCheck() const;
+    qsizetype dateNoteCount() const;
+    qsizetype yearUnknownCount() const;
+
+private:
+    // The figures of the rows and ends as they are now.
+    std::shared_ptr<AccountFigures> worked() const;
 };
 
 } // namespace tamberlode

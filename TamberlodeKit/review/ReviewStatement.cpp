@@ -13,10 +13,10 @@ namespace tamberlode {
 
 namespace {
 
-template <typename Count> qsizetype countRows(const ReviewStatement &statement, Count count) {
+template <typename Count> qsizetype sumOverAccounts(const ReviewStatement &statement, Count count) {
     qsizetype total = 0;
     for (const ReviewAccount &account : statement.accounts)
-        total += std::count_if(account.rows.cbegin(), account.rows.cend(), count);
+        total += count(account);
     return total;
 }
 
@@ -29,9 +29,11 @@ ReviewAccount reviewAccount(const AccountResult &result) {
                           .opening = result.opening,
                           .closing = result.closing,
                           .notes = result.flags};
-    account.rows.reserve(result.transactions.size());
+    QList<ReviewRow> rows;
+    rows.reserve(result.transactions.size());
     for (const Transaction &transaction : result.transactions)
-        account.rows.append(ReviewRow::fromTransaction(transaction));
+        rows.append(ReviewRow::fromTransaction(transaction));
+    account.rows = rows;
     return account;
 }
 
@@ -62,25 +64,22 @@ ReviewStatement ReviewStatement::fromResult(QUuid id, QString name, QUrl url, QS
 }
 
 qsizetype ReviewStatement::rowCount() const {
-    qsizetype total = 0;
-    for (const ReviewAccount &account : accounts)
-        total += account.rows.size();
-    return total;
+    return sumOverAccounts(*this, [](const ReviewAccount &account) { return account.rows.size(); });
 }
 
 qsizetype ReviewStatement::dateNoteCount() const {
-    return countRows(*this, [](const ReviewRow &row) { return row.hasDateNote(); });
+    return sumOverAccounts(*this,
+                           [](const ReviewAccount &account) { return account.dateNoteCount(); });
 }
 
 qsizetype ReviewStatement::yearUnknownCount() const {
-    return countRows(*this, [](const ReviewRow &row) { return row.yearUnknown(); });
+    return sumOverAccounts(*this,
+                           [](const ReviewAccount &account) { return account.yearUnknownCount(); });
 }
 
 qsizetype ReviewStatement::likelyRowCount() const {
-    qsizetype total = 0;
-    for (const ReviewAccount &account : accounts)
-        total += account.likelyRows().size();
-    return total;
+    return sumOverAccounts(
+        *this, [](const ReviewAccount &account) { return account.likelyRows().size(); });
 }
 
 bool ReviewStatement::allBalance() const {
@@ -136,7 +135,7 @@ bool ReviewStatement::readyToExport() const {
 
 std::optional<qsizetype> ReviewStatement::accountIndex(const QUuid &rowId) const {
     for (qsizetype i = 0; i < accounts.size(); ++i) {
-        const QList<ReviewRow> &rows = accounts[i].rows;
+        const ReviewRows &rows = accounts[i].rows;
         if (std::any_of(rows.cbegin(), rows.cend(),
                         [&](const ReviewRow &row) { return row.id == rowId; }))
             return i;
@@ -147,18 +146,17 @@ std::optional<qsizetype> ReviewStatement::accountIndex(const QUuid &rowId) const
 qsizetype ReviewStatement::setYear(int year) {
     if (year < 1900 || year > 2200)
         return 0;
+    // The year a row carries is a placeholder; 29 February waits for a leap year.
+    const auto dates = [&](const ReviewRow &row) {
+        return row.yearUnknown() && Day::isValid(year, row.date.m, row.date.d);
+    };
     qsizetype changed = 0;
     for (ReviewAccount &account : accounts) {
-        for (ReviewRow &row : account.rows) {
-            // The year a row carries is a placeholder; 29 February waits for a
-            // leap year.
-            if (!row.yearUnknown() || !Day::isValid(year, row.date.m, row.date.d))
-                continue;
+        changed += account.rows.changeIf(dates, [&](ReviewRow &row) {
             row.date = Day{year, row.date.m, row.date.d};
             row.dateNote.reset();
             row.edited = true;
-            ++changed;
-        }
+        });
     }
     return changed;
 }
@@ -192,18 +190,21 @@ ReviewStatement ReviewStatement::carryingSuggestions(const ReviewStatement &curr
                 suggestions.insert(row.id, *row.suggestedCategory);
         }
     }
+    // A dismissed suggestion goes; a later one comes to a row without a category.
+    const auto changes = [&](const ReviewRow &row) {
+        if (dismissed.contains(row.id))
+            return row.suggestedCategory.has_value();
+        const bool hasCategory = row.category && !row.category->isEmpty();
+        return !hasCategory && !row.suggestedCategory && suggestions.contains(row.id);
+    };
     ReviewStatement restored = *this;
     for (ReviewAccount &account : restored.accounts) {
-        for (ReviewRow &row : account.rows) {
-            if (dismissed.contains(row.id)) {
+        account.rows.changeIf(changes, [&](ReviewRow &row) {
+            if (dismissed.contains(row.id))
                 row.suggestedCategory.reset();
-                continue;
-            }
-            const bool hasCategory = row.category && !row.category->isEmpty();
-            const auto carried = suggestions.constFind(row.id);
-            if (!hasCategory && !row.suggestedCategory && carried != suggestions.cend())
-                row.suggestedCategory = *carried;
-        }
+            else
+                row.suggestedCategory = suggestions.value(row.id);
+        });
     }
     return restored;
 }

@@ -27,7 +27,7 @@ struct Editing {
         return statement;
     }
     const ReviewStatement &now() const { return model.statements().first(); }
-    const QList<ReviewRow> &rows(int account = 0) const { return now().accounts[account].rows; }
+    QList<ReviewRow> rows(int account = 0) const { return now().accounts[account].rows.toList(); }
     QUuid rowID(int index, int account = 0) const { return rows(account)[index].id; }
 };
 
@@ -123,6 +123,59 @@ private slots:
         QVERIFY(e.now() == final);
     }
 
+    // Edits of rows in different chunks of a long account, and rows added and
+    // deleted across chunk boundaries, each undone to the statement as it was
+    // before it and redone to the statement after it.
+    void stepsOfALongAccountUndoAndRedoExactly() {
+        QList<qint64> amounts;
+        for (int i = 0; i < 300; ++i)
+            amounts.append(-100 - i);
+        Editing e(readyStatement("March", amounts));
+        const auto idsOf = [&](std::initializer_list<int> rows) {
+            QSet<QUuid> ids;
+            for (int r : rows)
+                ids.insert(e.rowID(r));
+            return ids;
+        };
+        // Copies that share no rows with the model, so that a change made in
+        // place to rows an undo step holds cannot reach them.
+        const auto unshared = [&] {
+            ReviewStatement copy = e.now();
+            for (ReviewAccount &account : copy.accounts)
+                account.rows = account.rows.toList();
+            return copy;
+        };
+        QList<ReviewStatement> states{unshared()};
+        const auto step = [&](const std::function<void()> &edit) {
+            edit();
+            states.append(unshared());
+        };
+        step([&] { e.model.setAmount("1.00", e.rowID(10)); });
+        step([&] { e.model.setDescription("far down", e.rowID(290)); });
+        step([&] {
+            e.model.setRowSelection(idsOf({62, 63, 64, 65, 128, 299}));
+            e.model.deleteSelectedRows();
+        });
+        step([&] {
+            e.model.setRowSelection(idsOf({63}));
+            e.model.addRow();
+        });
+        step([&] {
+            e.model.setRowSelection(idsOf({0, 64, 127, 128, 200}));
+            e.model.reverseSign("Reverse Sign");
+        });
+        step([&] { e.model.setBalance("12.00", e.rowID(64)); });
+        QCOMPARE(e.undo.count(), states.size() - 1);
+        for (qsizetype i = states.size() - 2; i >= 0; --i) {
+            e.undo.undo();
+            QVERIFY2(e.now() == states.at(i), qPrintable(QString::number(i)));
+        }
+        for (qsizetype i = 1; i < states.size(); ++i) {
+            e.undo.redo();
+            QVERIFY2(e.now() == states.at(i), qPrintable(QString::number(i)));
+        }
+    }
+
     void typedCells_data() {
         QTest::addColumn<Cell>("cell");
         QTest::addColumn<QString>("text");
@@ -189,7 +242,7 @@ private slots:
 
     void dateNotes() {
         ReviewStatement statement = Editing::defaultStatement();
-        QList<ReviewRow> &rows = statement.accounts[0].rows;
+        ReviewRows &rows = statement.accounts[0].rows;
         rows[0].dateNote = QStringLiteral("day and month may be swapped");
         rows[1].dateNote = QStringLiteral("year unknown: no period");
         rows[2].dateNote = QStringLiteral("year unknown: no period");

@@ -161,7 +161,7 @@ private slots:
     void pendingSuggestionsCountRowsWithoutCategory() {
         AppModel model(false);
         ReviewStatement statement = readyStatement("s", {1, 2, 3});
-        QList<ReviewRow> &rows = statement.accounts[0].rows;
+        ReviewRows &rows = statement.accounts[0].rows;
         rows[0].suggestedCategory = QStringLiteral("Fuel");
         rows[1].suggestedCategory = QStringLiteral("Fuel");
         rows[1].category = QStringLiteral("Travel");

@@ -50,7 +50,7 @@ struct Suggesting {
         model.setUndoManager(&undo);
         model.setStatements({statement});
     }
-    const QList<ReviewRow> &rows() const { return model.statements()[0].accounts[0].rows; }
+    const ReviewRows &rows() const { return model.statements()[0].accounts[0].rows; }
     QUuid rowID(int i) const { return rows()[i].id; }
     QStringList suggestions() const {
         QStringList list;
@@ -88,8 +88,9 @@ private slots:
             << Setup([](Suggesting &s) { s.model.setSelectedID({}); });
         QTest::newRow("every row has a category or a suggestion") << Setup([](Suggesting &s) {
             ReviewStatement statement = s.statement;
-            for (ReviewRow &row : statement.accounts[0].rows)
-                row.category = QStringLiteral("Travel");
+            ReviewRows &rows = statement.accounts[0].rows;
+            for (qsizetype r = 0; r < rows.size(); ++r)
+                rows[r].category = QStringLiteral("Travel");
             statement.accounts[0].rows[0].category.reset();
             statement.accounts[0].rows[0].suggestedCategory = QStringLiteral("Travel");
             s.model.setStatements({statement});
@@ -126,8 +127,9 @@ private slots:
         QCOMPARE(s.undo.count(), 0);
 
         ReviewStatement cleared = s.model.statements()[0]; // never sent twice
-        for (ReviewRow &row : cleared.accounts[0].rows)
-            row.suggestedCategory.reset();
+        ReviewRows &rows = cleared.accounts[0].rows;
+        for (qsizetype r = 0; r < rows.size(); ++r)
+            rows[r].suggestedCategory.reset();
         s.model.setStatements({cleared});
         s.model.suggestCategoriesIfNeeded();
         QVERIFY(s.model.suggestingAccount().isNull());

@@ -23,6 +23,29 @@ QList<RowSpec> unprinted(const QList<qint64> &amounts) {
     return rows;
 }
 
+// Everything worked out from an account.
+struct Figures {
+    std::optional<qint64> total, moneyIn, moneyOut;
+    BalanceStatus status;
+    QHash<QUuid, qint64> breaks;
+    QHash<QUuid, QList<Suspect>> suspects;
+    QList<QUuid> likelyRows;
+    qsizetype rowsToCheck, dateNotes, yearUnknown;
+    friend bool operator==(const Figures &, const Figures &) = default;
+
+    static Figures of(const ReviewAccount &a) {
+        return {a.total(),         a.moneyIn(),         a.moneyOut(),   a.status(),
+                a.balanceBreaks(), a.suspects(),        a.likelyRows(), a.rowsToCheck(),
+                a.dateNoteCount(), a.yearUnknownCount()};
+    }
+    // Worked out afresh, from rows that were never read.
+    static Figures afresh(ReviewAccount a) {
+        a.rows = a.rows.toList();
+        a.figures = {};
+        return of(a);
+    }
+};
+
 } // namespace
 
 class ReviewAccountTest : public QObject {
@@ -267,6 +290,47 @@ private slots:
         a.endsFromRunningBalance = true;
         QVERIFY(a.balances());
         QVERIFY(!a.proven());
+    }
+
+    // Figures are kept between reads; every change of the rows or the ends
+    // is seen at the next read, and a copy changed later keeps its own.
+    void keptFiguresFollowEveryChange() {
+        ReviewAccount a = account(false, 1000, 1400,
+                                  {{-100, 900}, {200, 1100}, {300, 1400}, {-50, none}, {50, 1400}});
+        using Change = std::function<void(ReviewAccount &)>;
+        const QList<std::pair<const char *, Change>> changes{
+            {"amount", [](ReviewAccount &x) { x.rows[1].cents = 500; }},
+            {"balance", [](ReviewAccount &x) { x.rows[2].balance = 1700; }},
+            {"flag", [](ReviewAccount &x) { x.rows[3].readFlags = {QStringLiteral("unclear")}; }},
+            {"date note",
+             [](ReviewAccount &x) { x.rows[0].dateNote = QStringLiteral("year unknown"); }},
+            {"checked", [](ReviewAccount &x) { x.rows[3].markChecked(); }},
+            {"opening", [](ReviewAccount &x) { x.opening = 700; }},
+            {"closing", [](ReviewAccount &x) { x.closing = *x.computedClosing() - 50; }},
+            {"card", [](ReviewAccount &x) { x.isCard = true; }},
+            {"append", [](ReviewAccount &x) { x.rows.append(row(-3000)); }},
+            {"insert", [](ReviewAccount &x) { x.rows.insert(1, row(4000, 5000)); }},
+            {"remove",
+             [](ReviewAccount &x) {
+                 x.rows.removeIf([](const ReviewRow &r) { return r.cents == 4000; });
+             }},
+            {"change",
+             [](ReviewAccount &x) {
+                 x.rows.changeIf([](const ReviewRow &r) { return r.cents < 0; },
+                                 [](ReviewRow &r) { r.cents = -r.cents; });
+             }},
+            {"new rows", [](ReviewAccount &x) { x.rows = {row(-2)}; }},
+        };
+        for (const auto &[name, change] : changes) {
+            const ReviewAccount before = a;
+            const Figures was = Figures::of(a);
+            ReviewAccount copy = a;
+            change(copy);
+            QVERIFY2(Figures::of(copy) == Figures::afresh(copy), name);
+            QVERIFY2(Figures::of(a) == was, name);
+            QVERIFY2(was == Figures::afresh(before), name);
+            a = copy;
+        }
     }
 
     void makeChoosesTheKind() {

@@ -304,7 +304,7 @@ private slots:
 
         const Day unchanged = dates[0];
         QCOMPARE(s.setYear(year), changed);
-        const QList<ReviewRow> &rows = s.accounts[0].rows;
+        const ReviewRows &rows = s.accounts[0].rows;
         QCOMPARE(rows[0].date, leapDay);
         QCOMPARE(rows[0].yearUnknown(), leapDay == unchanged);
         QCOMPARE(rows[0].edited, leapDay != unchanged);

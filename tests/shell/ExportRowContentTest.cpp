@@ -100,8 +100,9 @@ private slots:
     void missingDatesStayRedWhateverIsTicked() {
         ReviewStatement statement = readyStatement("March");
         statement.accounts[0] = gapAccount(-250);
-        for (ReviewRow &row : statement.accounts[0].rows)
-            row.dateNote = QStringLiteral("year unknown");
+        ReviewRows &rows = statement.accounts[0].rows;
+        for (qsizetype r = 0; r < rows.size(); ++r)
+            rows[r].dateNote = QStringLiteral("year unknown");
         statement.accounts[0].confirmedGap = statement.accounts[0].gap();
         const ExportRowContent content = ExportRowContent::of(statement);
         QCOMPARE(content.color, StatusColor::red);

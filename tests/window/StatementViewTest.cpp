@@ -42,7 +42,7 @@ ReviewStatement undated() {
 ReviewStatement longStatement(const QString &name) {
     ReviewStatement statement = readyStatement(name, QList<qint64>(200, -100));
     statement.pageSizes = QList<QSizeF>(20, QSizeF(612, 792));
-    QList<ReviewRow> &rows = statement.accounts[0].rows;
+    ReviewRows &rows = statement.accounts[0].rows;
     for (int i = 0; i < rows.size(); ++i) {
         rows[i].page = i / 10 + 1;
         rows[i].box = QRectF(50, 100 + (i % 10) * 60, 400, 12);
