@@ -441,9 +441,9 @@ void CharacterDevice::beginWord(GfxState *state) {
 bool CharacterDevice::runsOn(const Word &before, double x, double y) const {
     // Whether poppler's own device would have put the new word in one line
     // with the one before and joined them: the same font and direction, a
-    // font size within 5 %, a baseline within half the font size, and at most
-    // a hair's breadth between them, or a small overlap (a kerned letter, not
-    // one drawn back over the word).
+    // font size within 5 %, a baseline within half the font size, starting
+    // after the last character's start (not drawn back over the word) and at
+    // most a hair's breadth after its end.
     constexpr double maxFontSizeDelta = 0.05;
     constexpr double maxBaseDelta = 0.5;
     constexpr double maxCharSpacing = 0.03;
@@ -452,23 +452,23 @@ bool CharacterDevice::runsOn(const Word &before, double x, double y) const {
         (m_font && m_font->getWMode()) ||
         std::abs(before.fontSize - word.fontSize) >= maxFontSizeDelta * before.fontSize)
         return false;
-    double base = 0, gap = 0;
+    double base = 0, gap = 0, delta = 0;
     switch (word.rot) {
     case 0:
-        base = y, gap = x - before.xMax;
+        base = y, gap = x - before.xMax, delta = x - before.lastFrom;
         break;
     case 1:
-        base = x, gap = y - before.yMax;
+        base = x, gap = y - before.yMax, delta = y - before.lastFrom;
         break;
     case 2:
-        base = y, gap = before.xMin - x;
+        base = y, gap = before.xMin - x, delta = before.lastFrom - x;
         break;
     default:
-        base = x, gap = before.yMin - y;
+        base = x, gap = before.yMin - y, delta = before.lastFrom - y;
         break;
     }
-    return std::abs(base - before.lineBase) < maxBaseDelta * before.fontSize &&
-           gap >= -minDupBreakOverlap * before.fontSize && gap < maxCharSpacing * before.fontSize;
+    return std::abs(base - before.lineBase) < maxBaseDelta * before.fontSize && delta > 0 &&
+           gap < maxCharSpacing * before.fontSize;
 }
 
 void CharacterDevice::settleExtent() {

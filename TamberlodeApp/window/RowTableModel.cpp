@@ -6,6 +6,7 @@
 #include <QApplication>
 
 #include <algorithm>
+#include <utility>
 
 namespace tamberlode {
 
@@ -152,14 +153,17 @@ bool RowTableModel::refresh() {
         std::equal(rows.cbegin(), rows.cend(), m_rows.cbegin(),
                    [](const ReviewRow &a, const ReviewRow &b) { return a.id == b.id; });
     const bool wasCard = m_card;
+    const DateOrder wasOrder = m_order;
+    const bool hadSuggestions = m_suggestionsOn;
 
     if (!sameRows)
         beginResetModel();
-    m_rows = std::move(rows);
+    const ReviewRows before = std::exchange(m_rows, std::move(rows));
     m_order = statement ? statement->dateOrder : DateOrder::monthFirst;
     m_hasAccount = account.has_value();
     m_card = account && account->isCard;
-    m_suspects = account ? account->suspects() : QHash<QUuid, QList<Suspect>>();
+    const QHash<QUuid, QList<Suspect>> suspectsBefore =
+        std::exchange(m_suspects, account ? account->suspects() : QHash<QUuid, QList<Suspect>>());
     m_likelyRows = m_suspects.size();
     m_suggestionsOn = m_model && m_model->suggestCategories() && m_model->aiStatus().isAvailable();
     const auto any = [&](auto test) {
@@ -168,8 +172,8 @@ bool RowTableModel::refresh() {
     m_hasBalances = any([](const ReviewRow &r) { return r.balance.has_value(); });
     m_showCategory =
         m_suggestionsOn || any([](const ReviewRow &r) { return r.category.has_value(); });
-    m_flags.assign(size_t(m_rows.size()), std::nullopt);
     if (!sameRows) {
+        m_flags.assign(size_t(m_rows.size()), std::nullopt);
         m_index.clear();
         m_index.reserve(m_rows.size());
         for (int i = 0; i < m_rows.size(); ++i)
@@ -177,11 +181,48 @@ bool RowTableModel::refresh() {
         endResetModel();
         return true;
     }
-    if (!m_rows.isEmpty())
-        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, gridColumnCount - 1));
+    if (wasCard != m_card || wasOrder != m_order || hadSuggestions != m_suggestionsOn) {
+        m_flags.assign(size_t(m_rows.size()), std::nullopt);
+        if (!m_rows.isEmpty())
+            emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, gridColumnCount - 1));
+    } else {
+        updateRows(changedRows(before, suspectsBefore));
+    }
     if (wasCard != m_card)
         emit headerDataChanged(Qt::Horizontal, 0, gridColumnCount - 1);
     return false;
+}
+
+QList<int> RowTableModel::changedRows(const ReviewRows &before,
+                                      const QHash<QUuid, QList<Suspect>> &suspectsBefore) const {
+    QList<int> changed;
+    m_rows.visitDifferences(before, [&](qsizetype row) { changed.append(int(row)); });
+    const auto differ = [&](const QHash<QUuid, QList<Suspect>> &a,
+                            const QHash<QUuid, QList<Suspect>> &b) {
+        for (auto it = a.cbegin(); it != a.cend(); ++it) {
+            const std::optional<int> row = rowOf(it.key());
+            if (row && b.value(it.key()) != it.value())
+                changed.append(*row);
+        }
+    };
+    differ(m_suspects, suspectsBefore);
+    differ(suspectsBefore, m_suspects);
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    return changed;
+}
+
+void RowTableModel::updateRows(const QList<int> &rows) {
+    // Neighbouring rows go out as one change.
+    for (qsizetype i = 0; i < rows.size();) {
+        qsizetype last = i;
+        while (last + 1 < rows.size() && rows.at(last + 1) == rows.at(last) + 1)
+            ++last;
+        for (qsizetype r = i; r <= last; ++r)
+            m_flags[size_t(rows.at(r))].reset();
+        emit dataChanged(index(rows.at(i), 0), index(rows.at(last), gridColumnCount - 1));
+        i = last + 1;
+    }
 }
 
 } // namespace tamberlode

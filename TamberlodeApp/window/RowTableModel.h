@@ -19,7 +19,8 @@ class AppModel;
 
 // The grid's rows: a copy of the model's visible rows, with what is derived
 // from the account (suspects, likely rows, which columns show) worked out
-// once per model change rather than per painted cell.
+// once per model change rather than per painted cell. A change redraws only
+// the rows it changed.
 class RowTableModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -60,6 +61,13 @@ public:
     qsizetype likelyRowCount() const { return m_likelyRows; }
 
 private:
+    // The rows, in the shown order, that differ from `before` or whose
+    // suspects differ, when the same rows are shown again.
+    QList<int> changedRows(const ReviewRows &before,
+                           const QHash<QUuid, QList<Suspect>> &suspectsBefore) const;
+    // Draws these rows again, with their flag cells made anew.
+    void updateRows(const QList<int> &rows);
+
     QPointer<AppModel> m_model;
     ReviewRows m_rows;
     QHash<QUuid, int> m_index;

@@ -109,6 +109,9 @@ public:
     template <typename Test> qsizetype removeIf(Test test);
     void clear() { *this = ReviewRows(); }
     QList<ReviewRow> toList() const;
+    // Calls visit(i) for every place where these rows and `other`, of the
+    // same length, hold different rows; chunks both share are passed over.
+    template <typename Visit> void visitDifferences(const ReviewRows &other, Visit visit) const;
 
     // Changes with every change; copies keep it.
     quint64 revision() const { return m_revision; }
@@ -145,6 +148,27 @@ template <typename Test, typename Change> qsizetype ReviewRows::changeIf(Test te
     if (count > 0)
         changed();
     return count;
+}
+
+template <typename Visit>
+void ReviewRows::visitDifferences(const ReviewRows &other, Visit visit) const {
+    Q_ASSERT(size() == other.size());
+    const_iterator a = begin();
+    const_iterator b = other.begin();
+    while (a != end()) {
+        const QList<ReviewRow> &chunk = m_chunks.at(a.m_chunk);
+        const QList<ReviewRow> &otherChunk = other.m_chunks.at(b.m_chunk);
+        if (a.m_offset == 0 && b.m_offset == 0 && chunk.size() == otherChunk.size() &&
+            chunk.constData() == otherChunk.constData()) {
+            a += chunk.size();
+            b += chunk.size();
+            continue;
+        }
+        if (!(*a == *b))
+            visit(a.m_index);
+        ++a;
+        ++b;
+    }
 }
 
 template <typename Test> qsizetype ReviewRows::removeIf(Test test) {

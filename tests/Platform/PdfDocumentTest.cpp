@@ -170,6 +170,19 @@ private slots:
         QCOMPARE(read, texts);
     }
 
+    // Digits set closer than their width, as some statements set amounts:
+    // each ends where the next starts, so equal ones are not taken for
+    // overprinted copies.
+    void keepsDigitsSetCloserThanTheirWidth() {
+        // Each 8 is 556/1000 em wide and moves back by 300.
+        const auto document = PdfDocument::fromData(rawPdf({RawPage{
+            "0 0 612 792", {}, 0, "BT /F1 12 Tf 72 700 Td [(8) 300 (8) 300 (8)] TJ ET\n"}}));
+        QVERIFY(document);
+        const PageText text = TextLayer::page(*document->page(0), 0);
+        QCOMPARE(text.lines.size(), 1);
+        QCOMPARE(text.lines[0].text(), QString("888"));
+    }
+
     // poppler's complaints about a damaged file go to their own log category,
     // silent unless switched on.
     void popplerMessagesHaveTheirCategory() {

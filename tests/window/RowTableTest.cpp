@@ -323,6 +323,42 @@ private slots:
         QCOMPARE(buttons.at(0)->toolButtonStyle(), Qt::ToolButtonIconOnly);
     }
 
+    // An edit redraws the rows it changed and those whose flag changed with
+    // it, and their flag cells follow; an undo does the same.
+    void anEditRedrawsOnlyTheRowsItChanged() {
+        QList<RowSpec> specs;
+        qint64 balance = 100000;
+        for (int i = 1; i <= 150; ++i)
+            specs.append({-i, balance -= i});
+        Grid g({statement({account(false, 100000, balance, specs)})});
+        RowTableModel *rows = g.table.rows();
+        QSignalSpy changes(rows, &QAbstractItemModel::dataChanged);
+        const auto redrawn = [&] {
+            QSet<int> redrawn;
+            for (const QList<QVariant> &change : std::as_const(changes)) {
+                const auto from = change.at(0).value<QModelIndex>();
+                const auto to = change.at(1).value<QModelIndex>();
+                if (from.column() != 0 || to.column() != gridColumnCount - 1)
+                    return QSet<int>{-1};
+                for (int row = from.row(); row <= to.row(); ++row)
+                    redrawn.insert(row);
+            }
+            changes.clear();
+            return redrawn;
+        };
+
+        // The amount breaks the running balance at its row only; the gap it
+        // opens matches no row.
+        QVERIFY(g.model->setAmount("-5.00", g.row(100).id));
+        settle();
+        QCOMPARE(redrawn(), QSet<int>{100});
+        QCOMPARE(rows->flag(100).color, StatusColor::red);
+        g.undo.undo();
+        settle();
+        QCOMPARE(redrawn(), QSet<int>{100});
+        QVERIFY(rows->flag(100).symbol.isEmpty());
+    }
+
     void columnsFollowTheRows() {
         Grid grid;
         QTableView *view = grid.table.view();
