@@ -283,11 +283,7 @@ std::optional<ReviewRow> AppModel::firstSelectedRow() const {
 
 qsizetype AppModel::pendingSuggestionCount() const {
     const ReviewAccount *current = currentAccount();
-    if (!current)
-        return 0;
-    return std::count_if(current->rows.cbegin(), current->rows.cend(), [](const ReviewRow &row) {
-        return row.suggestedCategory && !row.category;
-    });
+    return current ? current->pendingSuggestionCount() : 0;
 }
 
 bool AppModel::confirmAccountHasLikelyRows() const {

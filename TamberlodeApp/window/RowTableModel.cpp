@@ -148,17 +148,22 @@ bool RowTableModel::refresh() {
     const std::optional<ReviewStatement> statement =
         m_model ? m_model->selected() : std::optional<ReviewStatement>();
 
-    const bool sameRows =
-        rows.size() == m_rows.size() &&
-        std::equal(rows.cbegin(), rows.cend(), m_rows.cbegin(),
-                   [](const ReviewRow &a, const ReviewRow &b) { return a.id == b.id; });
+    // The same rows in the same order differ only where a change touched them.
+    bool sameRows = rows.size() == m_rows.size();
+    QList<int> changed;
+    if (sameRows) {
+        rows.visitDifferences(m_rows, [&](qsizetype row) {
+            sameRows = sameRows && rows.at(row).id == m_rows.at(row).id;
+            changed.append(int(row));
+        });
+    }
     const bool wasCard = m_card;
     const DateOrder wasOrder = m_order;
     const bool hadSuggestions = m_suggestionsOn;
 
     if (!sameRows)
         beginResetModel();
-    const ReviewRows before = std::exchange(m_rows, std::move(rows));
+    m_rows = std::move(rows);
     m_order = statement ? statement->dateOrder : DateOrder::monthFirst;
     m_hasAccount = account.has_value();
     m_card = account && account->isCard;
@@ -166,12 +171,8 @@ bool RowTableModel::refresh() {
         std::exchange(m_suspects, account ? account->suspects() : QHash<QUuid, QList<Suspect>>());
     m_likelyRows = m_suspects.size();
     m_suggestionsOn = m_model && m_model->suggestCategories() && m_model->aiStatus().isAvailable();
-    const auto any = [&](auto test) {
-        return account && std::any_of(account->rows.cbegin(), account->rows.cend(), test);
-    };
-    m_hasBalances = any([](const ReviewRow &r) { return r.balance.has_value(); });
-    m_showCategory =
-        m_suggestionsOn || any([](const ReviewRow &r) { return r.category.has_value(); });
+    m_hasBalances = account && account->hasBalances();
+    m_showCategory = m_suggestionsOn || (account && account->hasCategories());
     if (!sameRows) {
         m_flags.assign(size_t(m_rows.size()), std::nullopt);
         m_index.clear();
@@ -186,17 +187,16 @@ bool RowTableModel::refresh() {
         if (!m_rows.isEmpty())
             emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, gridColumnCount - 1));
     } else {
-        updateRows(changedRows(before, suspectsBefore));
+        updateRows(withChangedSuspects(std::move(changed), suspectsBefore));
     }
     if (wasCard != m_card)
         emit headerDataChanged(Qt::Horizontal, 0, gridColumnCount - 1);
     return false;
 }
 
-QList<int> RowTableModel::changedRows(const ReviewRows &before,
-                                      const QHash<QUuid, QList<Suspect>> &suspectsBefore) const {
-    QList<int> changed;
-    m_rows.visitDifferences(before, [&](qsizetype row) { changed.append(int(row)); });
+QList<int>
+RowTableModel::withChangedSuspects(QList<int> changed,
+                                   const QHash<QUuid, QList<Suspect>> &suspectsBefore) const {
     const auto differ = [&](const QHash<QUuid, QList<Suspect>> &a,
                             const QHash<QUuid, QList<Suspect>> &b) {
         for (auto it = a.cbegin(); it != a.cend(); ++it) {

@@ -61,10 +61,9 @@ public:
     qsizetype likelyRowCount() const { return m_likelyRows; }
 
 private:
-    // The rows, in the shown order, that differ from `before` or whose
-    // suspects differ, when the same rows are shown again.
-    QList<int> changedRows(const ReviewRows &before,
-                           const QHash<QUuid, QList<Suspect>> &suspectsBefore) const;
+    // The changed rows with those whose suspects changed, in order.
+    QList<int> withChangedSuspects(QList<int> changed,
+                                   const QHash<QUuid, QList<Suspect>> &suspectsBefore) const;
     // Draws these rows again, with their flag cells made anew.
     void updateRows(const QList<int> &rows);
 

@@ -20,6 +20,9 @@ struct Sums {
     std::optional<qint64> moneyOut; // zero or negative
     qsizetype dateNotes = 0;
     qsizetype yearUnknown = 0;
+    qsizetype pendingSuggestions = 0;
+    bool balances = false;
+    bool categories = false;
 };
 
 Sums sumsOf(const ReviewRows &rows) {
@@ -36,6 +39,10 @@ Sums sumsOf(const ReviewRows &rows) {
             ++sums.dateNotes;
         if (row.yearUnknown())
             ++sums.yearUnknown;
+        if (row.suggestedCategory && !row.category)
+            ++sums.pendingSuggestions;
+        sums.balances = sums.balances || row.balance;
+        sums.categories = sums.categories || row.category;
     }
     return sums;
 }
@@ -212,6 +219,18 @@ qsizetype ReviewAccount::dateNoteCount() const {
 
 qsizetype ReviewAccount::yearUnknownCount() const {
     return worked()->sums(*this).yearUnknown;
+}
+
+qsizetype ReviewAccount::pendingSuggestionCount() const {
+    return worked()->sums(*this).pendingSuggestions;
+}
+
+bool ReviewAccount::hasBalances() const {
+    return worked()->sums(*this).balances;
+}
+
+bool ReviewAccount::hasCategories() const {
+    return worked()->sums(*this).categories;
 }
 
 std::optional<qint64> ReviewAccount::computedClosing() const {

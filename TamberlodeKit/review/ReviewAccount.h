@@ -106,6 +106,11 @@ struct ReviewAccount {
     qsizetype rowsToCheck() const;
     qsizetype dateNoteCount() const;
     qsizetype yearUnknownCount() const;
+    // Rows with a suggestion and no category.
+    qsizetype pendingSuggestionCount() const;
+    // Some row has a printed balance; some row has a category.
+    bool hasBalances() const;
+    bool hasCategories() const;
 
 private:
     // The figures of the rows and ends as they are now.

@@ -30,13 +30,24 @@ struct Figures {
     QHash<QUuid, qint64> breaks;
     QHash<QUuid, QList<Suspect>> suspects;
     QList<QUuid> likelyRows;
-    qsizetype rowsToCheck, dateNotes, yearUnknown;
+    qsizetype rowsToCheck, dateNotes, yearUnknown, pendingSuggestions;
+    bool balances, categories;
     friend bool operator==(const Figures &, const Figures &) = default;
 
     static Figures of(const ReviewAccount &a) {
-        return {a.total(),         a.moneyIn(),         a.moneyOut(),   a.status(),
-                a.balanceBreaks(), a.suspects(),        a.likelyRows(), a.rowsToCheck(),
-                a.dateNoteCount(), a.yearUnknownCount()};
+        return {a.total(),
+                a.moneyIn(),
+                a.moneyOut(),
+                a.status(),
+                a.balanceBreaks(),
+                a.suspects(),
+                a.likelyRows(),
+                a.rowsToCheck(),
+                a.dateNoteCount(),
+                a.yearUnknownCount(),
+                a.pendingSuggestionCount(),
+                a.hasBalances(),
+                a.hasCategories()};
     }
     // Worked out afresh, from rows that were never read.
     static Figures afresh(ReviewAccount a) {
@@ -305,6 +316,9 @@ private slots:
             {"date note",
              [](ReviewAccount &x) { x.rows[0].dateNote = QStringLiteral("year unknown"); }},
             {"checked", [](ReviewAccount &x) { x.rows[3].markChecked(); }},
+            {"suggestion",
+             [](ReviewAccount &x) { x.rows[1].suggestedCategory = QStringLiteral("Fuel"); }},
+            {"category", [](ReviewAccount &x) { x.rows[1].acceptSuggestion(); }},
             {"opening", [](ReviewAccount &x) { x.opening = 700; }},
             {"closing", [](ReviewAccount &x) { x.closing = *x.computedClosing() - 50; }},
             {"card", [](ReviewAccount &x) { x.isCard = true; }},
