@@ -10,6 +10,29 @@
 
 namespace tamberlode {
 
+namespace {
+
+// The name the download is saved under.
+QString fileName(const UpdateItem &item) {
+    // The last part of the decoded path, so an encoded slash cannot climb out
+    // of the folder; any character but ASCII letters, digits and ". - _ +"
+    // becomes "_", so no line break, control or reordering mark reaches the
+    // name shown to the user.
+    QString name = item.downloadUrl.fileName();
+    for (QChar &c : name) {
+        const bool safe = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
+                          (c >= u'0' && c <= u'9') || QStringView(u".-_+").contains(c);
+        if (!safe)
+            c = u'_';
+    }
+    // A hidden or empty name would vanish from the folder the user is shown.
+    if (name.isEmpty() || name.startsWith(u'.'))
+        name = QCoreApplication::applicationName() + u'-' + item.version;
+    return name;
+}
+
+} // namespace
+
 UpdateDownload::UpdateDownload(QNetworkAccessManager *network, UpdateItem item, QString folder,
                                int transferTimeoutMs, QObject *parent)
     : QObject(parent), network_(network), item_(std::move(item)), folder_(std::move(folder)),
@@ -38,10 +61,7 @@ QString UpdateDownload::freePath(const QString &folder, const QString &name) {
 void UpdateDownload::start() {
     if (!UpdateFeed::isHttps(item_.downloadUrl))
         return fail(UpdateError::Kind::insecure, item_.downloadUrl.toDisplayString());
-    QString name = item_.downloadUrl.fileName();
-    // A hidden or empty name would vanish from the folder the user is shown.
-    if (name.isEmpty() || name.startsWith(u'.'))
-        name = QCoreApplication::applicationName() + u'-' + item_.version;
+    const QString name = fileName(item_);
     if (!QDir().mkpath(folder_))
         return fail(UpdateError::Kind::download, QStringLiteral("cannot make ") + folder_);
     file_.setFileName(freePath(folder_, name));

@@ -4,6 +4,8 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace tamberlode::UpdateFeed {
 
 namespace {
@@ -41,6 +43,24 @@ QUrl httpsOrNothing(const QString &text) {
     return isHttps(url) ? url : QUrl();
 }
 
+// Shown on one line beside other text: a control or format character (the
+// bidirectional overrides, isolates and marks are format characters) or a
+// line break would break that line or reorder what stands around it.
+bool fitsOneLine(QStringView text) {
+    for (const char32_t c : text.toUcs4()) {
+        switch (QChar::category(c)) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            return false;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
 bool readDownload(const QJsonObject &object, UpdateItem *item, QString *error) {
     QString address, digest;
     if (!readMember(object, "downloadURL", &address, error) ||
@@ -55,8 +75,9 @@ bool readDownload(const QJsonObject &object, UpdateItem *item, QString *error) {
     item->sha256 = QByteArray::fromHex(digest.toLatin1());
     const QJsonValue length = object.value(QStringLiteral("length"));
     const double bytes = length.toDouble(-1);
-    if (!length.isDouble() || bytes != double(qint64(bytes)) || bytes < 1 ||
-        bytes > double(maximumDownload))
+    // In range before it is converted: a double beyond qint64 has no integer.
+    if (!length.isDouble() || !(bytes >= 1 && bytes <= double(maximumDownload)) ||
+        bytes != std::trunc(bytes))
         return fail(error, QStringLiteral("length is not a whole number of bytes in range"));
     item->length = qint64(bytes);
     return true;
@@ -137,6 +158,10 @@ std::optional<UpdateItem> parse(const QByteArray &json, QString *error) {
         return std::nullopt;
     }
     item.displayVersion = item.displayVersion.trimmed();
+    if (!fitsOneLine(item.displayVersion)) {
+        fail(error, QStringLiteral("displayVersion holds control or bidirectional characters"));
+        return std::nullopt;
+    }
     if (item.displayVersion.isEmpty() || item.displayVersion.size() > maximumVersionLength)
         item.displayVersion = item.version;
     item.notesUrl = httpsOrNothing(notesUrl);

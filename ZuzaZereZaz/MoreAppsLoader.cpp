@@ -13,6 +13,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <cmath>
+
 namespace tamberlode {
 
 namespace {
@@ -70,6 +72,27 @@ QString urlText(const QUrl &url) {
     return url.toString(QUrl::FullyEncoded);
 }
 
+// A validator goes back to the server as a header value, so whether it came
+// in a response or from the cache file, only 1 to 200 printable ASCII
+// characters are kept: nothing else can add a line to the request.
+std::optional<QString> validator(QStringView value) {
+    const bool printable = std::all_of(value.begin(), value.end(),
+                                       [](QChar c) { return c >= u'\x20' && c <= u'\x7E'; });
+    if (value.isEmpty() || value.size() > 200 || !printable)
+        return std::nullopt;
+    return value.toString();
+}
+
+// A stored check time is seconds since the reference date; one that is not
+// finite or lies beyond any clock's reach counts as never checked rather than
+// overflowing on its way to milliseconds.
+std::optional<QDateTime> checkTime(double seconds) {
+    constexpr double reach = 1e12; // about 31,700 years either side
+    if (!(std::abs(seconds) <= reach))
+        return std::nullopt;
+    return referenceDate().addMSecs(qint64(seconds * 1000));
+}
+
 } // namespace
 
 std::optional<MoreAppsLoader::Meta> MoreAppsLoader::Meta::fromJson(const QByteArray &data) {
@@ -82,9 +105,13 @@ std::optional<MoreAppsLoader::Meta> MoreAppsLoader::Meta::fromJson(const QByteAr
                                     meta.lastModified) ||
         !MoreAppsJson::readOptional(*object, QLatin1StringView("url"), meta.url))
         return std::nullopt;
+    for (std::optional<QString> *stored : {&meta.etag, &meta.lastModified}) {
+        if (*stored)
+            *stored = validator(**stored);
+    }
     const QJsonValue checkedAt = object->value(QLatin1StringView("checkedAt"));
     if (checkedAt.isDouble())
-        meta.checkedAt = referenceDate().addMSecs(qint64(checkedAt.toDouble() * 1000));
+        meta.checkedAt = checkTime(checkedAt.toDouble());
     else if (!checkedAt.isUndefined() && !checkedAt.isNull())
         return std::nullopt;
     return meta;
@@ -220,13 +247,8 @@ MoreAppsLoader::Fetched MoreAppsLoader::fetch(const MoreAppsFeedSource &source, 
 std::optional<QString> MoreAppsLoader::headerValue(QByteArrayView name,
                                                    const MoreAppsResponse &response) {
     for (const auto &[key, value] : response.headers) {
-        if (key.compare(name, Qt::CaseInsensitive) != 0)
-            continue;
-        const bool printable =
-            std::all_of(value.begin(), value.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
-        if (value.isEmpty() || value.size() > 200 || !printable)
-            return std::nullopt;
-        return QString::fromLatin1(value);
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return validator(QString::fromLatin1(value));
     }
     return std::nullopt;
 }

@@ -2,14 +2,21 @@
 
 #include <benchmark/benchmark.h>
 
+#include <utility>
+
 using namespace tamberlode;
 
 namespace {
 
+// Each read works the figures out afresh, as the first read after an edit
+// does; later reads of the same rows find them kept.
 template <typename Read> void measure(benchmark::State &state, Read read) {
-    const ReviewStatement statement = benchStatement(state.range(0));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(read(statement));
+    ReviewStatement statement = benchStatement(state.range(0));
+    for (auto _ : state) {
+        for (ReviewAccount &account : statement.accounts)
+            account.figures = {};
+        benchmark::DoNotOptimize(read(std::as_const(statement)));
+    }
     state.SetComplexityN(state.range(0));
 }
 

@@ -62,8 +62,8 @@ void PageCanvas::setWidth(double width, bool settled) {
 }
 
 void PageCanvas::resizeToPage() {
-    setFixedSize(int(std::ceil(m_width)),
-                 int(std::ceil(PageGeometry::displayHeight(m_size, m_width))));
+    setFixedSize(PageGeometry::pixels(std::ceil(m_width)),
+                 PageGeometry::pixels(std::ceil(PageGeometry::displayHeight(m_size, m_width))));
     update();
 }
 

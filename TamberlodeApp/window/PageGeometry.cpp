@@ -1,8 +1,9 @@
 #include "TamberlodeApp/window/PageGeometry.h"
 
-#include <QtGlobal>
+#include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tamberlode::PageGeometry {
 
@@ -36,6 +37,11 @@ double columnHeight(const QList<QSizeF> &pageSizes, double width) {
     return pageSizes.isEmpty() ? 2 * padding : height;
 }
 
+int pixels(double points) {
+    constexpr double limit = QWIDGETSIZE_MAX;
+    return int(std::round(std::isnan(points) ? 0 : std::clamp(points, -limit, limit)));
+}
+
 QRectF highlight(const QRectF &box, double scale) {
     return QRectF((box.x() - 4) * scale, (box.y() - 2) * scale, (box.width() + 8) * scale,
                   (box.height() + 4) * scale);
@@ -58,7 +64,7 @@ double anchorY(const std::optional<QRectF> &box, double pageHeight) {
 int scrollPosition(double pageTop, double pageDisplayHeight, double anchorY, double viewHeight,
                    int maximum) {
     const double position = pageTop + anchorY * (pageDisplayHeight - viewHeight);
-    return std::clamp(qRound(position), 0, std::max(0, maximum));
+    return std::clamp(pixels(position), 0, std::max(0, maximum));
 }
 
 } // namespace tamberlode::PageGeometry

@@ -25,6 +25,10 @@ QList<double> pageTops(const QList<QSizeF> &pageSizes, double width);
 // The column's height, padding included.
 double columnHeight(const QList<QSizeF> &pageSizes, double width);
 
+// Points on screen as whole pixels, rounded, within the largest side a widget
+// may have, so that no page, however tall, overflows an int.
+int pixels(double points);
+
 // The highlight of a row's box: 4 points wider on each side, 2 taller.
 QRectF highlight(const QRectF &box, double scale);
 // The index of the box on top at `point`: the last one drawn that holds it.

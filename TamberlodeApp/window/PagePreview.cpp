@@ -127,11 +127,13 @@ void PagePreview::layoutPages() {
     // smallest page and its padding are wider, the padding at the sides gives
     // way, so the preview never scrolls sideways.
     const int columnWidth = viewport()->width();
-    m_column->resize(columnWidth, int(std::ceil(PageGeometry::columnHeight(m_pageSizes, width))));
+    m_column->resize(columnWidth, PageGeometry::pixels(
+                                      std::ceil(PageGeometry::columnHeight(m_pageSizes, width))));
     const QList<double> tops = PageGeometry::pageTops(m_pageSizes, width);
     for (qsizetype i = 0; i < m_canvases.size(); ++i) {
         m_canvases[i]->setWidth(width, width == m_settledWidth);
-        m_canvases[i]->move(std::max(0, qRound((columnWidth - width) / 2)), qRound(tops[i]));
+        m_canvases[i]->move(std::max(0, PageGeometry::pixels((columnWidth - width) / 2)),
+                            PageGeometry::pixels(tops[i]));
     }
 }
 

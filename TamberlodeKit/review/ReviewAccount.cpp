@@ -18,11 +18,6 @@ struct Sums {
     std::optional<qint64> total;
     std::optional<qint64> moneyIn;
     std::optional<qint64> moneyOut; // zero or negative
-    qsizetype dateNotes = 0;
-    qsizetype yearUnknown = 0;
-    qsizetype pendingSuggestions = 0;
-    bool balances = false;
-    bool categories = false;
 };
 
 Sums sumsOf(const ReviewRows &rows) {
@@ -35,16 +30,32 @@ Sums sumsOf(const ReviewRows &rows) {
     for (const ReviewRow &row : rows) {
         add(sums.total, row.cents);
         add(row.cents > 0 ? sums.moneyIn : sums.moneyOut, row.cents);
-        if (row.hasDateNote())
-            ++sums.dateNotes;
-        if (row.yearUnknown())
-            ++sums.yearUnknown;
-        if (row.suggestedCategory && !row.category)
-            ++sums.pendingSuggestions;
-        sums.balances = sums.balances || row.balance;
-        sums.categories = sums.categories || row.category;
     }
     return sums;
+}
+
+// Apart from the sums, which read only the amounts.
+struct Counts {
+    qsizetype dateNotes = 0;
+    qsizetype yearUnknown = 0;
+    qsizetype pendingSuggestions = 0;
+    bool balances = false;
+    bool categories = false;
+};
+
+Counts countsOf(const ReviewRows &rows) {
+    Counts counts;
+    for (const ReviewRow &row : rows) {
+        if (row.hasDateNote())
+            ++counts.dateNotes;
+        if (row.yearUnknown())
+            ++counts.yearUnknown;
+        if (row.suggestedCategory && !row.category)
+            ++counts.pendingSuggestions;
+        counts.balances = counts.balances || row.balance;
+        counts.categories = counts.categories || row.category;
+    }
+    return counts;
 }
 
 // One pass over the rows, taking up every printed balance again so that one
@@ -148,6 +159,9 @@ public:
     const Sums &sums(const ReviewAccount &account) {
         return once(m_sumsDone, m_sums, [&] { return sumsOf(account.rows); });
     }
+    const Counts &counts(const ReviewAccount &account) {
+        return once(m_countsDone, m_counts, [&] { return countsOf(account.rows); });
+    }
     const QList<Break> &breaks(const ReviewAccount &account) {
         return once(m_breaksDone, m_breaks, [&] { return breaksOf(account); });
     }
@@ -169,6 +183,8 @@ private:
 
     std::once_flag m_sumsDone;
     Sums m_sums;
+    std::once_flag m_countsDone;
+    Counts m_counts;
     std::once_flag m_breaksDone;
     QList<Break> m_breaks;
     std::once_flag m_suspectsDone;
@@ -214,23 +230,23 @@ std::optional<qint64> ReviewAccount::moneyOut() const {
 }
 
 qsizetype ReviewAccount::dateNoteCount() const {
-    return worked()->sums(*this).dateNotes;
+    return worked()->counts(*this).dateNotes;
 }
 
 qsizetype ReviewAccount::yearUnknownCount() const {
-    return worked()->sums(*this).yearUnknown;
+    return worked()->counts(*this).yearUnknown;
 }
 
 qsizetype ReviewAccount::pendingSuggestionCount() const {
-    return worked()->sums(*this).pendingSuggestions;
+    return worked()->counts(*this).pendingSuggestions;
 }
 
 bool ReviewAccount::hasBalances() const {
-    return worked()->sums(*this).balances;
+    return worked()->counts(*this).balances;
 }
 
 bool ReviewAccount::hasCategories() const {
-    return worked()->sums(*this).categories;
+    return worked()->counts(*this).categories;
 }
 
 std::optional<qint64> ReviewAccount::computedClosing() const {

@@ -23,19 +23,27 @@ ReviewRows::const_iterator::const_iterator(const ReviewRows *rows, qsizetype ind
     : m_rows(rows), m_index(index) {
     if (index < rows->size()) {
         const Place at = rows->place(index);
-        m_chunk = at.chunk;
-        m_offset = at.offset;
+        enterChunk(at.chunk, at.offset);
     } else {
         m_chunk = rows->m_chunks.size();
     }
 }
 
+void ReviewRows::const_iterator::enterChunk(qsizetype chunk, qsizetype offset) {
+    m_chunk = chunk;
+    if (chunk == m_rows->m_chunks.size()) {
+        m_row = m_chunkEnd = nullptr;
+        return;
+    }
+    const QList<ReviewRow> &rows = m_rows->m_chunks.at(chunk);
+    m_row = rows.constData() + offset;
+    m_chunkEnd = rows.constData() + rows.size();
+}
+
 ReviewRows::const_iterator &ReviewRows::const_iterator::operator++() {
     ++m_index;
-    if (++m_offset == m_rows->m_chunks.at(m_chunk).size()) {
-        ++m_chunk;
-        m_offset = 0;
-    }
+    if (++m_row == m_chunkEnd)
+        enterChunk(m_chunk + 1, 0);
     return *this;
 }
 

@@ -28,8 +28,8 @@ public:
         using reference = const ReviewRow &;
 
         const_iterator() = default;
-        reference operator*() const { return m_rows->m_chunks.at(m_chunk).at(m_offset); }
-        pointer operator->() const { return &**this; }
+        reference operator*() const { return *m_row; }
+        pointer operator->() const { return m_row; }
         reference operator[](difference_type n) const { return *(*this + n); }
 
         const_iterator &operator++();
@@ -62,11 +62,14 @@ public:
     private:
         friend class ReviewRows;
         const_iterator(const ReviewRows *rows, qsizetype index);
+        void enterChunk(qsizetype chunk, qsizetype offset);
 
         const ReviewRows *m_rows = nullptr;
         qsizetype m_index = 0;
         qsizetype m_chunk = 0;
-        qsizetype m_offset = 0;
+        // The row and the end of its chunk, so that stepping costs a pointer's step.
+        const ReviewRow *m_row = nullptr;
+        const ReviewRow *m_chunkEnd = nullptr;
     };
     using iterator = const_iterator;
     using value_type = ReviewRow;
@@ -158,8 +161,8 @@ void ReviewRows::visitDifferences(const ReviewRows &other, Visit visit) const {
     while (a != end()) {
         const QList<ReviewRow> &chunk = m_chunks.at(a.m_chunk);
         const QList<ReviewRow> &otherChunk = other.m_chunks.at(b.m_chunk);
-        if (a.m_offset == 0 && b.m_offset == 0 && chunk.size() == otherChunk.size() &&
-            chunk.constData() == otherChunk.constData()) {
+        if (a.m_row == chunk.constData() && b.m_row == otherChunk.constData() &&
+            chunk.size() == otherChunk.size() && chunk.constData() == otherChunk.constData()) {
             a += chunk.size();
             b += chunk.size();
             continue;

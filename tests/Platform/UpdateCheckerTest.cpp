@@ -11,6 +11,8 @@
 #include <QCryptographicHash>
 #include <QLabel>
 #include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 using namespace tamberlode;
@@ -20,40 +22,77 @@ namespace {
 
 const QByteArray payload = QByteArray("not a program, only bytes to check\n").repeated(200);
 
-QByteArray feedFor(const QUrl &download, const QByteArray &sha256, const char *version = "2.0") {
-    return "{\"version\":\"" + QByteArray(version) + "\",\"displayVersion\":\"" + version +
-           "\",\"downloadURL\":\"" + download.toEncoded() + "\",\"sha256\":\"" + sha256.toHex() +
-           "\",\"length\":" + QByteArray::number(payload.size()) + "}";
+QByteArray sha256(const QByteArray &bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }
 
-// The feed and the download, served from one local server.
+QByteArray feedFor(const QUrl &download, const QByteArray &digest, qint64 length) {
+    return "{\"version\":\"2.0\",\"displayVersion\":\"2.0\",\"downloadURL\":\"" +
+           download.toEncoded() + "\",\"sha256\":\"" + digest.toHex() +
+           "\",\"length\":" + QByteArray::number(length) + "}";
+}
+
+// The feed and the download, served from one local server: the feed at
+// /feed.json, the download at any other path, and a redirect wherever one is
+// set.
 struct Fixture {
     QByteArray feed;
+    QByteArray served = payload;
+    QHash<QByteArray, QByteArray> redirects; // path to address
     LocalHttpsServer server{[this](const HttpRequest &request) {
+        if (redirects.contains(request.path))
+            return HttpResponse{301, {}, {{"Location", redirects.value(request.path)}}};
         if (request.path == "/feed.json")
             return HttpResponse{200, feed, {{"Content-Type", "application/json"}}};
-        if (request.path == "/T-2.0.tar.xz")
-            return HttpResponse{200, payload, {}};
-        return HttpResponse{404, {}, {}};
+        return HttpResponse{200, served, {}};
     }};
     RecordingUpdateDriver driver;
     UpdateChecker checker{&driver};
     QTemporaryDir downloads;
 
-    bool start(const QByteArray &sha256 = QCryptographicHash::hash(payload,
-                                                                   QCryptographicHash::Sha256)) {
+    bool start(const QByteArray &digest = sha256(payload),
+               const QString &downloadPath = "/T-2.0.tar.xz", qint64 length = payload.size()) {
         if (!server.listen())
             return false;
-        feed = feedFor(server.url("/T-2.0.tar.xz"), sha256);
+        feed = feedFor(server.url(downloadPath), digest, length);
         checker.setFeedUrl(server.url("/feed.json"));
         checker.setCurrentVersion("1.0");
         checker.setDownloadFolder(downloads.path());
         checker.setTransferTimeout(5000);
         return true;
     }
+    // Finds the update in a scheduled check and asks for it.
+    void install() {
+        checker.checkInBackground();
+        QTRY_COMPARE(driver.calls, QStringList({"found"}));
+        driver.reply.answer(UpdateChoice::install);
+    }
     int feedRequests() const {
         return int(std::count_if(server.requests().begin(), server.requests().end(),
                                  [](const HttpRequest &r) { return r.path == "/feed.json"; }));
+    }
+    QStringList leftInFolder() const {
+        return QDir(downloads.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+};
+
+// A plain http listener on 127.0.0.1 that only counts who reaches it.
+struct PlainListener {
+    QTcpServer server;
+    int connections = 0;
+
+    PlainListener() {
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [this] {
+            while (QTcpSocket *socket = server.nextPendingConnection()) {
+                ++connections;
+                socket->close();
+                socket->deleteLater();
+            }
+        });
+    }
+    QByteArray url(const char *path) const {
+        return "http://127.0.0.1:" + QByteArray::number(server.serverPort()) + path;
     }
 };
 
@@ -198,6 +237,81 @@ private slots:
         QCOMPARE(f.driver.error.kind, UpdateError::Kind::checksum);
         QVERIFY(!f.driver.calls.contains("ready"));
         QCOMPARE(QDir(f.downloads.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // The digest matches the bytes served, so only the announced length
+    // stands between them and the user's folder.
+    void lengthMustBeTheAnnouncedOne_data() {
+        QTest::addColumn<QByteArray>("served");
+        QTest::newRow("more bytes than announced") << payload + QByteArray(256 * 1024, 'x');
+        QTest::newRow("fewer bytes than announced") << payload.left(payload.size() / 2);
+    }
+    void lengthMustBeTheAnnouncedOne() {
+        QFETCH(QByteArray, served);
+        Fixture f;
+        f.served = served;
+        QVERIFY(f.start(sha256(served)));
+        f.install();
+        QTRY_COMPARE(f.driver.calls.last(), "error");
+        QCOMPARE(f.driver.error.kind, UpdateError::Kind::download);
+        QVERIFY(f.driver.receivedBytes <= payload.size()); // the bar never passes its end
+        QCOMPARE(f.leftInFolder(), QStringList());
+    }
+
+    void redirectToPlainHttpIsNotFollowed_data() {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("the feed") << QByteArray("/feed.json") << int(UpdateError::Kind::network);
+        QTest::newRow("the download")
+            << QByteArray("/T-2.0.tar.xz") << int(UpdateError::Kind::download);
+    }
+    void redirectToPlainHttpIsNotFollowed() {
+        QFETCH(QByteArray, path);
+        QFETCH(int, kind);
+        PlainListener plain;
+        QVERIFY(plain.server.listen(QHostAddress::LocalHost));
+        Fixture f;
+        QVERIFY(f.start());
+        f.redirects.insert(path, plain.url(path));
+        f.checker.checkForUpdates();
+        QTRY_VERIFY(f.driver.calls.last() == "found" || f.driver.calls.last() == "error");
+        if (f.driver.calls.last() == "found")
+            f.driver.reply.answer(UpdateChoice::install);
+        QTRY_COMPARE(f.driver.calls.last(), "error");
+        QCOMPARE(int(f.driver.error.kind), kind);
+        QCOMPARE(plain.connections, 0);
+        QCOMPARE(f.leftInFolder(), QStringList());
+    }
+
+    // The name comes from the decoded path, which the feed's author controls.
+    void downloadNameIsSafe_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("name");
+        const QString fallback = QCoreApplication::applicationName() + "-2.0";
+        QTest::newRow("encoded slashes") << "/dl/..%2F..%2Fevil.sh"
+                                         << "evil.sh";
+        QTest::newRow("encoded dots") << "/dl/%2E%2E" << fallback;
+        QTest::newRow("encoded dots and slash") << "/dl/%2E%2E%2F" << fallback;
+        QTest::newRow("line break") << "/dl/a%0Ab.sh"
+                                    << "a_b.sh";
+        QTest::newRow("right-to-left override") << "/dl/T-2.0%E2%80%AEzx.rat"
+                                                << "T-2.0_zx.rat";
+        QTest::newRow("backslashes and spaces") << "/dl/..%5C..%5CT%202.0.tar" << fallback;
+    }
+    void downloadNameIsSafe() {
+        QFETCH(QString, path);
+        QFETCH(QString, name);
+        Fixture f;
+        QVERIFY(f.start(sha256(payload), path));
+        // Two folders down, so a name that climbed out would still land here.
+        const QString folder = f.downloads.filePath("in/here");
+        f.checker.setDownloadFolder(folder);
+        f.install();
+        QTRY_COMPARE(f.driver.calls.last(), "ready");
+        QCOMPARE(f.leftInFolder(), QStringList({"in"}));
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList({name}));
+        QCOMPARE(f.driver.readyPath, QDir(folder).filePath(name));
     }
 
     void freePathNeverOverwrites() {

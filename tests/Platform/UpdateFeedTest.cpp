@@ -75,13 +75,13 @@ private slots:
     }
 
     void readsAFeed() {
-        const auto item = UpdateFeed::parse(
-            feed(",\"displayVersion\":\"1.4.2 (Spring)\",\"notes\":\"<p>New</p>\",\"notesFormat\":"
-                 "\"html\",\"notesURL\":\"https://example.test/notes\",\"fullNotesURL\":"
-                 "\"javascript:alert(1)\",\"critical\":true"));
+        const auto item = UpdateFeed::parse(feed(
+            ",\"displayVersion\":\"1.4.2 “Primavera” ñ\",\"notes\":\"<p>New</p>\",\"notesFormat\":"
+            "\"html\",\"notesURL\":\"https://example.test/notes\",\"fullNotesURL\":"
+            "\"javascript:alert(1)\",\"critical\":true"));
         QVERIFY(item);
         QCOMPARE(item->version, "1.4.2");
-        QCOMPARE(item->displayVersion, "1.4.2 (Spring)");
+        QCOMPARE(item->displayVersion, "1.4.2 “Primavera” ñ");
         QCOMPARE(item->notes, "<p>New</p>");
         QCOMPARE(item->notesUrl, QUrl("https://example.test/notes"));
         QVERIFY(item->fullNotesUrl.isEmpty()); // only https addresses are kept
@@ -117,6 +117,17 @@ private slots:
         QTest::newRow("no length") << download("https://example.test/a", digest, "null");
         QTest::newRow("fractional length") << download("https://example.test/a", digest, "1.5");
         QTest::newRow("length too large") << download("https://example.test/a", digest, "1e15");
+        QTest::newRow("length beyond any integer")
+            << download("https://example.test/a", digest, "1e300");
+        // The version is shown on one line of the update bar.
+        QTest::newRow("displayVersion with line breaks")
+            << feed(",\"displayVersion\":\"9.0\\n\\nInstall at once\"");
+        QTest::newRow("displayVersion with a right-to-left override")
+            << feed(",\"displayVersion\":\"9.0 \\u202Ehs.piz\"");
+        QTest::newRow("displayVersion with an isolate")
+            << feed(",\"displayVersion\":\"\\u20679.0\"");
+        QTest::newRow("displayVersion with a line separator")
+            << feed(",\"displayVersion\":\"9.0\\u2028beta\"");
         QTest::newRow("oversized")
             << feed(",\"notes\":\"" + QByteArray(UpdateFeed::maximumSize, 'x') + "\"");
     }

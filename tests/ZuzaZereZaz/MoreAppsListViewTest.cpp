@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QtTest>
 
+#include <atomic>
+
 using namespace tamberlode;
 using namespace tamberlode::testing;
 
@@ -158,6 +160,30 @@ private slots:
         QCOMPARE(fixture.rows().size(), 1); // the see-all row alone
         fixture.list.apply({1, mixedApps}, MoreAppsSource::Network);
         QTRY_COMPARE(fixture.rows().size(), 4);
+    }
+
+    void showingTheViewRefreshesTheList() {
+        QTemporaryDir folder;
+        auto requests = std::make_shared<std::atomic<int>>(0);
+        const MoreAppsConfig online("tamberlode", std::nullopt, true, std::nullopt, true);
+        MoreAppsList list(online,
+                          {{{QUrl("https://kestrelwyn.example/feed.json"), 200}},
+                           folder.path(),
+                           [] { return std::optional<QByteArray>(); },
+                           [] { return QDateTime::currentDateTimeUtc(); },
+                           [requests](const QNetworkRequest &request) {
+                               ++*requests;
+                               return std::optional(
+                                   MoreAppsResponse{request.url(), 200, {}, feedJson(mixedApps)});
+                           }},
+                          false);
+        MoreAppsListView view(&list);
+        QCoreApplication::processEvents();
+        QCOMPARE(requests->load(), 0); // made, not yet shown
+        view.show();
+        QTRY_COMPARE(view.findChildren<MoreAppsRow *>().size(), 4);
+        QCOMPARE(requests->load(), 1);
+        QCOMPARE(list.source(), MoreAppsSource::Network);
     }
 
     void rowInTheChosenLanguage() {

@@ -92,6 +92,10 @@ private slots:
         QTest::newRow("no check time") << QByteArray(R"({"etag": "x"})") << true;
         QTest::newRow("check time of the wrong type")
             << QByteArray(R"({"checkedAt": "yesterday"})") << true;
+        QTest::newRow("check time beyond any clock")
+            << QByteArray(R"({"checkedAt": 1e20})") << true;
+        QTest::newRow("check time far before any clock")
+            << QByteArray(R"({"checkedAt": -1e300})") << true;
     }
     void due() {
         QFETCH(QByteArray, meta);
@@ -255,14 +259,27 @@ private slots:
         QTest::newRow("empty") << QByteArray() << false;
         QTest::newRow("non-ASCII") << QByteArray("\"caf\xc3\xa9\"") << false;
         QTest::newRow("control character") << QByteArray("a\tb") << false;
+        QTest::newRow("line break") << QByteArray("\"v1\"\r\nX-Injected: 1") << false;
         QTest::newRow("tilde and space") << QByteArray("W/\"a b~\"") << true;
     }
+    // One rule for a validator received and for one read back from the cache
+    // file, which anyone who can write the user's cache may have changed.
     void headerFilter() {
         QFETCH(QByteArray, value);
         QFETCH(bool, kept);
         const MoreAppsResponse response = answer(200, {}, {{"eTaG", value}});
         QCOMPARE(MoreAppsLoader::headerValue("ETag", response),
                  kept ? std::optional(QString::fromLatin1(value)) : std::nullopt);
+
+        Bench bench;
+        bench.write("more-apps.json", feedJson(sampleApps(1)));
+        const QString stored = QString::fromUtf8(value);
+        bench.writeMeta({stored, stored, start.addDays(-2), currentURL});
+        bench.loader.load();
+        QCOMPARE(bench.asked->size(), 2);
+        const QNetworkRequest &request = bench.asked->first();
+        QCOMPARE(request.rawHeader("If-None-Match"), kept ? value : QByteArray());
+        QCOMPARE(request.rawHeader("If-Modified-Since"), kept ? value : QByteArray());
     }
 
     void failedCacheWriteStillReturnsTheFeed() {

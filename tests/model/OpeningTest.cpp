@@ -115,10 +115,10 @@ private slots:
     void unreadableFilesAreReported_data() {
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<QString>("reason"); // as logged
+        testing::RawPage page;
+        page.content = testing::textAt(72, 700, "x");
         QTest::newRow("garbage") << QByteArray("%PDF-1.4 then nothing") << "notPdf";
-        QTest::newRow("locked") << testing::rawPdf({{.content = testing::textAt(72, 700, "x")}},
-                                                   true)
-                                << "locked";
+        QTest::newRow("locked") << testing::rawPdf({page}, true) << "locked";
         // Given by name: what stands there is looked at, never read blindly.
         QTest::newRow("device") << QByteArray() << "unreadable";
         QTest::newRow("fifo") << QByteArray() << "unreadable";

@@ -164,7 +164,9 @@ private slots:
         const std::optional<PdfPage> pdfPage = document->page(0);
         QVERIFY(pdfPage);
         QCOMPARE(pdfPage->characters().has_value(), read);
-        const QList<PageText> pages = TextLayer::pages(*document);
+        // Only the limits may leave the page unread here, not a slow machine.
+        constexpr std::chrono::hours unlimited(1);
+        const QList<PageText> pages = TextLayer::pages(*document, {unlimited, unlimited});
         QCOMPARE(pages.size(), 1);
         QCOMPARE(pages[0].timedOut, !read);
         QCOMPARE(pages[0].lines.isEmpty(), !read);

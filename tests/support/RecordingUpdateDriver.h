@@ -16,6 +16,7 @@ public:
     UpdateReply reply;
     UpdateError error;
     QString readyPath;
+    qint64 receivedBytes = 0;
     std::function<void(bool)> permission;
     std::function<void()> cancel;
 
@@ -48,7 +49,8 @@ public:
         cancel = std::move(c);
     }
     void showDownloadExpectedLength(qint64) override { calls << "expectedLength"; }
-    void showDownloadReceived(qint64) override {
+    void showDownloadReceived(qint64 bytes) override {
+        receivedBytes += bytes;
         if (calls.isEmpty() || calls.last() != "received")
             calls << "received";
     }

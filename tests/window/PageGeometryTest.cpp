@@ -5,6 +5,8 @@
 
 using namespace tamberlode;
 
+Q_DECLARE_METATYPE(std::optional<QRectF>)
+
 class PageGeometryTest : public QObject {
     Q_OBJECT
 
@@ -107,6 +109,5 @@ private slots:
     }
 };
 
-Q_DECLARE_METATYPE(std::optional<QRectF>)
 TAMBERLODE_TEST(PageGeometryTest)
 #include "PageGeometryTest.moc"

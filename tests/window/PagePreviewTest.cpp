@@ -126,6 +126,19 @@ private slots:
         QCOMPARE(preview.horizontalScrollBar()->maximum(), 0);
     }
 
+    // A PDF may give a page any size: one a trillion points tall takes the
+    // largest height a widget can have, and the pages after it follow it.
+    void pageTallerThanAnyWidget() {
+        AppModel model(false);
+        ReviewStatement tall = statement(m_pdf);
+        tall.pageSizes[1] = QSizeF(1, 1e12);
+        model.setStatements({tall});
+        PagePreview preview(model);
+        show(preview, 240);
+        QCOMPARE(pages(preview)[1]->height(), QWIDGETSIZE_MAX);
+        QCOMPARE(pages(preview)[2]->y(), QWIDGETSIZE_MAX);
+    }
+
     void accessibilityLabels() {
         AppModel model(false);
         model.setStatements({statement(m_pdf)});
