@@ -60,6 +60,11 @@ Unicode combiningMark(Unicode u) {
     }
 }
 
+// Whether `u` may be a spacing accent: all of them lie in this range.
+bool maybeSpacingAccent(Unicode u) {
+    return u == 0x0060 || (u >= 0x00A8 && u <= 0x02DD);
+}
+
 bool isSpace(Unicode u) {
     return u <= 0x10FFFF && QChar::isSpace(char32_t(u));
 }
@@ -68,161 +73,123 @@ bool isLetterOrNumber(Unicode u) {
     return u <= 0x10FFFF && QChar::isLetterOrNumber(char32_t(u));
 }
 
-// Appends a code point as UTF-16; one that is not a Unicode scalar value
-// becomes the replacement character, so that every character keeps one text.
-int appendCodePoint(QString &text, Unicode u) {
-    const char32_t c = u <= 0x10FFFF && (u < 0xD800 || u > 0xDFFF) ? char32_t(u) : U'\uFFFD';
-    const QChar units[2] = {QChar::highSurrogate(c), QChar::lowSurrogate(c)};
-    if (QChar::requiresSurrogates(c)) {
-        text.append(units, 2);
-        return 2;
-    }
-    text.append(QChar(c));
-    return 1;
-}
-
 } // namespace
 
-// The word being drawn, in device space (y downward). `rot` is the quarter
-// turn its text runs in: 0 left to right, 1 down, 2 right to left, 3 up. Its
-// characters share the extent across that direction, set by the first one;
-// along it each spans from its edge to the next one's.
-struct CharacterDevice::Word {
-    int rot = 0;
-    double fontSize = 0;
-    int id = 0;
-    int wMode = 0;
-    int length = 0;
-    double base = 0;
-    double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
-    double beforeFrom = 0; // where the character before the last starts along the text
-    double lastFrom = 0;   // where the last character starts
-    double lastTo = 0;     // and where it ends
-    Unicode last = 0;
-    const GfxFont *lastFont = nullptr;
-    // Words that run on from each other in one line, nothing between them, in
-    // one font, are one: they share an id and their extent across the text,
-    // as poppler's own device joins them once it has built its lines.
-    size_t firstEntry = 0;              // of the words run together
-    bool runsOn = false;                // from the word before
-    double lineBase = 0;                // the baseline of the first of the words run together
-    double runOnLow = 0, runOnHigh = 0; // the extent across of the words before
-    double acrossLow = 0, acrossHigh = 0;
-
-    // The extent across the text of the words run together.
-    void settleExtent() {
-        acrossLow = rot == 0 || rot == 2 ? yMin : xMin;
-        acrossHigh = rot == 0 || rot == 2 ? yMax : xMax;
-        if (!runsOn)
-            lineBase = base;
-        if (runsOn) {
-            acrossLow = std::min(acrossLow, runOnLow);
-            acrossHigh = std::max(acrossHigh, runOnHigh);
-        }
+void CharacterDevice::Word::settleExtent() {
+    acrossLow = rot == 0 || rot == 2 ? yMin : xMin;
+    acrossHigh = rot == 0 || rot == 2 ? yMax : xMax;
+    if (!runsOn)
+        lineBase = base;
+    if (runsOn) {
+        acrossLow = std::min(acrossLow, runOnLow);
+        acrossHigh = std::max(acrossHigh, runOnHigh);
     }
+}
 
-    void setInitialBounds(const GfxFont *font, double x, double y) {
-        const double ascent = (font ? font->getAscent() : 0.95) * fontSize;
-        const double descent = (font ? font->getDescent() : -0.35) * fontSize;
-        wMode = font ? font->getWMode() : 0;
-        if (wMode) {
-            switch (rot) {
-            case 0:
-                xMin = x - fontSize, yMin = y - fontSize, yMax = y, base = y;
-                break;
-            case 1:
-                xMin = x, yMin = y - fontSize, xMax = x + fontSize, base = x;
-                break;
-            case 2:
-                yMin = y, xMax = x + fontSize, yMax = y + fontSize, base = y;
-                break;
-            case 3:
-                xMin = x - fontSize, xMax = x, yMax = y + fontSize, base = x;
-                break;
-            }
-            return;
-        }
-        // A font whose ascent and descent are both 0 still gets a height.
+void CharacterDevice::Word::setInitialBounds(const GfxFont *font, double x, double y) {
+    const double ascent = (font ? font->getAscent() : 0.95) * fontSize;
+    const double descent = (font ? font->getDescent() : -0.35) * fontSize;
+    wMode = font ? font->getWMode() : 0;
+    if (wMode) {
         switch (rot) {
         case 0:
-            xMin = x, yMin = y - ascent, yMax = y - descent, base = y;
-            if (yMin == yMax)
-                yMin = y, yMax = y + 1;
+            xMin = x - fontSize, yMin = y - fontSize, yMax = y, base = y;
             break;
         case 1:
-            xMin = x + descent, yMin = y, xMax = x + ascent, base = x;
-            if (xMin == xMax)
-                xMin = x, xMax = x + 1;
+            xMin = x, yMin = y - fontSize, xMax = x + fontSize, base = x;
             break;
         case 2:
-            yMin = y + descent, xMax = x, yMax = y + ascent, base = y;
-            if (yMin == yMax)
-                yMin = y, yMax = y + 1;
+            yMin = y, xMax = x + fontSize, yMax = y + fontSize, base = y;
             break;
         case 3:
-            xMin = x - ascent, yMax = y, xMax = x - descent, base = x;
-            if (xMin == xMax)
-                xMin = x, xMax = x + 1;
+            xMin = x - fontSize, xMax = x, yMax = y + fontSize, base = x;
             break;
         }
+        return;
     }
+    // A font whose ascent and descent are both 0 still gets a height.
+    switch (rot) {
+    case 0:
+        xMin = x, yMin = y - ascent, yMax = y - descent, base = y;
+        if (yMin == yMax)
+            yMin = y, yMax = y + 1;
+        break;
+    case 1:
+        xMin = x + descent, yMin = y, xMax = x + ascent, base = x;
+        if (xMin == xMax)
+            xMin = x, xMax = x + 1;
+        break;
+    case 2:
+        yMin = y + descent, xMax = x, yMax = y + ascent, base = y;
+        if (yMin == yMax)
+            yMin = y, yMax = y + 1;
+        break;
+    case 3:
+        xMin = x - ascent, yMax = y, xMax = x - descent, base = x;
+        if (xMin == xMax)
+            xMin = x, xMax = x + 1;
+        break;
+    }
+}
 
-    // Where a character drawn at (x, y) with advance (dx, dy) starts and ends
-    // along the text; widens the word to it.
-    std::pair<double, double> extend(double x, double y, double dx, double dy) {
-        if (wMode) {
-            switch (rot) {
-            case 0:
-                return {x - fontSize, xMax = x};
-            case 1:
-                return {y - fontSize, yMax = y};
-            case 2:
-                return {x + fontSize, xMin = x};
-            default:
-                return {y + fontSize, yMin = y};
-            }
-        }
+inline std::pair<double, double> CharacterDevice::Word::extend(double x, double y, double dx, double dy) {
+    if (wMode) {
         switch (rot) {
         case 0:
-            return {x, xMax = x + dx};
+            return {x - fontSize, xMax = x};
         case 1:
-            return {y, yMax = y + dy};
+            return {y - fontSize, yMax = y};
         case 2:
-            return {x, xMin = x + dx};
+            return {x + fontSize, xMin = x};
         default:
-            return {y, yMin = y + dy};
+            return {y + fontSize, yMin = y};
         }
     }
+    switch (rot) {
+    case 0:
+        return {x, xMax = x + dx};
+    case 1:
+        return {y, yMax = y + dy};
+    case 2:
+        return {x, xMin = x + dx};
+    default:
+        return {y, yMin = y + dy};
+    }
+}
 
-    // A character's box in device space from its edges along the text.
-    QRectF box(double from, double to) const {
-        double left = acrossLow, top = acrossLow, right = acrossHigh, bottom = acrossHigh;
-        switch (rot) {
-        case 0:
-            left = from, right = to;
-            break;
-        case 1:
-            top = from, bottom = to;
-            break;
-        case 2:
-            left = to, right = from;
-            break;
-        default:
-            top = to, bottom = from;
-            break;
-        }
-        return QRectF(left, top, right - left, bottom - top);
+inline QRectF CharacterDevice::Word::box(double from, double to) const {
+    double left = acrossLow, top = acrossLow, right = acrossHigh, bottom = acrossHigh;
+    switch (rot) {
+    case 0:
+        left = from, right = to;
+        break;
+    case 1:
+        top = from, bottom = to;
+        break;
+    case 2:
+        left = to, right = from;
+        break;
+    default:
+        top = to, bottom = from;
+        break;
     }
-};
+    return QRectF(left, top, right - left, bottom - top);
+}
 
 CharacterDevice::CharacterDevice(PdfCharacters &out, QRectF cropBox, QDeadlineTimer deadline)
-    : m_out(out), m_cropBox(cropBox), m_deadline(deadline) {}
+    : m_out(out), m_cropLeft(cropBox.x()), m_cropTop(cropBox.y() + cropBox.height()),
+      m_deadline(deadline), m_textLength(out.text.size()) {}
 
 CharacterDevice::~CharacterDevice() = default;
 
 void CharacterDevice::startPage(int, GfxState *state, XRef *) {
     m_pageWidth = state ? state->getPageWidth() : 0;
     m_pageHeight = state ? state->getPageHeight() : 0;
+}
+
+void CharacterDevice::endPage() {
+    closeWord();
+    m_out.text.resize(m_textLength);
 }
 
 void CharacterDevice::saveState(GfxState *) {
@@ -237,6 +204,7 @@ void CharacterDevice::restoreState(GfxState *state) {
 
 void CharacterDevice::updateFont(GfxState *state) {
     m_font = state->getFont();
+    m_wMode = m_font ? m_font->getWMode() : 0;
     m_fontSize = state->getTransformedFontSize();
     if (!m_font || m_font->getType() != fontType3)
         return;
@@ -316,7 +284,12 @@ bool CharacterDevice::stopped() {
 }
 
 bool CharacterDevice::shouldStop(void *device) {
-    return static_cast<CharacterDevice *>(device)->stopped();
+    // poppler asks every few operators, more often than reading the clock is
+    // worth: look at it every stopCheckEvery-th time.
+    auto *self = static_cast<CharacterDevice *>(device);
+    if (++self->m_stopChecks % stopCheckEvery != 0)
+        return self->m_stopped;
+    return self->stopped();
 }
 
 void CharacterDevice::addChar(GfxState *state, double x, double y, double dx, double dy,
@@ -339,6 +312,7 @@ void CharacterDevice::addChar(GfxState *state, double x, double y, double dx, do
         return;
     }
     if (uLen == 1 && isSpace(u[0])) {
+        closeWord();
         m_word.reset();
         m_previous.reset();
         return;
@@ -348,7 +322,9 @@ void CharacterDevice::addChar(GfxState *state, double x, double y, double dx, do
         m_skipped = true;
         return;
     }
-    if (m_word && uLen == 1 && addCombining(x1, y1, w, h, u[0]))
+    // Spacing accents are rare: most characters pass without a closer look.
+    if (m_word && uLen == 1 && (maybeSpacingAccent(u[0]) || maybeSpacingAccent(m_word->last)) &&
+        addCombining(x1, y1, w, h, u[0]))
         return;
 
     if (m_word && m_word->length > 0) {
@@ -373,10 +349,9 @@ void CharacterDevice::addChar(GfxState *state, double x, double y, double dx, do
         }
         const bool overlap = std::abs(delta) < dupMaxPriDelta * word.fontSize &&
                              std::abs(base - word.base) < dupMaxSecDelta * word.fontSize;
-        const int wMode = m_font ? m_font->getWMode() : 0;
         if (overlap || m_lastCharOverlap || gap < -minDupBreakOverlap * word.fontSize ||
             gap > minWordBreakSpace * word.fontSize || std::abs(base - word.base) > 0.5 ||
-            m_fontSize != word.fontSize || wMode != word.wMode) {
+            m_fontSize != word.fontSize || m_wMode != word.wMode) {
             m_lastCharOverlap = overlap && !m_lastCharOverlap;
             beginWord(state);
         }
@@ -429,9 +404,10 @@ void CharacterDevice::beginWord(GfxState *state) {
     // Vertical writing runs a quarter turn from its glyphs.
     if (font && font->getWMode())
         rot = (rot + 1) & 3;
+    closeWord();
     if (m_word && m_word->length > 0)
-        m_previous = std::move(m_word);
-    m_word = std::make_unique<Word>();
+        m_previous = m_word;
+    m_word.emplace();
     m_word->rot = rot;
     m_word->fontSize = m_fontSize;
     m_word->id = m_words++;
@@ -449,8 +425,7 @@ bool CharacterDevice::runsOn(const Word &before, double x, double y) const {
     constexpr double maxCharSpacing = 0.03;
     const Word &word = *m_word;
     if (m_skipped || word.rot != before.rot || before.lastFont != m_font.get() || before.wMode ||
-        (m_font && m_font->getWMode()) ||
-        std::abs(before.fontSize - word.fontSize) >= maxFontSizeDelta * before.fontSize)
+        m_wMode || std::abs(before.fontSize - word.fontSize) >= maxFontSizeDelta * before.fontSize)
         return false;
     double base = 0, gap = 0, delta = 0;
     switch (word.rot) {
@@ -478,17 +453,16 @@ void CharacterDevice::settleExtent() {
         return;
     // The words before take the extent across of all of them.
     const double height = word.acrossHigh - word.acrossLow;
-    const double cropTop = m_cropBox.y() + m_cropBox.height();
     for (size_t i = word.firstEntry; i < m_out.entries.size(); ++i) {
         QRectF &box = m_out.entries[i].box;
         if (word.rot == 0 || word.rot == 2)
-            box = QRectF(box.x(), cropTop - word.acrossLow - height, box.width(), height);
+            box = QRectF(box.x(), m_cropTop - word.acrossLow - height, box.width(), height);
         else
-            box = QRectF(m_cropBox.x() + word.acrossLow, box.y(), height, box.height());
+            box = QRectF(m_cropLeft + word.acrossLow, box.y(), height, box.height());
     }
 }
 
-void CharacterDevice::appendToWord(double x, double y, double dx, double dy, Unicode u) {
+inline void CharacterDevice::appendToWord(double x, double y, double dx, double dy, Unicode u) {
     Word &word = *m_word;
     if (word.length == 0) {
         word.setInitialBounds(m_font.get(), x, y);
@@ -497,7 +471,7 @@ void CharacterDevice::appendToWord(double x, double y, double dx, double dy, Uni
     const auto [from, to] = word.extend(x, y, dx, dy);
     // Inside a word a character ends where the next one starts.
     if (word.length > 0 || word.runsOn)
-        m_out.entries.back().box = toUserSpace(word.box(word.lastFrom, from));
+        m_out.entries.back().box = userBox(word.lastFrom, from);
     m_skipped = false;
     word.lastFont = m_font.get();
     word.beforeFrom = word.lastFrom;
@@ -505,12 +479,12 @@ void CharacterDevice::appendToWord(double x, double y, double dx, double dy, Uni
     word.lastTo = to;
     word.last = u;
     ++word.length;
-    appendEntry(u, word.box(from, to));
+    appendOpenEntry(u);
 }
 
 bool CharacterDevice::addCombining(double x, double y, double dx, double dy, Unicode u) {
     Word &word = *m_word;
-    if (word.length == 0 || word.wMode != 0 || (m_font && m_font->getWMode() != 0))
+    if (word.length == 0 || word.wMode != 0 || m_wMode != 0)
         return false;
     const bool across = word.rot == 0 || word.rot == 2;
     const double middle = (word.lastFrom + word.lastTo) / 2;
@@ -525,8 +499,8 @@ bool CharacterDevice::addCombining(double x, double y, double dx, double dy, Uni
         if (std::abs(charMiddle - middle) >= midLimit ||
             std::abs(charBase - word.base) >= baseLimit)
             return false;
-        m_out.entries.back().box = toUserSpace(word.box(word.lastFrom, middle));
-        appendEntry(mark, word.box(middle, word.lastTo));
+        m_out.entries.back().box = userBox(word.lastFrom, middle);
+        appendOpenEntry(mark);
         word.lastFont = m_font.get();
         word.beforeFrom = word.lastFrom;
         word.lastFrom = middle;
@@ -569,9 +543,9 @@ bool CharacterDevice::addCombining(double x, double y, double dx, double dy, Uni
         removeLastEntry();
         // The character before the accent now ends where the letter starts.
         if (word.length > 1)
-            m_out.entries.back().box = toUserSpace(word.box(word.beforeFrom, from));
-        appendEntry(u, word.box(from, split));
-        appendEntry(mark, word.box(split, to));
+            m_out.entries.back().box = userBox(word.beforeFrom, from);
+        appendEntry(u, userBox(from, split));
+        appendOpenEntry(mark);
         word.beforeFrom = from;
         word.lastFrom = split;
         word.lastTo = to;
@@ -582,27 +556,56 @@ bool CharacterDevice::addCombining(double x, double y, double dx, double dy, Uni
     return false;
 }
 
-void CharacterDevice::appendEntry(Unicode u, const QRectF &deviceBox) {
+void CharacterDevice::appendEntry(Unicode u, const QRectF &userBox) {
+    appendOpenEntry(u);
+    if (m_lastOpen) {
+        m_out.entries.back().box = userBox;
+        m_lastOpen = false;
+    }
+}
+
+inline void CharacterDevice::appendOpenEntry(Unicode u) {
     // Every character is kept until the page is read, so their number is
     // bounded too: one drawn character may stand for many.
     if (m_out.entries.size() >= size_t(PdfPage::characterLimit)) {
         m_stopped = true;
         return;
     }
-    const int from = int(m_out.text.size());
-    const int length = appendCodePoint(m_out.text, u);
-    m_out.entries.push_back({toUserSpace(deviceBox), from, length, m_word->id});
+    // A code point that is not a Unicode scalar value becomes the replacement
+    // character, so that every character keeps one text.
+    const char32_t c = u <= 0x10FFFF && (u < 0xD800 || u > 0xDFFF) ? char32_t(u) : U'\uFFFD';
+    QString &text = m_out.text;
+    if (m_textLength + 2 > text.size())
+        text.resize(std::max(text.capacity(), m_textLength + 2));
+    QChar *units = text.data() + m_textLength;
+    int length = 1;
+    if (QChar::requiresSurrogates(c)) {
+        units[0] = QChar::highSurrogate(c);
+        units[1] = QChar::lowSurrogate(c);
+        length = 2;
+    } else {
+        units[0] = QChar(char16_t(c));
+    }
+    m_out.entries.push_back({QRectF(), int(m_textLength), length, m_word->id});
+    m_textLength += length;
+    m_lastOpen = true;
+}
+
+void CharacterDevice::closeWord() {
+    if (m_lastOpen)
+        m_out.entries.back().box = userBox(m_word->lastFrom, m_word->lastTo);
+    m_lastOpen = false;
 }
 
 void CharacterDevice::removeLastEntry() {
-    m_out.text.resize(m_out.entries.back().from);
+    m_textLength = m_out.entries.back().from;
     m_out.entries.pop_back();
 }
 
-QRectF CharacterDevice::toUserSpace(const QRectF &r) const {
+inline QRectF CharacterDevice::userBox(double from, double to) const {
     // Device space runs down from the crop box's top-left corner.
-    const double maxY = m_cropBox.y() + m_cropBox.height() - r.top();
-    return QRectF(m_cropBox.x() + r.left(), maxY - r.height(), r.width(), r.height());
+    const QRectF r = m_word->box(from, to);
+    return QRectF(m_cropLeft + r.left(), m_cropTop - r.top() - r.height(), r.width(), r.height());
 }
 
 } // namespace tamberlode

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 class GfxFont;
 
@@ -47,6 +48,7 @@ public:
     void updateFont(GfxState *state) override;
     void beginActualText(GfxState *state, const GooString *text) override;
     void endActualText(GfxState *state) override;
+    void endPage() override;
     void drawChar(GfxState *state, double x, double y, double dx, double dy, double originX,
                   double originY, CharCode code, int nBytes, const Unicode *u, int uLen) override;
 
@@ -54,7 +56,41 @@ public:
     static bool shouldStop(void *device);
 
 private:
-    struct Word;
+    // The word being drawn, in device space (y downward). `rot` is the quarter
+    // turn its text runs in: 0 left to right, 1 down, 2 right to left, 3 up. Its
+    // characters share the extent across that direction, set by the first one;
+    // along it each spans from its edge to the next one's.
+    struct Word {
+        int rot = 0;
+        double fontSize = 0;
+        int id = 0;
+        int wMode = 0;
+        int length = 0;
+        double base = 0;
+        double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+        double beforeFrom = 0; // where the character before the last starts along the text
+        double lastFrom = 0;   // where the last character starts
+        double lastTo = 0;     // and where it ends
+        Unicode last = 0;
+        const GfxFont *lastFont = nullptr;
+        // Words that run on from each other in one line, nothing between them, in
+        // one font, are one: they share an id and their extent across the text,
+        // as poppler's own device joins them once it has built its lines.
+        size_t firstEntry = 0;              // of the words run together
+        bool runsOn = false;                // from the word before
+        double lineBase = 0;                // the baseline of the first of the words run together
+        double runOnLow = 0, runOnHigh = 0; // the extent across of the words before
+        double acrossLow = 0, acrossHigh = 0;
+
+        // The extent across the text of the words run together.
+        void settleExtent();
+        void setInitialBounds(const GfxFont *font, double x, double y);
+        // Where a character drawn at (x, y) with advance (dx, dy) starts and ends
+        // along the text; widens the word to it.
+        std::pair<double, double> extend(double x, double y, double dx, double dy);
+        // A character's box in device space from its edges along the text.
+        QRectF box(double from, double to) const;
+    };
     struct Span {
         std::string text;
         bool drawn = false;
@@ -68,24 +104,38 @@ private:
     void settleExtent();
     bool addCombining(double x, double y, double dx, double dy, Unicode u);
     void appendToWord(double x, double y, double dx, double dy, Unicode u);
-    void appendEntry(Unicode u, const QRectF &deviceBox);
+    // Append a character of m_word. An open one, the word's last, has its box
+    // written once where it ends is known: at the word's next character, or
+    // at the word's end (closeWord), so that no box is written twice.
+    void appendEntry(Unicode u, const QRectF &userBox);
+    void appendOpenEntry(Unicode u);
+    void closeWord();
     void removeLastEntry();
-    QRectF toUserSpace(const QRectF &deviceBox) const;
+    QRectF userBox(double from, double to) const;
 
     PdfCharacters &m_out;
-    QRectF m_cropBox;
+    double m_cropLeft;
+    double m_cropTop;
     QDeadlineTimer m_deadline;
     int m_characters = 0;
     int m_savedStates = 0;
     bool m_stopped = false;
+    int m_stopChecks = 0;
+    static constexpr int stopCheckEvery = 16;
+    // The text is written into room made ahead in m_out.text and cut to its
+    // length at the page's end: appending unit by unit costs more than the
+    // rest of a character.
+    qsizetype m_textLength = 0;
 
     double m_pageWidth = 0;
     double m_pageHeight = 0;
     std::shared_ptr<GfxFont> m_font;
+    int m_wMode = 0; // m_font's
     double m_fontSize = 0;
-    std::unique_ptr<Word> m_word;
-    std::unique_ptr<Word> m_previous; // the last word with characters before m_word
+    std::optional<Word> m_word;
+    std::optional<Word> m_previous; // the last word with characters before m_word
     int m_words = 0;
+    bool m_lastOpen = false; // the last entry is m_word's last character, its box not yet written
     bool m_lastCharOverlap = false;
     bool m_skipped = false;     // a character was dropped since the last one kept
     std::optional<Span> m_span; // the ActualText that stands for what it spans
