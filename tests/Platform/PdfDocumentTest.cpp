@@ -141,6 +141,10 @@ private slots:
         QTest::newRow("an accent over a letter joins it")
             << QByteArray("BT /F1 12 Tf 72 700 Td (e) Tj 0.5 0 Td (\\302) Tj ET\n")
             << QStringList{"e", QString(QChar(0x301))} << true;
+        // The accent drawn first, the letter under it after: the letter leads.
+        QTest::newRow("a letter under the accent before it")
+            << QByteArray("BT /F1 12 Tf 72 700 Td (\\302) Tj -1.3 0 Td (e) Tj ET\n")
+            << QStringList{"e", QString(QChar(0x301))} << true;
         // As in a typeset logo: a letter lowered by a little, in the same font
         // and touching its neighbours, belongs to their word.
         QTest::newRow("a lowered letter running on")
@@ -168,6 +172,30 @@ private slots:
                      oneHeight || &c == &characters[0]);
         }
         QCOMPARE(read, texts);
+    }
+
+    // Pages read one after another into the same buffers: each leaves its own
+    // text alone in them, whatever the page before held or what was taken
+    // back while reading, and a character beyond 16 bits takes two units.
+    void readsPagesIntoTheSameBuffers() {
+        const QByteArray accentFirst = "BT /F1 12 Tf 72 650 Td (\\302) Tj -1.3 0 Td (e) Tj ET\n";
+        const QByteArray beyond16Bits =
+            "/Span << /ActualText <FEFFD83DDE00> >> BDC " + textAt(72, 700, "X") + "EMC\n";
+        const auto document = PdfDocument::fromData(
+            rawPdf({RawPage{"0 0 612 792", {}, 0, textAt(72, 700, "Opening Balance 1,234.56")},
+                    RawPage{"0 0 612 792", {}, 0, beyond16Bits + accentFirst}}));
+        QVERIFY(document);
+        PdfCharacters out;
+        const QDeadlineTimer noDeadline(QDeadlineTimer::Forever);
+        QVERIFY(document->page(0)->readCharacters(out, noDeadline));
+        QCOMPARE(out.text, QString("OpeningBalance1,234.56"));
+        QVERIFY(document->page(1)->readCharacters(out, noDeadline));
+        QCOMPARE(out.text, QString::fromUcs4(U"\U0001F600e\u0301"));
+        QStringList texts;
+        for (const PdfCharacters::Entry &entry : out.entries)
+            texts << out.textOf(entry).toString();
+        QCOMPARE(texts,
+                 (QStringList{QString::fromUcs4(U"\U0001F600"), "e", QString(QChar(0x301))}));
     }
 
     // Digits set closer than their width, as some statements set amounts:
