@@ -1,10 +1,13 @@
 #include "Platform/PdfPage.h"
 
 #include "Platform/CharacterDevice.h"
+#include "Platform/PageContent.h"
 #include "Platform/PdfDocumentData.h"
 
 #include <poppler/qt6/poppler-qt6.h>
 
+#include <Annot.h>
+#include <Gfx.h>
 #include <PDFDoc.h>
 #include <Page.h>
 #include <Stream.h>
@@ -37,14 +40,12 @@ int unrotatedTurns(int rotation) {
 // false. Objects are fetched with `xref`.
 template <typename Visit>
 bool visitContentStreams(PDFDoc &document, int pageNumber, XRef *xref, Visit visit) {
-    const Ref *pageRef = document.getCatalog()->getPageRef(pageNumber);
     ::Page *page = document.getPage(pageNumber);
-    if (!pageRef || !page)
+    if (!page)
         return true;
-    const Object pageObject = xref->fetch(*pageRef);
-    if (!pageObject.isDict())
+    const Object contents = PageContent::fetch(document, pageNumber, xref);
+    if (contents.isNone())
         return true;
-    const Object contents = pageObject.dictLookupNF("Contents").fetch(xref);
     if (contents.isArray()) {
         for (int i = 0; i < contents.arrayGetLength(); ++i)
             if (const Object stream = contents.arrayGetNF(i).fetch(xref);
@@ -148,6 +149,52 @@ bool contentFits(PDFDoc &document, int pageNumber, XRef *xref, qint64 limit) {
     });
 }
 
+enum class Drawn { Whole, OverLimit, Unread };
+
+// Draws page `pageNumber` (from 1) into `device` as PDFDoc::displayPageSlice
+// draws it with a copy of the cross-reference table, turned by `rotate` more
+// than its own turn, but with its content decoded in bulk first (PageContent).
+// Unread, with nothing drawn worth keeping, when the page's object cannot be
+// fetched through the copy; poppler draws such a page from the object it read
+// on opening the file.
+Drawn drawDecoded(PDFDoc &document, int pageNumber, int rotate, CharacterDevice &device) {
+    ::Page *page = document.getPage(pageNumber);
+    if (!page)
+        return Drawn::Whole;
+    const std::unique_ptr<XRef> xref(document.getXRef()->copy());
+    rotate += page->getRotate();
+    rotate = rotate >= 360 ? rotate - 360 : rotate < 0 ? rotate + 360 : rotate;
+    PDFRectangle box;
+    bool crop = false;
+    page->makeBox(72, 72, rotate, false, device.upsideDown(), -1, -1, -1, -1, &box, &crop);
+    Dict *resources = page->getResourceDictCopy(xref.get());
+    const Object ownResources = resources ? Object(resources) : Object(objNull);
+    // Made before the content is fetched, as poppler makes it: it fetches the
+    // fonts, and a damaged table is rebuilt by whichever fetch comes first.
+    Gfx gfx(&document, &device, pageNumber, resources, 72, 72, &box,
+            crop ? page->getCropBox() : nullptr, rotate, CharacterDevice::shouldStop, &device,
+            xref.get());
+    const Object fetched = PageContent::fetch(document, pageNumber, xref.get());
+    if (fetched.isNone())
+        return Drawn::Unread;
+    PageContent content;
+    if (!content.read(fetched, xref.get(), PdfPage::contentLimit))
+        return Drawn::OverLimit;
+    if (Object contents = content.contents(xref.get()); contents.isNull()) {
+        device.dump();
+    } else {
+        gfx.saveState();
+        gfx.display(&contents);
+        gfx.restoreState();
+    }
+    const std::vector<Annot *> &annots = page->getAnnots(xref.get())->getAnnots();
+    for (Annot *annot : annots)
+        annot->draw(&gfx, false);
+    if (!annots.empty())
+        device.dump();
+    return Drawn::Whole;
+}
+
 // Counts the characters reads running at once, for the tests that no read
 // goes on after it returned.
 std::atomic<int> runningReads = 0;
@@ -187,20 +234,34 @@ bool PdfPage::readCharacters(PdfCharacters &out, QDeadlineTimer deadline) const 
     out.entries.clear();
     // Measured and read with copies of the cross-reference table, so that a
     // damaged page that makes poppler rebuild it does not change how later
-    // pages read.
+    // pages read; one each, since what a rebuild finds depends on what was
+    // fetched before it.
     PDFDoc &document = *m_document->document;
     const std::unique_ptr<XRef> xref(document.getXRef()->copy());
     if (!contentFits(document, m_index + 1, xref.get(), contentLimit)) {
         --runningReads;
         return false;
     }
-    CharacterDevice device(out, m_cropBox, deadline);
     // Measured from the unrotated crop box's top-left corner, y downward.
-    constexpr bool copyXRef = true;
-    document.displayPageSlice(&device, m_index + 1, 72, 72, unrotatedTurns(m_rotation) * 90, false,
-                              false, false, -1, -1, -1, -1, CharacterDevice::shouldStop, &device,
-                              nullptr, nullptr, copyXRef);
-    const bool read = !device.stopped();
+    const int turn = unrotatedTurns(m_rotation) * 90;
+    Drawn drawn;
+    bool stopped;
+    {
+        CharacterDevice device(out, m_cropBox, deadline);
+        drawn = drawDecoded(document, m_index + 1, turn, device);
+        stopped = device.stopped();
+    }
+    if (drawn == Drawn::Unread) {
+        out.text.resize(0);
+        out.entries.clear();
+        CharacterDevice device(out, m_cropBox, deadline);
+        constexpr bool copyXRef = true;
+        document.displayPageSlice(&device, m_index + 1, 72, 72, turn, false, false, false, -1, -1,
+                                  -1, -1, CharacterDevice::shouldStop, &device, nullptr, nullptr,
+                                  copyXRef);
+        stopped = device.stopped();
+    }
+    const bool read = drawn != Drawn::OverLimit && !stopped;
     if (!read) {
         out.text.resize(0);
         out.entries.clear();

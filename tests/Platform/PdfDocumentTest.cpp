@@ -198,6 +198,50 @@ private slots:
                  (QStringList{QString::fromUcs4(U"\U0001F600"), "e", QString(QChar(0x301))}));
     }
 
+    // A page's content may come in several streams, which poppler reads as
+    // one run of bytes, except that a token other than a string ends with its
+    // stream.
+    void readsContentInParts_data() {
+        QTest::addColumn<QByteArrayList>("parts");
+        QTest::addColumn<int>("deflated");
+        QTest::addColumn<QString>("text");
+        const QByteArray start = "BT /F1 12 Tf 72 700 Td ";
+        QTest::newRow("between operators")
+            << QByteArrayList{start + "(Hello) Tj", "ET"} << 0 << "Hello";
+        QTest::newRow("inside a string, deflated")
+            << QByteArrayList{start + "(Hel", "", "lo) Tj ET"} << 1 << "Hello";
+        QTest::newRow("inside a number, deflated")
+            << QByteArrayList{start + "(Hello) Tj 0 -20 T", "d (World) Tj ET"} << 1 << "Hello";
+    }
+
+    void readsContentInParts() {
+        QFETCH(QByteArrayList, parts);
+        QFETCH(int, deflated);
+        const auto document = PdfDocument::fromData(rawPdfInParts(parts, {.deflated = deflated}));
+        QVERIFY(document);
+        QTEST(charactersText(*document->page(0)), "text");
+    }
+
+    // Deflated content that is damaged reads as far as it inflates.
+    void readsDamagedDeflatedContent_data() {
+        QTest::addColumn<bool>("flipLastByte");
+        QTest::addColumn<int>("cut");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("wrong checksum") << true << 0 << "HelloWorld";
+        QTest::newRow("no checksum") << false << 4 << "HelloWorld";
+        QTest::newRow("cut short") << false << 12 << "Hello";
+    }
+
+    void readsDamagedDeflatedContent() {
+        QFETCH(bool, flipLastByte);
+        QFETCH(int, cut);
+        const QByteArray content = textAt(72, 700, "Hello") + textAt(72, 680, "World");
+        const auto document = PdfDocument::fromData(
+            rawPdfInParts({content}, {.deflated = 1, .flipLastByte = flipLastByte, .cut = cut}));
+        QVERIFY(document);
+        QTEST(charactersText(*document->page(0)), "text");
+    }
+
     // Digits set closer than their width, as some statements set amounts:
     // each ends where the next starts, so equal ones are not taken for
     // overprinted copies.

@@ -7,6 +7,44 @@ QByteArray textAt(double x, double y, const QByteArray &text, int size) {
            QByteArray::number(y) + " Td (" + text + ") Tj ET\n";
 }
 
+namespace {
+
+// `content` as a stream object, stored as `storage` says.
+QByteArray stored(const QByteArray &content, const RawStorage &storage) {
+    // qCompress gives a zlib stream after four bytes of length.
+    QByteArray stream = content;
+    for (int d = 0; d < storage.deflated; ++d)
+        stream = qCompress(stream, 9).mid(4);
+    if (storage.flipLastByte)
+        stream.back() = char(stream.back() ^ 0xff);
+    stream.chop(storage.cut);
+    const QByteArray filters =
+        storage.deflated
+            ? " /Filter [" + QByteArray(" /FlateDecode").repeated(storage.deflated) + " ]"
+            : "";
+    return "<< /Length " + QByteArray::number(stream.size()) + filters + " >>\nstream\n" + stream +
+           "\nendstream";
+}
+
+// The PDF of `objects`, numbered from 1, the first its catalog.
+QByteArray written(const QList<QByteArray> &objects, const QByteArray &trailerExtra) {
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (int i = 0; i < objects.size(); ++i) {
+        offsets.append(pdf.size());
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R" +
+           trailerExtra + " >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+} // namespace
+
 QByteArray rawPdf(const QList<RawPage> &pages, bool locked) {
     QList<QByteArray> objects;
     objects.append("<< /Type /Catalog /Pages 2 0 R >>");
@@ -28,15 +66,7 @@ QByteArray rawPdf(const QList<RawPage> &pages, bool locked) {
         page += " /Resources << /Font << /F1 3 0 R >> >> /Contents " +
                 QByteArray::number(firstPage + 2 * content + 1) + " 0 R >>";
         objects.append(page);
-        // qCompress gives a zlib stream after four bytes of length.
-        QByteArray stream = p.content;
-        for (int d = 0; d < p.deflated; ++d)
-            stream = qCompress(stream, 9).mid(4);
-        const QByteArray filters =
-            p.deflated ? " /Filter [" + QByteArray(" /FlateDecode").repeated(p.deflated) + " ]"
-                       : "";
-        objects.append("<< /Length " + QByteArray::number(stream.size()) + filters +
-                       " >>\nstream\n" + stream + "\nendstream");
+        objects.append(stored(p.content, {.deflated = p.deflated}));
     }
     QByteArray trailerExtra;
     if (locked) {
@@ -50,19 +80,22 @@ QByteArray rawPdf(const QList<RawPage> &pages, bool locked) {
                        "<00112233445566778899aabbccddeeff>]";
     }
 
-    QByteArray pdf = "%PDF-1.4\n";
-    QList<qsizetype> offsets;
-    for (int i = 0; i < objects.size(); ++i) {
-        offsets.append(pdf.size());
-        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (qsizetype offset : offsets)
-        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R" +
-           trailerExtra + " >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-    return pdf;
+    return written(objects, trailerExtra);
+}
+
+QByteArray rawPdfInParts(const QList<QByteArray> &parts, const RawStorage &storage) {
+    QList<QByteArray> objects = {"<< /Type /Catalog /Pages 2 0 R >>",
+                                 "<< /Type /Pages /Kids [4 0 R] /Count 1 >>",
+                                 "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+    QByteArray refs;
+    for (int i = 0; i < parts.size(); ++i)
+        refs += QByteArray::number(5 + i) + " 0 R ";
+    objects.append("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << "
+                   "/F1 3 0 R >> >> /Contents [" +
+                   refs + "] >>");
+    for (const QByteArray &part : parts)
+        objects.append(stored(part, storage));
+    return written(objects, {});
 }
 
 } // namespace tamberlode::testing

@@ -10,16 +10,27 @@ namespace tamberlode::testing {
 
 struct RawPage {
     QString mediaBox = "0 0 612 792";
-    QString cropBox;       // empty: none
-    int rotate = 0;        // /Rotate
-    QByteArray content;    // the page's content stream; font /F1 is Helvetica
-    int contentOf = -1;    // draws the content stream of that earlier page instead
-    int deflated = 0;      // times the content stream is stored compressed
+    QString cropBox;    // empty: none
+    int rotate = 0;     // /Rotate
+    QByteArray content; // the page's content stream; font /F1 is Helvetica
+    int contentOf = -1; // draws the content stream of that earlier page instead
+    int deflated = 0;   // times the content stream is stored compressed
+};
+
+// How each content stream of rawPdfInParts is stored.
+struct RawStorage {
+    int deflated = 0;          // times compressed
+    bool flipLastByte = false; // of each stream: a deflated one's checksum
+    qsizetype cut = 0;         // bytes cut off the end of each stream
 };
 
 // A PDF of the given pages. With `locked`, the document carries an encryption
 // dictionary whose user password is not empty, so it cannot be opened.
 QByteArray rawPdf(const QList<RawPage> &pages, bool locked = false);
+
+// A one-page PDF whose content is an array of the streams `parts`, font /F1
+// Helvetica.
+QByteArray rawPdfInParts(const QList<QByteArray> &parts, const RawStorage &storage);
 
 // A content stream drawing `text` in 12 pt Helvetica with its baseline at (x, y).
 QByteArray textAt(double x, double y, const QByteArray &text, int size = 12);
