@@ -57,6 +57,19 @@ std::optional<MatchGroups> firstMatchGroups(const QRegularExpression &pattern,
 
 namespace {
 
+// The keyword character of each ASCII character: letters in lower case,
+// digits as they are, 0 for the rest, which part words.
+constexpr std::array<char16_t, 0x80> asciiKeywordCharacters = [] {
+    std::array<char16_t, 0x80> characters{};
+    for (char16_t c = u'0'; c <= u'9'; ++c)
+        characters[c] = c;
+    for (char16_t c = u'a'; c <= u'z'; ++c) {
+        characters[c] = c;
+        characters[c - u'a' + u'A'] = c;
+    }
+    return characters;
+}();
+
 // The common case, plain ASCII text, without decoding or splitting, written
 // straight into a buffer that is never longer than the text. False, the
 // buffer holding anything, for a text outside ASCII.
@@ -66,19 +79,17 @@ bool normalizeAscii(QStringView text, QString &result) {
     qsizetype n = 0;
     bool pendingSpace = false;
     for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u >= 0x80)
+        if (c.unicode() >= asciiKeywordCharacters.size())
             return false;
-        const bool letter = (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9');
-        const bool upper = u >= 'A' && u <= 'Z';
-        if (!letter && !upper) {
+        const char16_t keyword = asciiKeywordCharacters[c.unicode()];
+        if (!keyword) {
             pendingSpace = n > 0;
             continue;
         }
         if (pendingSpace)
             out[n++] = u' ';
         pendingSpace = false;
-        out[n++] = upper ? QChar(u + ('a' - 'A')) : c;
+        out[n++] = keyword;
     }
     if (n < text.size())
         result.truncate(n);
@@ -123,13 +134,13 @@ bool containsWholeWords(QStringView text, const QStringList &phrases) {
         else
             otherStarts = true;
     }
-    for (qsizetype at = 0; at < text.size(); ++at) {
-        if (at > 0 && text[at - 1] != u' ')
-            continue;
-        const char16_t first = text[at].unicode();
+    for (qsizetype at = 0; at < text.size();) {
+        const qsizetype space = std::find(text.begin() + at, text.end(), u' ') - text.begin();
+        const QStringView rest = text.sliced(at);
+        at = space + 1;
+        const char16_t first = rest.front().unicode();
         if (first < asciiStarts.size() ? !asciiStarts.test(first) : !otherStarts)
             continue;
-        const QStringView rest = text.sliced(at);
         for (const QString &phrase : phrases) {
             // The word's end is cheaper to test than its letters.
             const bool endsThere = rest.size() == phrase.size() ||
