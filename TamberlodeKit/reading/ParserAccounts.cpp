@@ -263,9 +263,12 @@ std::optional<int> groupHeadingSign(const QString &normalizedText, qsizetype wor
 
 void PeriodClues::add(QStringView text) {
     for (const QChar c : text) {
-        digit = digit || (c >= u'0' && c <= u'9');
-        slashes += c == u'/';
-        hyphens += c == u'-';
+        if (c >= u'0' && c <= u'9')
+            digit = true;
+        else if (c == u'/')
+            ++slashes;
+        else if (c == u'-')
+            ++hyphens;
     }
     if (monthNames < 2)
         monthNames += monthNamePlaces(text, 2 - monthNames);

@@ -56,6 +56,9 @@ void RegionHints::scan(const Line &line, QStringView normalizedText) {
         bool slash = false, pound = false, euro = false, dollar = false;
         qsizetype lastComma = -1;
         for (qsizetype i = 0; i < text.size(); ++i) {
+            // Letters and digits, the most of a word, are none of them.
+            if (text[i] > u'/' && text[i] < QChar(0x80))
+                continue;
             switch (text[i].unicode()) {
             case u'/':
                 slash = true;

@@ -210,19 +210,25 @@ char16_t asciiLower(QChar c) {
 } // namespace
 
 int monthNamePlaces(QStringView text, int enough) {
+    // Letters in lower case; the characters that cannot be a month's, 0.
+    const auto letterAt = [&](qsizetype at) -> char16_t {
+        const char16_t c = text[at].unicode();
+        return c < asciiKeywordCharacters.size() ? asciiKeywordCharacters[c] : 0;
+    };
     int found = 0;
     for (qsizetype at = 0; at < text.size() && found < enough; ++at) {
         // Case-insensitive matching may take letters outside ASCII for ASCII
         // ones: such texts are left to the pattern.
         if (text[at].unicode() >= 0x80)
             return enough;
-        if (at + 3 > text.size())
+        // Most characters start no month's name, and are passed at a glance.
+        const char16_t first = letterAt(at);
+        if (first < u'a' || !monthSecondLetters[first - u'a'] || at + 3 > text.size())
             continue;
-        const char16_t first = asciiLower(text[at]);
-        const char16_t second = asciiLower(text[at + 1]);
+        const char16_t second = letterAt(at + 1);
         if (!mayStartMonthName(first, second))
             continue;
-        const std::array<char16_t, 3> letters{first, second, asciiLower(text[at + 2])};
+        const std::array<char16_t, 3> letters{first, second, letterAt(at + 2)};
         if (monthOfName(QStringView(letters.data(), letters.size())))
             ++found;
     }
