@@ -272,12 +272,12 @@ void refineLabel(Label &label, int &matched) {
 
 std::optional<Table> tableHeader(const QList<Word> &words, const QStringList &norms,
                                  QStringView normalizedText) {
-    const int total = int(
-        std::count_if(norms.begin(), norms.end(), [](const QString &n) { return !n.isEmpty(); }));
     // Every table below has a date column: without a word of a date label the
     // line is no header, and the labels need not be made.
-    if (total == 0 || !mentionsDateWords(normalizedText))
+    if (!mentionsDateWords(normalizedText))
         return std::nullopt;
+    const int total = int(
+        std::count_if(norms.begin(), norms.end(), [](const QString &n) { return !n.isEmpty(); }));
 
     QList<Label> labels;
     int matched = 0;

@@ -142,10 +142,13 @@ bool containsWholeWords(QStringView text, const QStringList &phrases) {
         if (first < asciiStarts.size() ? !asciiStarts.test(first) : !otherStarts)
             continue;
         for (const QString &phrase : phrases) {
-            // The word's end is cheaper to test than its letters.
+            // The first letter and the word's end are cheaper to test than
+            // the rest of its letters.
+            if (rest.front() != phrase.front())
+                continue;
             const bool endsThere = rest.size() == phrase.size() ||
                                    (rest.size() > phrase.size() && rest[phrase.size()] == u' ');
-            if (endsThere && rest.front() == phrase.front() && rest.startsWith(phrase))
+            if (endsThere && rest.startsWith(phrase))
                 return true;
         }
     }
