@@ -56,10 +56,11 @@ void RegionHints::scan(const Line &line, QStringView normalizedText) {
         bool slash = false, pound = false, euro = false, dollar = false;
         qsizetype lastComma = -1;
         for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = text[i].unicode();
             // Letters and digits, the most of a word, are none of them.
-            if (text[i] > u'/' && text[i] < QChar(0x80))
+            if (c > u'/' && c < 0x80)
                 continue;
-            switch (text[i].unicode()) {
+            switch (c) {
             case u'/':
                 slash = true;
                 break;

@@ -183,12 +183,6 @@ constexpr std::array<quint32, 26> monthSecondLetters = [] {
     return bits;
 }();
 
-bool mayStartMonthName(char16_t first, char16_t second) {
-    const auto isLetter = [](char16_t c) { return c >= u'a' && c <= u'z'; };
-    return isLetter(first) && isLetter(second) &&
-           (monthSecondLetters[first - u'a'] >> (second - u'a') & 1);
-}
-
 // The month of a lower-case name, its first three letters or "sept". No two
 // months share their first three letters.
 std::optional<int> monthOfName(QStringView name) {
@@ -229,7 +223,7 @@ int monthNamePlaces(QStringView text, int enough) {
         if (first < u'a' || !monthSecondLetters[first - u'a'] || at + 3 > text.size())
             continue;
         const char16_t second = letterAt(at + 1);
-        if (!mayStartMonthName(first, second))
+        if (second < u'a' || !(monthSecondLetters[first - u'a'] >> (second - u'a') & 1))
             continue;
         const std::array<char16_t, 3> letters{first, second, letterAt(at + 2)};
         if (monthOfName(QStringView(letters.data(), letters.size())))
