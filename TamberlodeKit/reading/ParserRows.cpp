@@ -198,7 +198,7 @@ void newLedgerRow(int pageIndex, const QList<Word> &words, double top, double bo
     tx.maxX = words.last().maxX;
     if (date.year)
         run.allYears << *date.year;
-    run.txs << tx;
+    run.txs.append(std::move(tx));
     run.open = run.txs.size() - 1;
     Acct &account = run.account();
     account.items << Item::row(*run.open);
