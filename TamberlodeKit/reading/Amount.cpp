@@ -3,6 +3,8 @@
 #include "TamberlodeKit/reading/AmountWord.h"
 #include "TamberlodeKit/text/Unicode.h"
 
+#include <algorithm>
+
 namespace tamberlode {
 
 namespace {
@@ -13,7 +15,8 @@ constexpr qsizetype maxWholeDigits = 12;
 
 std::optional<Amount> Amount::parse(const QString &word) {
     // Every amount has its decimal point; most words of a statement have none.
-    if (!word.contains(u'.'))
+    // Asked of nearly every word: a plain search beats the library's call.
+    if (std::find(word.cbegin(), word.cend(), u'.') == word.cend())
         return std::nullopt;
     const std::optional<AmountWord> parts = AmountWord::scan(word);
     if (!parts || parts->open.isEmpty() != parts->close.isEmpty())

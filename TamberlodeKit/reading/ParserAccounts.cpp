@@ -57,7 +57,7 @@ bool startsWithBalancePhrase(const QString &text) {
 std::optional<qint64> amountAfter(const QList<Word> &words, const QStringList &norms,
                                   qsizetype from) {
     for (qsizetype i = from; i < words.size(); ++i) {
-        if (const auto amount = amountOf(words[i].text))
+        if (const auto amount = Amount::parse(words[i].text))
             return amount->signedCents();
         QStringList rest;
         for (qsizetype j = i; j < norms.size(); ++j)
@@ -261,6 +261,23 @@ std::optional<int> groupHeadingSign(const QString &normalizedText, qsizetype wor
     return sign;
 }
 
+void PeriodClues::add(QStringView text) {
+    for (const QChar c : text) {
+        if (c >= u'0' && c <= u'9')
+            digit = true;
+        else if (c == u'/')
+            ++slashes;
+        else if (c == u'-')
+            ++hyphens;
+    }
+    if (monthNames < 2)
+        monthNames += monthNamePlaces(text, 2 - monthNames);
+}
+
+bool PeriodClues::mayHoldPeriod() const {
+    return digit && (slashes >= 4 || hyphens >= 4 || monthNames >= 2);
+}
+
 std::optional<Period> findPeriod(const QString &lineText, bool dayFirst) {
     static const QString months =
         QStringLiteral("((?:jan|feb|mar|apr|may|jun|jul|aug|sep|oct|nov|dec)[a-z]*)");
@@ -284,16 +301,11 @@ std::optional<Period> findPeriod(const QString &lineText, bool dayFirst) {
             months + QStringLiteral("[\\s-](\\d{4})"),
         patternOptions);
 
-    // Asked of every line until a period is found, so the patterns run only
-    // where they may match: each takes an ASCII digit (any other is refused),
-    // and two dates' separators or two months' names.
-    const bool hasDigit = std::any_of(lineText.begin(), lineText.end(),
-                                      [](QChar c) { return c >= u'0' && c <= u'9'; });
-    if (!hasDigit)
+    PeriodClues clues;
+    clues.add(lineText);
+    if (!clues.mayHoldPeriod())
         return std::nullopt;
-    // Two numeric dates hold four slashes; two ISO dates four hyphens.
-    if (const auto g =
-            lineText.count(u'/') >= 4 ? firstMatchGroups(numeric, lineText) : std::nullopt) {
+    if (const auto g = clues.slashes >= 4 ? firstMatchGroups(numeric, lineText) : std::nullopt) {
         const auto first = number(g->value(0)), second = number(g->value(1));
         const auto third = number(g->value(3)), fourth = number(g->value(4));
         const auto p = dayFirst ? period(yearNumber(g->value(2)), second, first,
@@ -303,12 +315,12 @@ std::optional<Period> findPeriod(const QString &lineText, bool dayFirst) {
         if (p)
             return p;
     }
-    if (const auto g = lineText.count(u'-') >= 4 ? firstMatchGroups(iso, lineText) : std::nullopt) {
+    if (const auto g = clues.hyphens >= 4 ? firstMatchGroups(iso, lineText) : std::nullopt) {
         if (const auto p = period(number(g->value(0)), number(g->value(1)), number(g->value(2)),
                                   number(g->value(3)), number(g->value(4)), number(g->value(5))))
             return p;
     }
-    if (!mayNameTwoMonths(lineText))
+    if (clues.monthNames < 2)
         return std::nullopt;
     if (const auto g = firstMatchGroups(monthFirst, lineText)) {
         const auto startMonth = month(g->value(0)), endMonth = month(g->value(3));

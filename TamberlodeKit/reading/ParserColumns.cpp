@@ -113,12 +113,8 @@ const QStringList &dateVocabulary() {
 
 // A date label is made of the words of a date phrase or holds a date header
 // word, so a line without any of those words has none.
-bool mentionsDateWords(const QStringList &norms) {
-    for (const QString &norm : norms)
-        for (const QStringView part : qTokenize(norm, u' '))
-            if (dateVocabulary().contains(part))
-                return true;
-    return false;
+bool mentionsDateWords(QStringView normalizedText) {
+    return containsWholeWords(normalizedText, dateVocabulary());
 }
 
 // The words of a line grouped into cells by the gaps between them.
@@ -240,12 +236,9 @@ bool isMoneyRole(Role role) {
            role == Role::balance;
 }
 
-QList<Label> dateLabels(const QList<Label> &labels) {
-    QList<Label> dates;
-    for (const Label &label : labels)
-        if (label.role == Role::date)
-            dates.append(label);
-    return dates;
+const Label &firstDateLabel(const QList<Label> &labels) {
+    return *std::find_if(labels.begin(), labels.end(),
+                         [](const Label &l) { return l.role == Role::date; });
 }
 
 int count(Role role, const QList<Label> &labels) {
@@ -277,13 +270,14 @@ void refineLabel(Label &label, int &matched) {
     matched += int(parts.size());
 }
 
-std::optional<Table> tableHeader(const QList<Word> &words, const QStringList &norms) {
-    const int total = int(
-        std::count_if(norms.begin(), norms.end(), [](const QString &n) { return !n.isEmpty(); }));
+std::optional<Table> tableHeader(const QList<Word> &words, const QStringList &norms,
+                                 QStringView normalizedText) {
     // Every table below has a date column: without a word of a date label the
     // line is no header, and the labels need not be made.
-    if (total == 0 || !mentionsDateWords(norms))
+    if (!mentionsDateWords(normalizedText))
         return std::nullopt;
+    const int total = int(
+        std::count_if(norms.begin(), norms.end(), [](const QString &n) { return !n.isEmpty(); }));
 
     QList<Label> labels;
     int matched = 0;

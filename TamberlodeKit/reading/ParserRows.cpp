@@ -4,6 +4,9 @@
 #include "TamberlodeKit/reading/SlashDate.h"
 #include "TamberlodeKit/text/Unicode.h"
 
+#include <QStringMatcher>
+#include <QVarLengthArray>
+
 #include <algorithm>
 
 namespace tamberlode::StatementParser {
@@ -21,7 +24,7 @@ struct Noted {
 struct LedgerLine {
     std::optional<PartialDate> date;
     std::optional<QString> unreadableDate;
-    QList<Noted> money; // amounts outside the balance column
+    QVarLengthArray<Noted, 4> money; // amounts outside the balance column
     std::optional<qint64> balance;
     QString desc;         // the description words, one space between
     QStringView normDesc; // in the line buffers
@@ -58,6 +61,10 @@ bool startsWithAny(QStringView text, const QStringList &phrases) {
 }
 
 bool isTotalLine(QStringView normDesc) {
+    // Every form holds the word; most rows do not, and are passed at once.
+    static const QStringMatcher total(u"total");
+    if (total.indexIn(normDesc) < 0)
+        return false;
     return normDesc.startsWith(QStringLiteral("total")) ||
            normDesc.contains(QStringLiteral("page total")) ||
            normDesc.contains(QStringLiteral("statement total")) ||
@@ -109,8 +116,8 @@ LedgerLine splitLedgerLine(const LedgerWords &input, const QList<Label> &labels,
     // Reference numbers never reach the description, but check and serial
     // numbers follow it; of two date columns the transaction date wins over
     // the posting date.
-    QList<qsizetype> trailing;
-    const double firstDateX = dateLabels(labels).first().minX;
+    QVarLengthArray<qsizetype, 8> trailing;
+    const double firstDateX = firstDateLabel(labels).minX;
     for (const Label &label : labels) {
         const bool laterDate = label.role == Role::date && label.minX != firstDateX;
         if (label.role != Role::ref && !laterDate)
@@ -136,7 +143,7 @@ LedgerLine splitLedgerLine(const LedgerWords &input, const QList<Label> &labels,
     for (qsizetype i = 0; i < words.size(); ++i) {
         if (used[i])
             continue;
-        const auto amount = amountOf(words[i].text);
+        const auto amount = Amount::parse(words[i].text);
         if (!amount)
             continue;
         const auto column = amountColumn(labels, words[i].minX, words[i].maxX);
@@ -150,32 +157,23 @@ LedgerLine splitLedgerLine(const LedgerWords &input, const QList<Label> &labels,
             line.balance = amount->signedCents();
     }
 
-    QString &desc = buffers.desc;
-    QString &normDesc = buffers.normDesc;
-    desc.resize(0); // keeps the buffers, unlike clear()
-    normDesc.resize(0);
-    bool firstWord = true;
+    QVarLengthArray<QStringView, 32> texts;
+    QVarLengthArray<QStringView, 32> norms;
     const auto describe = [&](qsizetype i) {
-        if (!firstWord)
-            desc += u' ';
-        desc += words[i].text;
-        firstWord = false;
-        const QString &norm = input.norms[i];
-        if (norm.isEmpty())
-            return;
-        if (!normDesc.isEmpty())
-            normDesc += u' ';
-        normDesc += norm;
+        texts.append(words[i].text);
+        norms.append(input.norms[i]);
     };
     for (qsizetype i = 0; i < words.size(); ++i)
         if (!used[size_t(i)])
             describe(i);
     for (qsizetype i : trailing)
         describe(i);
+    joinTexts(texts, Joining::keepEmpty, buffers.desc);
+    joinTexts(norms, Joining::skipEmpty, buffers.normDesc);
     // Copied at its size, the text takes no more room than it needs: it is
     // kept with its row until the statement is finished.
-    line.desc = QString(desc.constData(), desc.size());
-    line.normDesc = normDesc;
+    line.desc = QString(buffers.desc.constData(), buffers.desc.size());
+    line.normDesc = buffers.normDesc;
     return line;
 }
 
@@ -200,7 +198,7 @@ void newLedgerRow(int pageIndex, const QList<Word> &words, double top, double bo
     tx.maxX = words.last().maxX;
     if (date.year)
         run.allYears << *date.year;
-    run.txs << tx;
+    run.txs.append(std::move(tx));
     run.open = run.txs.size() - 1;
     Acct &account = run.account();
     account.items << Item::row(*run.open);
@@ -332,7 +330,7 @@ bool readGridCell(int pageIndex, const QList<Word> &words, const QList<qsizetype
             }
         }
         if (!amount) {
-            if ((amount = amountOf(text)))
+            if ((amount = Amount::parse(text)))
                 continue;
         }
         if (!check)

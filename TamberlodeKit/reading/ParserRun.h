@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <limits>
 #include <map>
 #include <optional>
@@ -163,6 +164,30 @@ void readPages(const QList<PageText> &pages, Run &run);
 void readLine(const Line &line, Run &run);
 StatementResult finish(const Run &run);
 
+enum class Joining { keepEmpty, skipEmpty };
+// The texts one space apart into `out`, whose buffer is reused: sized once and
+// written in place, as a line's dozen appends cost more than its text.
+template <typename Texts> void joinTexts(const Texts &texts, Joining joining, QString &out) {
+    const auto kept = [&](QStringView text) {
+        return joining == Joining::keepEmpty || !text.isEmpty();
+    };
+    qsizetype size = 0;
+    for (const QStringView text : texts)
+        size += kept(text) ? text.size() + 1 : 0;
+    out.resize(std::max<qsizetype>(size - 1, 0));
+    QChar *const begin = out.data();
+    QChar *at = begin;
+    bool first = true;
+    for (const QStringView text : texts) {
+        if (!kept(text))
+            continue;
+        if (!first)
+            *at++ = u' ';
+        first = false;
+        at = std::copy(text.begin(), text.end(), at);
+    }
+}
+
 // The keyword text of each word, in order; joined by single spaces (empty
 // ones left out) they give the keyword text of the line.
 QStringList normalizedWords(const QList<Word> &words);
@@ -170,8 +195,6 @@ QString joinedNorms(const QStringList &norms);
 // The same into buffers that are reused.
 void normalizeWords(const QList<Word> &words, QStringList &norms);
 void joinNorms(const QStringList &norms, QString &out);
-// Amount::parse, skipping words that cannot be amounts at a glance.
-std::optional<Amount> amountOf(const QString &word);
 
 Line joinSignMarkers(const Line &line);
 // True for a line that holds nothing but a page number ("Page 2 of 5", "Page 2").
@@ -184,7 +207,9 @@ const QStringList &minimumPaymentPhrases();
 
 // --- Table header and columns ---------------------------------------------
 
-std::optional<Table> tableHeader(const QList<Word> &words, const QStringList &normalizedWords);
+// `normalizedText` is the keyword text of the line, the words' joined.
+std::optional<Table> tableHeader(const QList<Word> &words, const QStringList &normalizedWords,
+                                 QStringView normalizedText);
 void refineLabel(Label &label, int &matched);
 
 struct ColumnChoice {
@@ -196,10 +221,11 @@ struct ColumnChoice {
 std::optional<ColumnChoice> amountColumn(const QList<Label> &labels, double x0, double x1);
 ColumnRange columnSpan(const QList<Label> &labels, double minX);
 bool isMoneyRole(Role role);
-QList<Label> dateLabels(const QList<Label> &labels);
 int count(Role role, const QList<Label> &labels);
 // The first description label; every ledger has one.
 const Label &descLabel(const QList<Label> &labels);
+// The first date label; every ledger has one.
+const Label &firstDateLabel(const QList<Label> &labels);
 
 // --- Accounts, balance lines and period -----------------------------------
 
@@ -215,6 +241,18 @@ std::optional<int> sectionSign(const QString &normalizedText);
 // The section sign of a short line made only of section words ("Fees",
 // "Payments and Credits"), which is a heading wherever it stands.
 std::optional<int> groupHeadingSign(const QString &normalizedText, qsizetype wordCount);
+// What a period's patterns need of a line before they are tried: an ASCII
+// digit (any other is refused), and two numeric dates' four slashes, two ISO
+// dates' four hyphens or two months' names. Gathered a piece at a time, so a
+// line's words can be looked at before they are joined.
+struct PeriodClues {
+    bool digit = false;
+    qsizetype slashes = 0;
+    qsizetype hyphens = 0;
+    int monthNames = 0; // counted up to two
+    void add(QStringView text);
+    bool mayHoldPeriod() const;
+};
 std::optional<Period> findPeriod(const QString &lineText, bool dayFirst);
 
 // --- Row readers -----------------------------------------------------------

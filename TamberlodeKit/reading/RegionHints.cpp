@@ -56,7 +56,11 @@ void RegionHints::scan(const Line &line, QStringView normalizedText) {
         bool slash = false, pound = false, euro = false, dollar = false;
         qsizetype lastComma = -1;
         for (qsizetype i = 0; i < text.size(); ++i) {
-            switch (text[i].unicode()) {
+            const char16_t c = text[i].unicode();
+            // Letters and digits, the most of a word, are none of them.
+            if (c > u'/' && c < 0x80)
+                continue;
+            switch (c) {
             case u'/':
                 slash = true;
                 break;

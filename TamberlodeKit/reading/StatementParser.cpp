@@ -9,6 +9,7 @@
 
 #include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QStringMatcher>
 
 #include <algorithm>
 #include <cmath>
@@ -96,7 +97,7 @@ bool isNumber(const QString &token) {
 
 bool hasAmountWord(const QList<Word> &words) {
     return std::any_of(words.begin(), words.end(),
-                       [](const Word &w) { return amountOf(w.text).has_value(); });
+                       [](const Word &w) { return Amount::parse(w.text).has_value(); });
 }
 
 bool hasDateWord(const QList<Word> &words, bool dayFirst) {
@@ -105,6 +106,15 @@ bool hasDateWord(const QList<Word> &words, bool dayFirst) {
         one[0] = w.text;
         return PartialDate::parse(one, dayFirst).has_value();
     });
+}
+
+// Asked of every line until a period is found: most lines cannot hold one,
+// and their words are not joined to be matched.
+bool mayHoldPeriod(const QList<Word> &words) {
+    PeriodClues clues;
+    for (const Word &w : words)
+        clues.add(w.text);
+    return clues.mayHoldPeriod();
 }
 
 void readCardEvidence(const QString &norm, Acct &account) {
@@ -192,7 +202,7 @@ void countUnreadInTable(const Line &line, const QList<Word> &words, bool dated, 
         return;
     const auto &labels = run.table->columns.labels;
     for (const Word &w : words) {
-        if (amountOf(w.text) && amountColumn(labels, w.minX, w.maxX)) {
+        if (Amount::parse(w.text) && amountColumn(labels, w.minX, w.maxX)) {
             ++run.unreadInTable[line.page];
             return;
         }
@@ -220,21 +230,7 @@ void normalizeWords(const QList<Word> &words, QStringList &norms) {
 }
 
 void joinNorms(const QStringList &norms, QString &out) {
-    out.resize(0); // keeps the buffer, unlike clear()
-    for (const QString &norm : norms) {
-        if (norm.isEmpty())
-            continue;
-        if (!out.isEmpty())
-            out += u' ';
-        out += norm;
-    }
-}
-
-std::optional<Amount> amountOf(const QString &word) {
-    // Every amount has a point before its cents.
-    if (!word.contains(u'.'))
-        return std::nullopt;
-    return Amount::parse(word);
+    joinTexts(norms, Joining::skipEmpty, out);
 }
 
 const QStringList &stopPhrases() {
@@ -259,8 +255,10 @@ const QStringList &minimumPaymentPhrases() {
 }
 
 Line joinSignMarkers(const Line &line) {
+    // Every marker is one or two characters long.
     const bool hasMarker = std::any_of(line.words.begin(), line.words.end(), [](const Word &w) {
-        return suffixMarkers().contains(w.text) || prefixMarkers().contains(w.text);
+        return w.text.size() <= 2 &&
+               (suffixMarkers().contains(w.text) || prefixMarkers().contains(w.text));
     });
     if (!hasMarker)
         return line;
@@ -276,7 +274,7 @@ Line joinSignMarkers(const Line &line) {
             // amount; "12.34CR" followed by "-" keeps its amount.
             const bool suffix = suffixMarkers().contains(w.text) && gap < suffixMarkerGapShare * h;
             const bool prefix = prefixMarkers().contains(p.text) && gap < prefixMarkerGapShare * h;
-            if ((suffix || prefix) && amountOf(text)) {
+            if ((suffix || prefix) && Amount::parse(text)) {
                 p.text = text;
                 p.maxX = w.maxX;
                 continue;
@@ -344,7 +342,10 @@ void readLine(const Line &input, Run &run) {
         normalizeLine(line);
     if (isPageNumberLine(norm))
         return;
-    if (norm.contains(QStringLiteral("page "))) {
+    // Searched for in every line: matchers prepared once find them quickest.
+    static const QStringMatcher pageWord(u"page ");
+    static const QStringMatcher accountWord(u"account");
+    if (pageWord.indexIn(norm) >= 0) {
         Line rest = withoutPageNumbers(line);
         if (rest.words.size() != line.words.size()) {
             // A footer: the bank's name or a notice beside the page number.
@@ -365,7 +366,7 @@ void readLine(const Line &input, Run &run) {
         return b.printed;
     };
 
-    if (!run.period)
+    if (!run.period && mayHoldPeriod(words))
         run.period = findPeriod(text(), run.dayFirst);
 
     const auto leading = leadingDate(words, 0, run.dayFirst);
@@ -374,13 +375,13 @@ void readLine(const Line &input, Run &run) {
     const bool inDescColumn = descX && words.first().minX >= *descX - descColumnSlack;
 
     // Every account number follows the word "account".
-    if (!dated && !inDescColumn && norm.contains(QStringLiteral("account"))) {
+    if (!dated && !inDescColumn && accountWord.indexIn(norm) >= 0) {
         const auto number = accountNumber(text());
         if (number && *number != run.account().key)
             switchAccount(*number, norm, run);
     }
 
-    if (auto header = tableHeader(words, norms)) {
+    if (auto header = tableHeader(words, norms, norm)) {
         const bool carriesRow = repeatsOnNewPage(*header, line.page, run);
         run.table = std::move(header);
         if (!carriesRow)

@@ -26,6 +26,8 @@ public:
     bool take(char16_t c) { return !takeOneOf(std::u16string_view(&c, 1)).isEmpty(); }
     // The first of the words that stands next, taken; else empty.
     QStringView takeFirstOf(std::initializer_list<QStringView> words) {
+        if (at_ == text_.size()) // none of the words is empty
+            return {};
         for (const QStringView word : words) {
             if (text_.sliced(at_).startsWith(word)) {
                 at_ += word.size();

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <limits>
-#include <string_view>
 
 namespace tamberlode {
 
@@ -57,27 +57,43 @@ std::optional<MatchGroups> firstMatchGroups(const QRegularExpression &pattern,
 
 namespace {
 
+// The keyword character of each ASCII character: letters in lower case,
+// digits as they are, 0 for the rest, which part words.
+constexpr std::array<char16_t, 0x80> asciiKeywordCharacters = [] {
+    std::array<char16_t, 0x80> characters{};
+    for (char16_t c = u'0'; c <= u'9'; ++c)
+        characters[c] = c;
+    for (char16_t c = u'a'; c <= u'z'; ++c) {
+        characters[c] = c;
+        characters[c - u'a' + u'A'] = c;
+    }
+    return characters;
+}();
+
 // The common case, plain ASCII text, without decoding or splitting, written
-// straight into a buffer that is never longer than the text.
-void normalizeAscii(QStringView text, QString &result) {
+// straight into a buffer that is never longer than the text. False, the
+// buffer holding anything, for a text outside ASCII.
+bool normalizeAscii(QStringView text, QString &result) {
     result.resize(text.size());
     QChar *out = result.data();
     qsizetype n = 0;
     bool pendingSpace = false;
     for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        const bool letter = (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9');
-        const bool upper = u >= 'A' && u <= 'Z';
-        if (!letter && !upper) {
+        if (c.unicode() >= asciiKeywordCharacters.size())
+            return false;
+        const char16_t keyword = asciiKeywordCharacters[c.unicode()];
+        if (!keyword) {
             pendingSpace = n > 0;
             continue;
         }
         if (pendingSpace)
             out[n++] = u' ';
         pendingSpace = false;
-        out[n++] = upper ? QChar(u + ('a' - 'A')) : c;
+        out[n++] = keyword;
     }
-    result.truncate(n);
+    if (n < text.size())
+        result.truncate(n);
+    return true;
 }
 
 bool isAscii(QStringView text) {
@@ -93,10 +109,8 @@ QString normalized(const QString &text) {
 }
 
 void normalize(const QString &text, QString &out) {
-    if (isAscii(text)) {
-        normalizeAscii(text, out);
+    if (normalizeAscii(text, out))
         return;
-    }
     QString spaced;
     spaced.reserve(text.size());
     for (const char32_t c : Unicode::scalars(text.toLower())) {
@@ -109,19 +123,34 @@ void normalize(const QString &text, QString &out) {
 }
 
 bool containsWholeWords(QStringView text, const QStringList &phrases) {
-    // Asked for dozens of phrases on every line: each word start is tried
-    // once against all of them, and compared only where a first letter agrees.
+    // Asked for dozens of phrases on every line: only a word start whose
+    // character begins some phrase is compared with them.
+    std::bitset<128> asciiStarts;
+    bool otherStarts = false;
+    for (const QString &phrase : phrases) {
+        const char16_t first = phrase.front().unicode();
+        if (first < asciiStarts.size())
+            asciiStarts.set(first);
+        else
+            otherStarts = true;
+    }
     for (qsizetype at = 0; at < text.size();) {
+        const qsizetype space = std::find(text.begin() + at, text.end(), u' ') - text.begin();
         const QStringView rest = text.sliced(at);
+        at = space + 1;
+        const char16_t first = rest.front().unicode();
+        if (first < asciiStarts.size() ? !asciiStarts.test(first) : !otherStarts)
+            continue;
         for (const QString &phrase : phrases) {
-            if (rest.front() == phrase.front() && rest.startsWith(phrase) &&
-                (rest.size() == phrase.size() || rest[phrase.size()] == u' '))
+            // The first letter and the word's end are cheaper to test than
+            // the rest of its letters.
+            if (rest.front() != phrase.front())
+                continue;
+            const bool endsThere = rest.size() == phrase.size() ||
+                                   (rest.size() > phrase.size() && rest[phrase.size()] == u' ');
+            if (endsThere && rest.startsWith(phrase))
                 return true;
         }
-        const qsizetype space = text.indexOf(u' ', at);
-        if (space < 0)
-            break;
-        at = space + 1;
     }
     return false;
 }
@@ -139,18 +168,28 @@ namespace {
 
 constexpr qsizetype longestMonthName = 9;
 
+constexpr std::array<QLatin1StringView, 12> monthNames{
+    QLatin1StringView("january"), QLatin1StringView("february"), QLatin1StringView("march"),
+    QLatin1StringView("april"),   QLatin1StringView("may"),      QLatin1StringView("june"),
+    QLatin1StringView("july"),    QLatin1StringView("august"),   QLatin1StringView("september"),
+    QLatin1StringView("october"), QLatin1StringView("november"), QLatin1StringView("december")};
+
+// For each first letter of the months' names, from 'a', the second letters
+// that follow it, bit 0 for 'a'.
+constexpr std::array<quint32, 26> monthSecondLetters = [] {
+    std::array<quint32, 26> bits{};
+    for (const QLatin1StringView name : monthNames)
+        bits[name.data()[0] - 'a'] |= 1u << (name.data()[1] - 'a');
+    return bits;
+}();
+
 // The month of a lower-case name, its first three letters or "sept". No two
 // months share their first three letters.
 std::optional<int> monthOfName(QStringView name) {
-    static constexpr std::array<QLatin1StringView, 12> names{
-        QLatin1StringView("january"), QLatin1StringView("february"), QLatin1StringView("march"),
-        QLatin1StringView("april"),   QLatin1StringView("may"),      QLatin1StringView("june"),
-        QLatin1StringView("july"),    QLatin1StringView("august"),   QLatin1StringView("september"),
-        QLatin1StringView("october"), QLatin1StringView("november"), QLatin1StringView("december")};
     if (name.size() < 3)
         return std::nullopt;
     for (int month = 1; month <= 12; ++month) {
-        const QLatin1StringView full = names[month - 1];
+        const QLatin1StringView full = monthNames[month - 1];
         if (name[0] != full[0] || name[1] != full[1] || name[2] != full[2])
             continue;
         if (name.size() == 3 || name == full || (month == 9 && name == u"sept"))
@@ -167,23 +206,30 @@ char16_t asciiLower(QChar c) {
 
 } // namespace
 
-bool mayNameTwoMonths(QStringView text) {
-    // Case-insensitive matching may take letters outside ASCII for ASCII
-    // ones: such texts are left to the pattern.
-    if (!isAscii(text))
-        return true;
-    constexpr std::u16string_view firstLetters = u"jfmasond";
+int monthNamePlaces(QStringView text, int enough) {
+    // Letters in lower case; the characters that cannot be a month's, 0.
+    const auto letterAt = [&](qsizetype at) -> char16_t {
+        const char16_t c = text[at].unicode();
+        return c < asciiKeywordCharacters.size() ? asciiKeywordCharacters[c] : 0;
+    };
     int found = 0;
-    for (qsizetype at = 0; at + 3 <= text.size(); ++at) {
-        const char16_t first = asciiLower(text[at]);
-        if (firstLetters.find(first) == firstLetters.npos)
+    for (qsizetype at = 0; at < text.size() && found < enough; ++at) {
+        // Case-insensitive matching may take letters outside ASCII for ASCII
+        // ones: such texts are left to the pattern.
+        if (text[at].unicode() >= 0x80)
+            return enough;
+        // Most characters start no month's name, and are passed at a glance.
+        const char16_t first = letterAt(at);
+        if (first < u'a' || !monthSecondLetters[first - u'a'] || at + 3 > text.size())
             continue;
-        const std::array<char16_t, 3> letters{first, asciiLower(text[at + 1]),
-                                              asciiLower(text[at + 2])};
-        if (monthOfName(QStringView(letters.data(), letters.size())) && ++found == 2)
-            return true;
+        const char16_t second = letterAt(at + 1);
+        if (second < u'a' || !(monthSecondLetters[first - u'a'] >> (second - u'a') & 1))
+            continue;
+        const std::array<char16_t, 3> letters{first, second, letterAt(at + 2)};
+        if (monthOfName(QStringView(letters.data(), letters.size())))
+            ++found;
     }
-    return false;
+    return found;
 }
 
 std::optional<int> monthNumber(const QString &word) {

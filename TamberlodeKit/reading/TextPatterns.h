@@ -41,9 +41,10 @@ std::optional<int> yearNumber(std::optional<QStringView> text);
 
 // "Mar.", "SEPT", "September," ... -> 1 to 12.
 std::optional<int> monthNumber(const QString &word);
-// False only when months' first three letters stand in fewer than two places
-// of the text, in any case: a cheap test before a case-insensitive pattern
-// that names two months, such as a period's first and last day.
-bool mayNameTwoMonths(QStringView text);
+// The places of the text where months' first three letters stand, in any
+// case, counted up to `enough`; a text outside ASCII counts as `enough`. A
+// cheap test before a case-insensitive pattern that names months, such as a
+// period's first and last day.
+int monthNamePlaces(QStringView text, int enough);
 
 } // namespace tamberlode

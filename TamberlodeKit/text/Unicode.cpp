@@ -139,6 +139,13 @@ std::optional<qint64> asciiInteger(QStringView text) {
     if (!isAsciiDigits(text))
         return std::nullopt;
     qint64 value = 0;
+    // Eighteen digits stay within qint64: only longer texts are checked as
+    // they are read, and most are a day, a month or cents.
+    if (text.size() <= 18) {
+        for (const QChar unit : text)
+            value = value * 10 + (unit.unicode() - u'0');
+        return value;
+    }
     for (const QChar unit : text) {
         const auto shifted = checkedMul(value, 10);
         const auto next = shifted ? checkedAdd(*shifted, unit.unicode() - u'0') : std::nullopt;

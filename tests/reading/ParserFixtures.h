@@ -76,7 +76,8 @@ struct Sheet {
 namespace tamberlode::StatementParser {
 
 inline std::optional<Table> tableHeader(const QList<Word> &words) {
-    return tableHeader(words, normalizedWords(words));
+    const QStringList norms = normalizedWords(words);
+    return tableHeader(words, norms, joinedNorms(norms));
 }
 
 inline void readBalanceLine(const QList<Word> &words, Run &run) {

@@ -119,6 +119,28 @@ private slots:
             QCOMPARE(withoutPageNumbers(line).text(), rest);
     }
 
+    // The slashes, hyphens and month names of a period may stand in separate
+    // words: the line pass finds it as it would in the joined text.
+    void periodAcrossWords_data() {
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<QString>("period");
+        const QString march = "2026-03-01 2026-03-31";
+        QTest::newRow("numeric") << QStringList{"Period", "03/01/2026", "-", "03/31/2026"} << march;
+        QTest::newRow("ISO") << QStringList{"2026-03-01", "to", "2026-03-31"} << march;
+        QTest::newRow("month names")
+            << QStringList{"March", "1,", "2026", "through", "March", "31,", "2026"} << march;
+        QTest::newRow("one date") << QStringList{"Period", "03/01/2026"} << "";
+    }
+    void periodAcrossWords() {
+        QFETCH(QStringList, words);
+        QFETCH(QString, period);
+        Run run;
+        readLine(spaced(words, 5), run);
+        QCOMPARE(run.period ? run.period->start.isoText() + ' ' + run.period->end.isoText()
+                            : QString(),
+                 period);
+    }
+
     // A line with a page number is a footer and is dropped, unless it still
     // holds an amount without it.
     void pageNumberBesideFacts() {

@@ -279,26 +279,27 @@ private slots:
         QCOMPARE(tamberlode::monthNumber(word), month ? std::optional(month) : std::nullopt);
     }
 
-    void mayNameTwoMonths_data() {
+    void monthNamePlaces_data() {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("may");
+        QTest::addColumn<int>("places"); // counted up to two
 
-        QTest::newRow("no month") << "Account number 10001234" << false;
-        QTest::newRow("one month") << "PERIOD AUG 1 TO 31" << false;
-        QTest::newRow("one inside a word") << "GROCERY MARKET #1000" << false;
-        QTest::newRow("upper case") << "PERIOD AUG 1 - SEP 1" << true;
-        QTest::newRow("inside words") << "xdecx xjanx" << true;
-        QTest::newRow("at the ends") << "Mar 1 - 31 Mar" << true;
-        QTest::newRow("two letters each") << "Ma Ju" << false;
-        QTest::newRow("empty") << "" << false;
+        QTest::newRow("no month") << "Account number 10001234" << 0;
+        QTest::newRow("one month") << "PERIOD AUG 1 TO 31" << 1;
+        QTest::newRow("one inside a word") << "GROCERY MARKET #1000" << 1;
+        QTest::newRow("upper case") << "PERIOD AUG 1 - SEP 1" << 2;
+        QTest::newRow("inside words") << "xdecx xjanx" << 2;
+        QTest::newRow("at the ends") << "Mar 1 - 31 Mar" << 2;
+        QTest::newRow("more than enough") << "jan feb mar" << 2;
+        QTest::newRow("two letters each") << "Ma Ju" << 0;
+        QTest::newRow("empty") << "" << 0;
         // Case-insensitive patterns may take such letters for ASCII ones.
-        QTest::newRow("letters outside ASCII") << QStringLiteral("Kontoauszug März") << true;
+        QTest::newRow("letters outside ASCII") << QStringLiteral("Kontoauszug März") << 2;
     }
 
-    void mayNameTwoMonths() {
+    void monthNamePlaces() {
         QFETCH(QString, text);
-        QFETCH(bool, may);
-        QCOMPARE(tamberlode::mayNameTwoMonths(text), may);
+        QFETCH(int, places);
+        QCOMPARE(tamberlode::monthNamePlaces(text, 2), places);
     }
 
     void wholeWords_data() {

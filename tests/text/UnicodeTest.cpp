@@ -75,6 +75,10 @@ private slots:
 
         QTest::newRow("zero") << "0" << true << qint64(0) << true;
         QTest::newRow("leading zeros") << "007" << true << qint64(7) << true;
+        QTest::newRow("eighteen nines")
+            << "999999999999999999" << true << qint64(999'999'999'999'999'999) << true;
+        QTest::newRow("nineteen digits")
+            << "1000000000000000000" << true << qint64(1'000'000'000'000'000'000) << true;
         QTest::newRow("largest") << "9223372036854775807" << true
                                  << std::numeric_limits<qint64>::max() << true;
         QTest::newRow("one above the largest")
