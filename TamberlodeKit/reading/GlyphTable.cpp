@@ -27,9 +27,6 @@ double centreOf(const QRectF &r) {
     return r.y() + r.height() / 2;
 }
 
-qint64 bandOf(double centre) {
-    return qint64(std::floor(centre / GlyphRows::rowHeight));
-}
 } // namespace
 
 bool GlyphRows::bucket(const GlyphTable &table, qsizetype rowBound) {
@@ -54,8 +51,11 @@ bool GlyphRows::bucket(const GlyphTable &table, qsizetype rowBound) {
 
     // Count, then place: a bucket sort on the row, keeping table order.
     m_starts.assign(size_t(rows) + 1, 0);
-    for (const GlyphTable::Kept &g : glyphs) {
-        if (++m_starts[size_t(rowOf(centreOf(g.r))) + 1] > rowBound) {
+    m_rowOf.resize(glyphs.size());
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        const qsizetype row = rowOf(centreOf(glyphs[i].r));
+        m_rowOf[i] = row;
+        if (++m_starts[size_t(row) + 1] > rowBound) {
             m_starts.assign(1, 0);
             return false;
         }
@@ -66,14 +66,28 @@ bool GlyphRows::bucket(const GlyphTable &table, qsizetype rowBound) {
     m_next.assign(m_starts.begin(), m_starts.end() - 1);
     for (size_t i = 0; i < glyphs.size(); ++i) {
         const QRectF &r = glyphs[i].r;
-        const double centre = centreOf(r);
-        m_keys[size_t(m_next[size_t(rowOf(centre))]++)] = {centre, r.left(), int(i)};
+        m_keys[size_t(m_next[size_t(m_rowOf[i])]++)] = {centreOf(r), r.left(), int(i)};
     }
     return true;
 }
 
-qsizetype GlyphRows::rowOf(double centre) const {
-    return qsizetype(bandOf(centre) - m_first);
+void GlyphRows::renumber(const std::vector<int> &newIndex) {
+    size_t kept = 0;
+    size_t from = 0;
+    for (size_t row = 0; row + 1 < m_starts.size(); ++row) {
+        const auto end = size_t(m_starts[row + 1]);
+        m_starts[row] = qsizetype(kept);
+        for (size_t k = from; k < end; ++k) {
+            const int glyph = newIndex[size_t(m_keys[k].glyph)];
+            if (glyph >= 0) {
+                m_keys[kept] = m_keys[k];
+                m_keys[kept++].glyph = glyph;
+            }
+        }
+        from = end;
+    }
+    m_starts.back() = qsizetype(kept);
+    m_keys.resize(kept);
 }
 
 } // namespace tamberlode

@@ -32,6 +32,25 @@ QStringList lineTexts(const QList<Line> &lines) {
     return texts;
 }
 
+// The rows handed on to the line grouping: each kept glyph once, by its
+// new place in the table, each row sorted by left edge.
+void verifyRowsHoldTheKept(const GlyphRows &rows, const GlyphTable &table) {
+    std::vector<int> seen(table.glyphs.size(), 0);
+    for (qsizetype row = 0; row < rows.count(); ++row) {
+        for (const GlyphKey *k = rows.begin(row); k < rows.end(row); ++k) {
+            const QRectF &r = table.glyphs[size_t(k->glyph)].r;
+            QCOMPARE(k->left, r.left());
+            QCOMPARE(k->centre, r.center().y());
+            QCOMPARE(rows.rowOf(k->centre), row);
+            if (k > rows.begin(row))
+                QVERIFY((k - 1)->left < k->left ||
+                        ((k - 1)->left == k->left && (k - 1)->glyph < k->glyph));
+            ++seen[size_t(k->glyph)];
+        }
+    }
+    QVERIFY(std::all_of(seen.begin(), seen.end(), [](int n) { return n == 1; }));
+}
+
 } // namespace
 
 class TextLayerTest : public QObject {
@@ -164,7 +183,9 @@ private slots:
         QFETCH(int, crowdedRow);
         QFETCH(bool, usesIndex);
         QRandomGenerator random(11);
+        // Kept from round to round, as a reader keeps them from page to page.
         OverprintFilter filter;
+        GlyphRows rows;
         for (int round = 0; round < 20; ++round) {
             GlyphTable table;
             for (int i = 0; i < 400 + crowdedRow; ++i) {
@@ -186,13 +207,17 @@ private slots:
                                GlyphIndex::isDuplicate(k.r, g.r);
                     }))
                     plain.append(g);
-            filter.apply(table);
-            QCOMPARE(filter.usedIndex(), usesIndex);
+            const bool byRows = filter.apply(table, rows);
+            QCOMPARE(!byRows, usesIndex);
             QCOMPARE(table.glyphs.size(), size_t(plain.size()));
             for (qsizetype i = 0; i < plain.size(); ++i) {
                 QCOMPARE(table.glyphs[size_t(i)].r, plain[i].r);
                 QCOMPARE(table.glyphs[size_t(i)].from, plain[i].from);
             }
+            if (byRows)
+                verifyRowsHoldTheKept(rows, table);
+            if (QTest::currentTestFailed())
+                return;
         }
     }
 
