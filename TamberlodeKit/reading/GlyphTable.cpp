@@ -35,27 +35,26 @@ bool GlyphRows::bucket(const GlyphTable &table, qsizetype rowBound) {
     const std::vector<GlyphTable::Kept> &glyphs = table.glyphs;
     if (glyphs.empty())
         return true;
-    double top = centreOf(glyphs.front().r);
-    double bottom = top;
-    for (const GlyphTable::Kept &g : glyphs) {
-        const double centre = centreOf(g.r);
+    m_bandOf.resize(glyphs.size());
+    qint64 top = std::numeric_limits<qint64>::max();
+    qint64 bottom = std::numeric_limits<qint64>::min();
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        const double centre = centreOf(glyphs[i].r);
         if (!(std::abs(centre) < centreLimit))
             return false;
-        top = std::min(top, centre);
-        bottom = std::max(bottom, centre);
+        m_bandOf[i] = bandOf(centre);
+        top = std::min(top, m_bandOf[i]);
+        bottom = std::max(bottom, m_bandOf[i]);
     }
-    m_first = bandOf(top);
-    const qint64 rows = bandOf(bottom) - m_first + 1;
+    m_first = top;
+    const qint64 rows = bottom - m_first + 1;
     if (rows > qint64(glyphs.size()) * rowsPerGlyph + spareRows)
         return false;
 
     // Count, then place: a bucket sort on the row, keeping table order.
     m_starts.assign(size_t(rows) + 1, 0);
-    m_rowOf.resize(glyphs.size());
     for (size_t i = 0; i < glyphs.size(); ++i) {
-        const qsizetype row = rowOf(centreOf(glyphs[i].r));
-        m_rowOf[i] = row;
-        if (++m_starts[size_t(row) + 1] > rowBound) {
+        if (++m_starts[size_t(m_bandOf[i] - m_first) + 1] > rowBound) {
             m_starts.assign(1, 0);
             return false;
         }
@@ -66,7 +65,7 @@ bool GlyphRows::bucket(const GlyphTable &table, qsizetype rowBound) {
     m_next.assign(m_starts.begin(), m_starts.end() - 1);
     for (size_t i = 0; i < glyphs.size(); ++i) {
         const QRectF &r = glyphs[i].r;
-        m_keys[size_t(m_next[size_t(m_rowOf[i])]++)] = {centreOf(r), r.left(), int(i)};
+        m_keys[size_t(m_next[size_t(m_bandOf[i] - m_first)]++)] = {centreOf(r), r.left(), int(i)};
     }
     return true;
 }

@@ -50,12 +50,6 @@ bool OverprintFilter::apply(GlyphTable &table, GlyphRows &rows) {
     return byRows;
 }
 
-// Within rows the share of the narrower width a duplicate overlaps must be
-// above zero, so that boxes that only touch are never compared.
-bool OverprintFilter::fitsRows(const QRectF &box) {
-    return !GlyphIndex::isOversized(box) && GlyphIndex::duplicateOverlapShare * box.width() > 0;
-}
-
 // A duplicate's centre lies within the duplicate share of the height of the
 // boxes; the slack covers rounding, and only ever widens the span.
 OverprintFilter::CentreSpan OverprintFilter::reachOf(double minCentre, double maxCentre,
@@ -83,9 +77,7 @@ bool OverprintFilter::anyOtherRow(const GlyphRows &rows, CentreSpan span, qsizet
 
 bool OverprintFilter::prepareRows(const GlyphTable &table, GlyphRows &rows) {
     const std::vector<GlyphTable::Kept> &glyphs = table.glyphs;
-    if (!std::all_of(glyphs.begin(), glyphs.end(),
-                     [](const GlyphTable::Kept &g) { return fitsRows(g.r); }) ||
-        !rows.bucket(table, rowBound))
+    if (!rows.bucket(table, rowBound))
         return false;
     rows.sortEachRow([](const GlyphKey &a, const GlyphKey &b) {
         return a.left != b.left ? a.left < b.left : a.glyph < b.glyph;
@@ -103,6 +95,8 @@ bool OverprintFilter::prepareRows(const GlyphTable &table, GlyphRows &rows) {
         const GlyphKey *const end = rows.end(row);
         for (const GlyphKey *k = rows.begin(row); k < end; ++k) {
             const QRectF &r = glyphs[size_t(k->glyph)].r;
+            if (!fitsRows(r))
+                return false;
             extent.minCentre = std::min(extent.minCentre, k->centre);
             extent.maxCentre = std::max(extent.maxCentre, k->centre);
             extent.maxHeight = std::max(extent.maxHeight, r.height());

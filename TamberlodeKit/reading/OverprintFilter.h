@@ -49,7 +49,11 @@ private:
         double low;
         double high;
     };
-    static bool fitsRows(const QRectF &box);
+    // Within rows the share of the narrower width a duplicate overlaps must be
+    // above zero, so that boxes that only touch are never compared.
+    static bool fitsRows(const QRectF &box) {
+        return !GlyphIndex::isOversized(box) && GlyphIndex::duplicateOverlapShare * box.width() > 0;
+    }
     static CentreSpan reachOf(double minCentre, double maxCentre, double height);
     template <typename Visit>
     bool anyOtherRow(const GlyphRows &rows, CentreSpan span, qsizetype own, Visit visit) const;

@@ -104,59 +104,67 @@ bool keepGlyphs(const PdfCharacters &characters, const QRectF &mediaBox,
     return overprints.apply(out, rows);
 }
 
-// One word from the keys of its glyphs, left to right.
-Word wordOf(const GlyphTable &table, const GlyphKey *begin, const GlyphKey *end) {
-    const QRectF &first = table.glyphs[size_t(begin->glyph)].r;
+// A word of a line while the line is read: its glyphs' keys, the length of
+// its text and, in `word`, its extent.
+struct WordSpan {
+    const GlyphKey *begin;
+    const GlyphKey *end;
+    qsizetype length;
     Word word;
-    word.minX = first.left();
-    word.maxX = first.right();
-    word.top = first.top();
-    word.bottom = first.bottom();
-    qsizetype length = 0;
-    for (const GlyphKey *k = begin; k < end; ++k) {
-        const GlyphTable::Kept &g = table.glyphs[size_t(k->glyph)];
-        length += g.length;
-        word.minX = std::min(word.minX, g.r.left());
-        word.maxX = std::max(word.maxX, g.r.right());
-        word.top = std::min(word.top, g.r.top());
-        word.bottom = std::max(word.bottom, g.r.bottom());
-    }
-    // Allocated once, at its final size.
-    word.text = QString(length, Qt::Uninitialized);
-    QChar *out = word.text.data();
-    for (const GlyphKey *k = begin; k < end; ++k) {
-        const GlyphTable::Kept &g = table.glyphs[size_t(k->glyph)];
-        out = std::copy_n(table.text.constData() + g.from, g.length, out);
-    }
-    return word;
+};
+
+// Whether a gap wider than a letter space parts a glyph from the one before.
+bool startsWord(const QRectF &before, const QRectF &r) {
+    return r.left() - before.right() > wordGapShare * std::max(r.height(), before.height());
 }
 
-// Whether a gap wider than a letter space parts the glyph of `k` from the one
-// before it.
-bool startsWord(const GlyphTable &table, const GlyphKey *k) {
-    const QRectF &last = table.glyphs[size_t((k - 1)->glyph)].r;
-    const QRectF &r = table.glyphs[size_t(k->glyph)].r;
-    return r.left() - last.right() > wordGapShare * std::max(r.height(), last.height());
+// The text of a word's glyphs, allocated once at its final size.
+QString textOf(const GlyphTable &table, const WordSpan &span) {
+    QString text(span.length, Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const GlyphKey *k = span.begin; k < span.end; ++k) {
+        const GlyphTable::Kept &g = table.glyphs[size_t(k->glyph)];
+        const QChar *from = table.text.constData() + g.from;
+        // Mostly one unit, which a copy call would cost many times over.
+        if (g.length == 1)
+            *out++ = *from;
+        else
+            out = std::copy_n(from, g.length, out);
+    }
+    return text;
 }
 
-// One line from the keys of its glyphs, which it sorts; `starts` is scratch
+// One line from the keys of its glyphs, which it sorts; `spans` is scratch
 // memory.
 Line buildLine(const GlyphTable &table, GlyphKey *begin, GlyphKey *end, int pageIndex,
-               std::vector<const GlyphKey *> &starts) {
+               std::vector<WordSpan> &spans) {
     sortByLeft(begin, end);
     Line line;
     line.page = pageIndex;
-    if (begin == end)
-        return line;
-    // Found first, so that the words are allocated once.
-    starts.assign(1, begin);
-    for (const GlyphKey *k = begin + 1; k < end; ++k)
-        if (startsWord(table, k))
-            starts.push_back(k);
-    starts.push_back(end);
-    line.words.reserve(qsizetype(starts.size()) - 1);
-    for (size_t w = 0; w + 1 < starts.size(); ++w)
-        line.words.append(wordOf(table, starts[w], starts[w + 1]));
+    // The words are found first, so that the list of them is allocated once.
+    spans.clear();
+    const QRectF *before = nullptr;
+    for (const GlyphKey *k = begin; k < end; ++k) {
+        const GlyphTable::Kept &g = table.glyphs[size_t(k->glyph)];
+        const QRectF &r = g.r;
+        if (!before || startsWord(*before, r)) {
+            if (!spans.empty())
+                spans.back().end = k;
+            spans.push_back({k, end, 0, Word{{}, r.left(), r.right(), r.top(), r.bottom()}});
+        }
+        WordSpan &span = spans.back();
+        span.length += g.length;
+        span.word.minX = std::min(span.word.minX, r.left());
+        span.word.maxX = std::max(span.word.maxX, r.right());
+        span.word.top = std::min(span.word.top, r.top());
+        span.word.bottom = std::max(span.word.bottom, r.bottom());
+        before = &r;
+    }
+    line.words.reserve(qsizetype(spans.size()));
+    for (WordSpan &span : spans) {
+        span.word.text = textOf(table, span);
+        line.words.append(std::move(span.word));
+    }
     line.fitToWords();
     return line;
 }
@@ -191,7 +199,7 @@ QList<Line> groupLines(const GlyphTable &table, int pageIndex, GlyphRows &rows, 
     // join, so a slowly drifting baseline cannot chain into one line. The
     // lines are runs of the sorted keys.
     QList<Line> result;
-    std::vector<const GlyphKey *> starts;
+    std::vector<WordSpan> spans;
     GlyphKey *const keysEnd = keys.data() + keys.size();
     GlyphKey *lineStart = keys.data();
     double referenceCentre = -1000;
@@ -202,13 +210,13 @@ QList<Line> groupLines(const GlyphTable &table, int pageIndex, GlyphRows &rows, 
         if (k != keys.data() && std::abs(k->centre - referenceCentre) <= limit)
             continue;
         if (k != lineStart)
-            result.append(buildLine(table, lineStart, k, pageIndex, starts));
+            result.append(buildLine(table, lineStart, k, pageIndex, spans));
         lineStart = k;
         referenceCentre = k->centre;
         referenceHeight = height;
     }
     if (lineStart != keysEnd)
-        result.append(buildLine(table, lineStart, keysEnd, pageIndex, starts));
+        result.append(buildLine(table, lineStart, keysEnd, pageIndex, spans));
     const auto byTop = [](const Line &a, const Line &b) { return a.top < b.top; };
     if (!std::is_sorted(result.cbegin(), result.cend(), byTop))
         std::stable_sort(result.begin(), result.end(), byTop);
@@ -288,8 +296,8 @@ Line words(const QList<Glyph> &glyphs, int pageIndex) {
     std::vector<GlyphKey> keys;
     for (size_t i = 0; i < table.glyphs.size(); ++i)
         keys.push_back({0, table.glyphs[i].r.left(), int(i)});
-    std::vector<const GlyphKey *> starts;
-    return buildLine(table, keys.data(), keys.data() + keys.size(), pageIndex, starts);
+    std::vector<WordSpan> spans;
+    return buildLine(table, keys.data(), keys.data() + keys.size(), pageIndex, spans);
 }
 
 PageText page(const PdfPage &page, int pageIndex, QDeadlineTimer deadline) {
