@@ -93,6 +93,9 @@ public:
     void renumber(const std::vector<int> &newIndex);
 
 private:
+    bool bucketInOrder(const GlyphTable &table, qsizetype rowBound);
+    // Leaves no rows and no keys; false, as bucketing that gives up returns.
+    bool noRows();
     // The floor of centre / rowHeight, exact for the centres bucketed and
     // cheaper than std::floor.
     static qint64 bandOf(double centre) {
