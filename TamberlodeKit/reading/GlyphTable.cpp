@@ -43,10 +43,11 @@ bool GlyphRows::bucket(const GlyphTable &table, qsizetype rowBound) {
         const double centre = centreOf(glyphs[i].r);
         if (!(std::abs(centre) < centreLimit))
             return noRows();
-        m_bandOf[i] = bandOf(centre);
+        // Within the centre limit a band fits 32 bits.
+        m_bandOf[i] = qint32(bandOf(centre));
         ordered = ordered && m_bandOf[i] >= bottom;
-        top = std::min(top, m_bandOf[i]);
-        bottom = std::max(bottom, m_bandOf[i]);
+        top = std::min<qint64>(top, m_bandOf[i]);
+        bottom = std::max<qint64>(bottom, m_bandOf[i]);
     }
     m_first = top;
     const qint64 rows = bottom - m_first + 1;

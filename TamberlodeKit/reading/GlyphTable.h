@@ -107,7 +107,7 @@ private:
     std::vector<GlyphKey> m_keys;
     std::vector<qsizetype> m_starts; // per row, where its keys start; one more at the end
     std::vector<qsizetype> m_next;   // while placing: per row, where its next key goes
-    std::vector<qint64> m_bandOf;    // while placing: per glyph, its band
+    std::vector<qint32> m_bandOf;    // while placing: per glyph, its band
     qint64 m_first = 0;
 };
 
