@@ -72,7 +72,11 @@ bool keepGlyphs(const PdfCharacters &characters, const QRectF &mediaBox,
     qsizetype size = out.text.size();
     out.text.resize(size + room);
     QChar *const text = out.text.data();
-    out.glyphs.reserve(out.glyphs.size() + entries.size());
+    const QChar *const drawn = characters.text.constData();
+    // So too the glyphs, into room for all the characters.
+    const size_t before = out.glyphs.size();
+    out.glyphs.resize(before + entries.size());
+    GlyphTable::Kept *glyph = out.glyphs.data() + before;
     size_t wordEnd = 0;
     bool sideways = false;
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -84,12 +88,12 @@ bool keepGlyphs(const PdfCharacters &characters, const QRectF &mediaBox,
         if (sideways || !isUsableBox(c.box))
             continue;
         const qsizetype from = size;
-        const QStringView source = characters.textOf(c);
+        const QChar *const first = drawn + c.from;
         // Printable ASCII, most of a statement, is neither a control nor blank.
-        if (source.size() == 1 && source.front() > u' ' && source.front() < u'\x7f') {
-            text[size++] = source.front();
+        if (c.length == 1 && *first > u' ' && *first < u'\x7f') {
+            text[size++] = *first;
         } else {
-            size = copyVisible(source, text + from) - text;
+            size = copyVisible(QStringView(first, c.length), text + from) - text;
             if (Unicode::isBlank(QStringView(text + from, text + size))) {
                 size = from;
                 continue;
@@ -98,9 +102,10 @@ bool keepGlyphs(const PdfCharacters &characters, const QRectF &mediaBox,
         // User space (y upward) to the page's top-left corner (y downward).
         const QRectF r(c.box.x() - mediaBox.x(), mediaTop - (c.box.y() + c.box.height()),
                        c.box.width(), c.box.height());
-        out.glyphs.push_back({r, int(from), int(size - from)});
+        *glyph++ = {r, int(from), int(size - from)};
     }
     out.text.resize(size);
+    out.glyphs.resize(size_t(glyph - out.glyphs.data()));
     return overprints.apply(out, rows);
 }
 
