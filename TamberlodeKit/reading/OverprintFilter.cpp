@@ -14,37 +14,34 @@ double centreY(const QRectF &r) {
 
 bool OverprintFilter::apply(GlyphTable &table, GlyphRows &rows) {
     std::vector<GlyphTable::Kept> &glyphs = table.glyphs;
-    m_keep.assign(glyphs.size(), 1);
+    m_verdicts.assign(glyphs.size(), kept);
     const bool byRows = prepareRows(table, rows);
-    bool dropped = false;
+    bool anyDropped = false;
     if (byRows) {
-        // In drawing order, so that every earlier glyph is decided. Most
-        // glyphs have no other near enough to be a copy of.
+        // In drawing order, so that every earlier glyph is decided.
         for (size_t i = 0; i < glyphs.size(); ++i) {
-            const Place &place = m_placeOf[i];
-            if ((place.overlapsInRow || m_extents[size_t(place.row)].reachesOthers) &&
-                overprinted(table, rows, int(i))) {
-                m_keep[i] = 0;
-                dropped = true;
+            if (m_verdicts[i] == suspect) {
+                m_verdicts[i] = overprinted(table, rows, int(i)) ? dropped : kept;
+                anyDropped = anyDropped || m_verdicts[i] == dropped;
             }
         }
     } else {
         m_index.clear();
         for (size_t i = 0; i < glyphs.size(); ++i) {
-            m_keep[i] = m_index.keep(table.textOf(glyphs[i]), glyphs[i].r);
-            dropped = dropped || !m_keep[i];
+            m_verdicts[i] = m_index.keep(table.textOf(glyphs[i]), glyphs[i].r) ? kept : dropped;
+            anyDropped = anyDropped || m_verdicts[i] == dropped;
         }
     }
-    if (!dropped)
+    if (!anyDropped)
         return byRows;
     m_newIndex.resize(glyphs.size());
-    int kept = 0;
+    int count = 0;
     for (size_t i = 0; i < glyphs.size(); ++i) {
-        m_newIndex[i] = m_keep[i] ? kept : -1;
-        if (m_keep[i])
-            glyphs[size_t(kept++)] = glyphs[i];
+        m_newIndex[i] = m_verdicts[i] == kept ? count : -1;
+        if (m_verdicts[i] == kept)
+            glyphs[size_t(count++)] = glyphs[i];
     }
-    glyphs.resize(size_t(kept));
+    glyphs.resize(size_t(count));
     if (byRows)
         rows.renumber(m_newIndex);
     return byRows;
@@ -100,19 +97,25 @@ bool OverprintFilter::prepareRows(const GlyphTable &table, GlyphRows &rows) {
             extent.minCentre = std::min(extent.minCentre, k->centre);
             extent.maxCentre = std::max(extent.maxCentre, k->centre);
             extent.maxHeight = std::max(extent.maxHeight, r.height());
-            const bool overlaps = reach > k->left || (k + 1 < end && (k + 1)->left < r.right());
+            if (reach > k->left || (k + 1 < end && (k + 1)->left < r.right()))
+                m_verdicts[size_t(k->glyph)] = suspect;
             reach = std::max(reach, r.right());
             m_reach[size_t(k - keys)] = reach;
-            m_placeOf[size_t(k->glyph)] = {int(k - keys), int(row), overlaps};
+            m_placeOf[size_t(k->glyph)] = {int(k - keys), int(row)};
         }
         m_extents[size_t(row)] = extent;
     }
+    // Every glyph of a row whose centres reach those of another is a suspect.
     for (qsizetype row = 0; row < rows.count(); ++row) {
         RowExtent &extent = m_extents[size_t(row)];
-        if (rows.begin(row) != rows.end(row))
-            extent.reachesOthers =
-                anyOtherRow(rows, reachOf(extent.minCentre, extent.maxCentre, extent.maxHeight),
-                            row, [](qsizetype) { return true; });
+        if (rows.begin(row) == rows.end(row))
+            continue;
+        extent.reachesOthers =
+            anyOtherRow(rows, reachOf(extent.minCentre, extent.maxCentre, extent.maxHeight), row,
+                        [](qsizetype) { return true; });
+        if (extent.reachesOthers)
+            for (const GlyphKey *k = rows.begin(row); k < rows.end(row); ++k)
+                m_verdicts[size_t(k->glyph)] = suspect;
     }
     return true;
 }
@@ -120,8 +123,7 @@ bool OverprintFilter::prepareRows(const GlyphTable &table, GlyphRows &rows) {
 bool OverprintFilter::overprinted(const GlyphTable &table, const GlyphRows &rows, int glyph) const {
     const QRectF &box = table.glyphs[size_t(glyph)].r;
     const Place place = m_placeOf[size_t(glyph)];
-    if (place.overlapsInRow &&
-        overprintedNear(table, rows, glyph, place.row, rows.keys().data() + place.key))
+    if (overprintedNear(table, rows, glyph, place.row, rows.keys().data() + place.key))
         return true;
     if (!m_extents[size_t(place.row)].reachesOthers)
         return false;
@@ -142,7 +144,7 @@ bool OverprintFilter::overprintedNear(const GlyphTable &table, const GlyphRows &
                                       qsizetype row, const GlyphKey *at) const {
     const GlyphTable::Kept &g = table.glyphs[size_t(glyph)];
     const auto copies = [&](const GlyphKey &k) {
-        if (k.glyph >= glyph || !m_keep[size_t(k.glyph)])
+        if (k.glyph >= glyph || m_verdicts[size_t(k.glyph)] != kept)
             return false;
         const GlyphTable::Kept &earlier = table.glyphs[size_t(k.glyph)];
         const QStringView text = table.textOf(g);

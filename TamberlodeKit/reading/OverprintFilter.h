@@ -31,11 +31,13 @@ public:
     bool apply(GlyphTable &table, GlyphRows &rows);
 
 private:
+    // What is known of a glyph. A suspect has a glyph near enough to be a
+    // copy of; the others are kept as they are.
+    enum Verdict : char { dropped, kept, suspect };
     // Where a glyph's key lies.
     struct Place {
         int key; // among all keys
         int row;
-        bool overlapsInRow; // another glyph of its row overlaps it
     };
     // What the test reads of a row besides its keys.
     struct RowExtent {
@@ -65,7 +67,7 @@ private:
     std::vector<RowExtent> m_extents; // per row
     std::vector<double> m_reach;      // per key: the largest right edge up to it in its row
     std::vector<Place> m_placeOf;     // per glyph
-    std::vector<char> m_keep;         // per glyph, in drawing order
+    std::vector<Verdict> m_verdicts;  // per glyph, in drawing order
     std::vector<int> m_newIndex;      // per glyph: its index once the copies are gone
     GlyphIndex m_index;
 };
