@@ -26,7 +26,6 @@ constexpr qint64 spareRows = 1024;
 double centreOf(const QRectF &r) {
     return r.y() + r.height() / 2;
 }
-
 } // namespace
 
 bool GlyphRows::bucket(const GlyphTable &table, qsizetype rowBound) {

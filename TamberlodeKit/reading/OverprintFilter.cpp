@@ -86,8 +86,9 @@ bool OverprintFilter::prepareRows(const GlyphTable &table, GlyphRows &rows) {
     for (qsizetype row = 0; row < rows.count(); ++row) {
         RowExtent extent{std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest(),
                          0, false};
-        // Any glyph that overlaps a key ends after its left edge, if before
-        // it, or starts before the next key does, if after it.
+        // The row is sorted by left edge: a key is overlapped only when a key
+        // before it reaches past its left edge or the next starts before its
+        // right edge.
         double reach = std::numeric_limits<double>::lowest();
         const GlyphKey *const end = rows.end(row);
         for (const GlyphKey *k = rows.begin(row); k < end; ++k) {

@@ -51,8 +51,9 @@ private:
         double low;
         double high;
     };
-    // Within rows the share of the narrower width a duplicate overlaps must be
-    // above zero, so that boxes that only touch are never compared.
+    // A box the rows hold: not oversized, and wide enough that the share of
+    // its width a duplicate overlaps is above zero, so that boxes that only
+    // touch are never compared.
     static bool fitsRows(const QRectF &box) {
         return !GlyphIndex::isOversized(box) && GlyphIndex::duplicateOverlapShare * box.width() > 0;
     }
@@ -62,7 +63,7 @@ private:
     bool prepareRows(const GlyphTable &table, GlyphRows &rows);
     bool overprinted(const GlyphTable &table, const GlyphRows &rows, int glyph) const;
     bool overprintedNear(const GlyphTable &table, const GlyphRows &rows, int glyph, qsizetype row,
-                         const GlyphKey *from) const;
+                         const GlyphKey *at) const;
 
     std::vector<RowExtent> m_extents; // per row
     std::vector<double> m_reach;      // per key: the largest right edge up to it in its row

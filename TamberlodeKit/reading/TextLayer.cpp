@@ -124,7 +124,7 @@ bool startsWord(const QRectF &before, const QRectF &r) {
 }
 
 // The text of a word's glyphs, allocated once at its final size.
-QString textOf(const GlyphTable &table, const WordSpan &span) {
+QString wordText(const GlyphTable &table, const WordSpan &span) {
     QString text(span.length, Qt::Uninitialized);
     QChar *out = text.data();
     for (const GlyphKey *k = span.begin; k < span.end; ++k) {
@@ -167,7 +167,7 @@ Line buildLine(const GlyphTable &table, GlyphKey *begin, GlyphKey *end, int page
     }
     line.words.reserve(qsizetype(spans.size()));
     for (WordSpan &span : spans) {
-        span.word.text = textOf(table, span);
+        span.word.text = wordText(table, span);
         line.words.append(std::move(span.word));
     }
     line.fitToWords();
