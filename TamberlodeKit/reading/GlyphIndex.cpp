@@ -7,14 +7,8 @@
 namespace tamberlode {
 
 namespace {
-constexpr double cellSize = 16.0; // points; a body-text glyph spans one or two cells
-// Boxes larger than this either way go to the short list: no text a statement
-// prints is set this large.
-constexpr double oversizedSide = 8 * cellSize;
 // A test wider than this many cells reads the boxes of its rows instead.
 constexpr qint64 maxCellSpan = 64;
-// Centres beyond this are not bucketed, so cell numbers stay far from overflow.
-constexpr double coordinateLimit = 1e9;
 // The key of a row of cells in the table of chain heads: no cell has this x.
 constexpr qint32 rowKey = std::numeric_limits<qint32>::min();
 // Slots of a fresh table, and the share of them in use that makes it grow.
@@ -26,11 +20,6 @@ constexpr size_t keptSlots = 1 << 16;
 
 double centreY(const QRectF &r) {
     return r.y() + r.height() / 2;
-}
-
-// Within the coordinate limit, so the cell number fits 32 bits.
-qint32 cellOf(double coordinate) {
-    return qint32(std::floor(coordinate / cellSize));
 }
 
 size_t hashOf(int text, qint32 x, qint32 y) {
@@ -52,17 +41,16 @@ bool GlyphIndex::isDuplicate(const QRectF &kept, const QRectF &box) {
            overlap >= duplicateOverlapShare * minWidth;
 }
 
+// Within the coordinate limit, so the cell number fits 32 bits.
+qint32 GlyphIndex::cellOf(double coordinate) {
+    return qint32(std::floor(coordinate / cellSize));
+}
+
 bool GlyphIndex::cellSpan(double min, double max, CellSpan &span) {
     if (max < -coordinateLimit || min > coordinateLimit)
         return false;
     span = {cellOf(std::max(min, -coordinateLimit)), cellOf(std::min(max, coordinateLimit))};
     return true;
-}
-
-bool GlyphIndex::isOversized(const QRectF &box) {
-    return box.width() > oversizedSide || box.height() > oversizedSide ||
-           !(std::abs(box.center().x()) < coordinateLimit) ||
-           !(std::abs(centreY(box)) < coordinateLimit);
 }
 
 int GlyphIndex::textId(QStringView text) {

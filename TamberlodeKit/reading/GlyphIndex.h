@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <cmath>
 #include <vector>
 
 namespace tamberlode {
@@ -32,9 +33,21 @@ public:
     static constexpr double duplicateOverlapShare = 0.3; // of the narrower width
     static bool isDuplicate(const QRectF &kept, const QRectF &box);
     // A box too large to bucket, or one far off any page.
-    static bool isOversized(const QRectF &box);
+    static bool isOversized(const QRectF &box) {
+        return box.width() > oversizedSide || box.height() > oversizedSide ||
+               !(std::abs(box.x() + box.width() / 2) < coordinateLimit) ||
+               !(std::abs(box.y() + box.height() / 2) < coordinateLimit);
+    }
 
 private:
+    static constexpr double cellSize = 16.0; // points; a body-text glyph spans one or two cells
+    // Boxes larger than this either way go to the short list: no text a
+    // statement prints is set this large.
+    static constexpr double oversizedSide = 8 * cellSize;
+    // Centres beyond this are not bucketed, so cell numbers stay far from
+    // overflow.
+    static constexpr double coordinateLimit = 1e9;
+
     struct CellKey {
         int text;
         qint32 x;
@@ -66,6 +79,7 @@ private:
         qint32 first;
         qint32 last;
     };
+    static qint32 cellOf(double coordinate);
     static bool cellSpan(double min, double max, CellSpan &span);
     int textId(QStringView text);
     int headOf(const CellKey &key) const;

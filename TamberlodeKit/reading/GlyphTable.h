@@ -26,7 +26,8 @@ struct GlyphTable {
         text.resize(0); // keeps the buffer, unlike clear()
         glyphs.clear();
     }
-    QStringView textOf(const Kept &g) const { return QStringView(text).mid(g.from, g.length); }
+    // A glyph's text always lies within `text`, so it is cut without checks.
+    QStringView textOf(const Kept &g) const { return {text.constData() + g.from, g.length}; }
     void append(QStringView s, const QRectF &r) {
         glyphs.push_back({r, int(text.size()), int(s.size())});
         text += s;
@@ -84,13 +85,29 @@ public:
     const GlyphKey *end(qsizetype row) const { return m_keys.data() + m_starts[size_t(row) + 1]; }
     // All keys, row after row.
     std::vector<GlyphKey> &keys() { return m_keys; }
+    const std::vector<GlyphKey> &keys() const { return m_keys; }
     // The row of a centre, counted from the first row.
-    qsizetype rowOf(double centre) const;
+    qsizetype rowOf(double centre) const { return qsizetype(bandOf(centre) - m_first); }
+    // Drops the keys of the glyphs whose new index is negative and gives the
+    // others theirs, keeping the order of each row.
+    void renumber(const std::vector<int> &newIndex);
 
 private:
+    bool bucketInOrder(const GlyphTable &table, qsizetype rowBound);
+    // Leaves no rows and no keys; false, as bucketing that gives up returns.
+    bool noRows();
+    // The floor of centre / rowHeight, exact for the centres bucketed and
+    // cheaper than std::floor.
+    static qint64 bandOf(double centre) {
+        const double band = centre / rowHeight;
+        const auto truncated = qint64(band);
+        return truncated - qint64(band < double(truncated));
+    }
+
     std::vector<GlyphKey> m_keys;
     std::vector<qsizetype> m_starts; // per row, where its keys start; one more at the end
     std::vector<qsizetype> m_next;   // while placing: per row, where its next key goes
+    std::vector<qint32> m_bandOf;    // while placing: per glyph, its band
     qint64 m_first = 0;
 };
 

@@ -48,20 +48,35 @@ bool runsDownThePage(const QRectF &first, const QRectF &last) {
     return std::abs(apart.y()) > std::abs(apart.x());
 }
 
-// Appends the character's text without the controls a font's character map
-// may yield: they show nothing, and the bidirectional ones change how the
-// text after them shows. All of them lie in the basic plane.
-void appendVisible(QStringView text, QString &out) {
+// Copies the character's text to `out` without the controls a font's
+// character map may yield: they show nothing, and the bidirectional ones
+// change how the text after them shows. All of them lie in the basic plane.
+// Returns the end of what it wrote.
+QChar *copyVisible(QStringView text, QChar *out) {
     for (const QChar c : text)
         if (!Unicode::isInvisibleControl(c.unicode()))
-            out += c;
+            *out++ = c;
+    return out;
 }
 
-// Characters to glyphs: the filters, then the overprint test over the page.
-void keepGlyphs(const PdfCharacters &characters, const QRectF &mediaBox,
-                OverprintFilter &overprints, GlyphTable &out) {
+// Characters to glyphs: the filters, then the overprint test over the page,
+// whose answer it returns (OverprintFilter::apply).
+bool keepGlyphs(const PdfCharacters &characters, const QRectF &mediaBox,
+                OverprintFilter &overprints, GlyphRows &rows, GlyphTable &out) {
     const double mediaTop = mediaBox.y() + mediaBox.height();
     const auto &entries = characters.entries;
+    // The kept texts are written in place, into room for all the characters'.
+    qsizetype room = 0;
+    for (const PdfCharacters::Entry &c : entries)
+        room += c.length;
+    qsizetype size = out.text.size();
+    out.text.resize(size + room);
+    QChar *const text = out.text.data();
+    const QChar *const drawn = characters.text.constData();
+    // So too the glyphs, into room for all the characters.
+    const size_t before = out.glyphs.size();
+    out.glyphs.resize(before + entries.size());
+    GlyphTable::Kept *glyph = out.glyphs.data() + before;
     size_t wordEnd = 0;
     bool sideways = false;
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -72,91 +87,97 @@ void keepGlyphs(const PdfCharacters &characters, const QRectF &mediaBox,
         }
         if (sideways || !isUsableBox(c.box))
             continue;
-        const qsizetype from = out.text.size();
-        const QStringView source = characters.textOf(c);
+        const qsizetype from = size;
+        const QChar *const first = drawn + c.from;
         // Printable ASCII, most of a statement, is neither a control nor blank.
-        const bool printableAscii =
-            source.size() == 1 && source.front() > u' ' && source.front() < u'\x7f';
-        if (printableAscii)
-            out.text += source.front();
-        else
-            appendVisible(source, out.text);
-        const QStringView text = QStringView(out.text).mid(from);
+        if (c.length == 1 && *first > u' ' && *first < u'\x7f') {
+            text[size++] = *first;
+        } else {
+            size = copyVisible(QStringView(first, c.length), text + from) - text;
+            if (Unicode::isBlank(QStringView(text + from, text + size))) {
+                size = from;
+                continue;
+            }
+        }
         // User space (y upward) to the page's top-left corner (y downward).
         const QRectF r(c.box.x() - mediaBox.x(), mediaTop - (c.box.y() + c.box.height()),
                        c.box.width(), c.box.height());
-        if (!printableAscii && Unicode::isBlank(text)) {
-            out.text.resize(from);
-            continue;
-        }
-        out.glyphs.push_back({r, int(from), int(text.size())});
+        *glyph++ = {r, int(from), int(size - from)};
     }
-    overprints.apply(out);
+    out.text.resize(size);
+    out.glyphs.resize(size_t(glyph - out.glyphs.data()));
+    return overprints.apply(out, rows);
 }
 
-void closeWord(const GlyphTable &table, const GlyphKey *begin, const GlyphKey *end,
-               QList<Word> &words) {
-    if (begin == end)
-        return;
-    const QRectF &first = table.glyphs[size_t(begin->glyph)].r;
+// A word of a line while the line is read: its glyphs' keys, the length of
+// its text and, in `word`, its extent.
+struct WordSpan {
+    const GlyphKey *begin;
+    const GlyphKey *end;
+    qsizetype length;
     Word word;
-    word.text.reserve(end - begin);
-    word.minX = first.left();
-    word.maxX = first.right();
-    word.top = first.top();
-    word.bottom = first.bottom();
-    // Glyphs drawn one after another have their texts side by side in the
-    // table: each such run is appended at once.
-    qsizetype runFrom = 0;
-    qsizetype runEnd = 0;
-    for (const GlyphKey *k = begin; k < end; ++k) {
+};
+
+// Whether a gap wider than a letter space parts a glyph from the one before.
+bool startsWord(const QRectF &before, const QRectF &r) {
+    return r.left() - before.right() > wordGapShare * std::max(r.height(), before.height());
+}
+
+// The text of a word's glyphs, allocated once at its final size.
+QString wordText(const GlyphTable &table, const WordSpan &span) {
+    QString text(span.length, Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const GlyphKey *k = span.begin; k < span.end; ++k) {
         const GlyphTable::Kept &g = table.glyphs[size_t(k->glyph)];
-        if (g.from != runEnd) {
-            word.text += QStringView(table.text).sliced(runFrom, runEnd - runFrom);
-            runFrom = g.from;
-        }
-        runEnd = g.from + g.length;
-        word.minX = std::min(word.minX, g.r.left());
-        word.maxX = std::max(word.maxX, g.r.right());
-        word.top = std::min(word.top, g.r.top());
-        word.bottom = std::max(word.bottom, g.r.bottom());
+        const QChar *from = table.text.constData() + g.from;
+        // Mostly one unit, which a copy call would cost many times over.
+        if (g.length == 1)
+            *out++ = *from;
+        else
+            out = std::copy_n(from, g.length, out);
     }
-    word.text += QStringView(table.text).sliced(runFrom, runEnd - runFrom);
-    words.append(std::move(word));
+    return text;
 }
 
-// Whether a gap wider than a letter space parts the glyph of `k` from the one
-// before it.
-bool startsWord(const GlyphTable &table, const GlyphKey *k) {
-    const QRectF &last = table.glyphs[size_t((k - 1)->glyph)].r;
-    const QRectF &r = table.glyphs[size_t(k->glyph)].r;
-    return r.left() - last.right() > wordGapShare * std::max(r.height(), last.height());
-}
-
-// One line from the keys of its glyphs, which it sorts.
-Line buildLine(const GlyphTable &table, GlyphKey *begin, GlyphKey *end, int pageIndex) {
+// One line from the keys of its glyphs, which it sorts; `spans` is scratch
+// memory.
+Line buildLine(const GlyphTable &table, GlyphKey *begin, GlyphKey *end, int pageIndex,
+               std::vector<WordSpan> &spans) {
     sortByLeft(begin, end);
     Line line;
     line.page = pageIndex;
-    if (begin == end)
-        return line;
-    // Counted first, so that the words are allocated once.
-    line.words.reserve(1 + std::count_if(begin + 1, end,
-                                         [&](const GlyphKey &k) { return startsWord(table, &k); }));
-    GlyphKey *wordStart = begin;
-    for (GlyphKey *k = begin + 1; k < end; ++k) {
-        if (startsWord(table, k)) {
-            closeWord(table, wordStart, k, line.words);
-            wordStart = k;
+    // The words are found first, so that the list of them is allocated once.
+    spans.clear();
+    const QRectF *before = nullptr;
+    for (const GlyphKey *k = begin; k < end; ++k) {
+        const GlyphTable::Kept &g = table.glyphs[size_t(k->glyph)];
+        const QRectF &r = g.r;
+        if (!before || startsWord(*before, r)) {
+            if (!spans.empty())
+                spans.back().end = k;
+            spans.push_back({k, end, 0, Word{{}, r.left(), r.right(), r.top(), r.bottom()}});
         }
+        WordSpan &span = spans.back();
+        span.length += g.length;
+        span.word.minX = std::min(span.word.minX, r.left());
+        span.word.maxX = std::max(span.word.maxX, r.right());
+        span.word.top = std::min(span.word.top, r.top());
+        span.word.bottom = std::max(span.word.bottom, r.bottom());
+        before = &r;
     }
-    closeWord(table, wordStart, end, line.words);
+    line.words.reserve(qsizetype(spans.size()));
+    for (WordSpan &span : spans) {
+        span.word.text = wordText(table, span);
+        line.words.append(std::move(span.word));
+    }
     line.fitToWords();
     return line;
 }
 
-// The page's lines, top to bottom; `rows` is scratch memory.
-QList<Line> groupLines(const GlyphTable &table, int pageIndex, GlyphRows &rows) {
+// The page's lines, top to bottom. `rows` holds the glyphs bucketed when
+// `bucketed` (as OverprintFilter::apply leaves them), and is scratch memory
+// otherwise.
+QList<Line> groupLines(const GlyphTable &table, int pageIndex, GlyphRows &rows, bool bucketed) {
     // The glyph's place breaks ties, so this order keeps the order of equals.
     const auto byCentre = [](const GlyphKey &a, const GlyphKey &b) {
         if (a.centre != b.centre)
@@ -166,7 +187,7 @@ QList<Line> groupLines(const GlyphTable &table, int pageIndex, GlyphRows &rows) 
         return a.glyph < b.glyph;
     };
     std::vector<GlyphKey> &keys = rows.keys();
-    if (rows.bucket(table)) {
+    if (bucketed || rows.bucket(table)) {
         // A row's centres lie between those of the rows above and below it,
         // so sorting each row sorts the page; a row mostly holds one line,
         // drawn left to right.
@@ -183,6 +204,7 @@ QList<Line> groupLines(const GlyphTable &table, int pageIndex, GlyphRows &rows) 
     // join, so a slowly drifting baseline cannot chain into one line. The
     // lines are runs of the sorted keys.
     QList<Line> result;
+    std::vector<WordSpan> spans;
     GlyphKey *const keysEnd = keys.data() + keys.size();
     GlyphKey *lineStart = keys.data();
     double referenceCentre = -1000;
@@ -193,15 +215,16 @@ QList<Line> groupLines(const GlyphTable &table, int pageIndex, GlyphRows &rows) 
         if (k != keys.data() && std::abs(k->centre - referenceCentre) <= limit)
             continue;
         if (k != lineStart)
-            result.append(buildLine(table, lineStart, k, pageIndex));
+            result.append(buildLine(table, lineStart, k, pageIndex, spans));
         lineStart = k;
         referenceCentre = k->centre;
         referenceHeight = height;
     }
     if (lineStart != keysEnd)
-        result.append(buildLine(table, lineStart, keysEnd, pageIndex));
-    std::stable_sort(result.begin(), result.end(),
-                     [](const Line &a, const Line &b) { return a.top < b.top; });
+        result.append(buildLine(table, lineStart, keysEnd, pageIndex, spans));
+    const auto byTop = [](const Line &a, const Line &b) { return a.top < b.top; };
+    if (!std::is_sorted(result.cbegin(), result.cend(), byTop))
+        std::stable_sort(result.begin(), result.end(), byTop);
     return result;
 }
 
@@ -244,9 +267,9 @@ PageText Reader::page(const PdfPage &page, int pageIndex, QDeadlineTimer deadlin
     text.index = pageIndex;
     text.size = mediaBox.size();
     b.glyphs.clear();
-    keepGlyphs(b.characters, mediaBox, b.overprints, b.glyphs);
+    const bool bucketed = keepGlyphs(b.characters, mediaBox, b.overprints, b.rows, b.glyphs);
     text.glyphCount = int(b.glyphs.glyphs.size());
-    text.lines = groupLines(b.glyphs, pageIndex, b.rows);
+    text.lines = groupLines(b.glyphs, pageIndex, b.rows, bucketed);
     return text;
 }
 
@@ -258,8 +281,9 @@ QList<Glyph> glyphs(const QList<PdfCharacter> &characters, const QRectF &mediaBo
         flat.text += c.text;
     }
     OverprintFilter overprints;
+    GlyphRows rows;
     GlyphTable table;
-    keepGlyphs(flat, mediaBox, overprints, table);
+    keepGlyphs(flat, mediaBox, overprints, rows, table);
     QList<Glyph> result;
     result.reserve(qsizetype(table.glyphs.size()));
     for (const GlyphTable::Kept &g : table.glyphs)
@@ -269,7 +293,7 @@ QList<Glyph> glyphs(const QList<PdfCharacter> &characters, const QRectF &mediaBo
 
 QList<Line> lines(const QList<Glyph> &glyphs, int pageIndex) {
     GlyphRows rows;
-    return groupLines(tableOf(glyphs), pageIndex, rows);
+    return groupLines(tableOf(glyphs), pageIndex, rows, false);
 }
 
 Line words(const QList<Glyph> &glyphs, int pageIndex) {
@@ -277,7 +301,8 @@ Line words(const QList<Glyph> &glyphs, int pageIndex) {
     std::vector<GlyphKey> keys;
     for (size_t i = 0; i < table.glyphs.size(); ++i)
         keys.push_back({0, table.glyphs[i].r.left(), int(i)});
-    return buildLine(table, keys.data(), keys.data() + keys.size(), pageIndex);
+    std::vector<WordSpan> spans;
+    return buildLine(table, keys.data(), keys.data() + keys.size(), pageIndex, spans);
 }
 
 PageText page(const PdfPage &page, int pageIndex, QDeadlineTimer deadline) {

@@ -32,6 +32,25 @@ QStringList lineTexts(const QList<Line> &lines) {
     return texts;
 }
 
+// The rows handed on to the line grouping: each kept glyph once, by its
+// new place in the table, each row sorted by left edge.
+void verifyRowsHoldTheKept(const GlyphRows &rows, const GlyphTable &table) {
+    std::vector<int> seen(table.glyphs.size(), 0);
+    for (qsizetype row = 0; row < rows.count(); ++row) {
+        for (const GlyphKey *k = rows.begin(row); k < rows.end(row); ++k) {
+            const QRectF &r = table.glyphs[size_t(k->glyph)].r;
+            QCOMPARE(k->left, r.left());
+            QCOMPARE(k->centre, r.center().y());
+            QCOMPARE(rows.rowOf(k->centre), row);
+            if (k > rows.begin(row))
+                QVERIFY((k - 1)->left < k->left ||
+                        ((k - 1)->left == k->left && (k - 1)->glyph < k->glyph));
+            ++seen[size_t(k->glyph)];
+        }
+    }
+    QVERIFY(std::all_of(seen.begin(), seen.end(), [](int n) { return n == 1; }));
+}
+
 } // namespace
 
 class TextLayerTest : public QObject {
@@ -152,21 +171,28 @@ private slots:
     void overprintFilterMatchesThePlainRule_data() {
         QTest::addColumn<int>("oddShapes");  // one glyph in this many is very wide or tall
         QTest::addColumn<int>("crowdedRow"); // glyphs added on one line
+        QTest::addColumn<bool>("topDown");   // drawn in the order of the centres
         QTest::addColumn<bool>("usesIndex");
-        QTest::newRow("body text, by rows") << 0 << 0 << false;
-        QTest::newRow("wide and tall boxes, by the index") << 20 << 0 << true;
+        QTest::newRow("body text, by rows") << 0 << 0 << false << false;
+        QTest::newRow("body text drawn top down, by rows") << 0 << 0 << true << false;
+        QTest::newRow("wide and tall boxes, by the index") << 20 << 0 << false << true;
         QTest::newRow("a crowded row, by the index")
-            << 0 << int(OverprintFilter::rowBound + 1) << true;
+            << 0 << int(OverprintFilter::rowBound + 1) << false << true;
+        QTest::newRow("a crowded row drawn top down, by the index")
+            << 0 << int(OverprintFilter::rowBound + 1) << true << true;
     }
 
     void overprintFilterMatchesThePlainRule() {
         QFETCH(int, oddShapes);
         QFETCH(int, crowdedRow);
+        QFETCH(bool, topDown);
         QFETCH(bool, usesIndex);
         QRandomGenerator random(11);
+        // Kept from round to round, as a reader keeps them from page to page.
         OverprintFilter filter;
+        GlyphRows rows;
         for (int round = 0; round < 20; ++round) {
-            GlyphTable table;
+            QList<Glyph> drawn;
             for (int i = 0; i < 400 + crowdedRow; ++i) {
                 const bool onCrowdedRow = i >= 400;
                 const double size = onCrowdedRow ? 2 : 1 + random.bounded(30.0);
@@ -175,10 +201,17 @@ private slots:
                 const double tall = shape == 2 ? 30 : 1;
                 // Across row boundaries, or all on one line.
                 const double top = onCrowdedRow ? 100 + random.bounded(2.0) : random.bounded(60.0);
-                table.append(QString(QChar('a' + random.bounded(3))),
-                             QRectF(random.bounded(120.0), top,
-                                    size * wide * (0.2 + random.bounded(1.0)), size * tall));
+                drawn.append({QString(QChar('a' + random.bounded(3))),
+                              QRectF(random.bounded(120.0), top,
+                                     size * wide * (0.2 + random.bounded(1.0)), size * tall)});
             }
+            if (topDown)
+                std::stable_sort(drawn.begin(), drawn.end(), [](const Glyph &a, const Glyph &b) {
+                    return a.r.center().y() < b.r.center().y();
+                });
+            GlyphTable table;
+            for (const Glyph &g : drawn)
+                table.append(g.s, g.r);
             QList<GlyphTable::Kept> plain;
             for (const GlyphTable::Kept &g : table.glyphs)
                 if (std::none_of(plain.begin(), plain.end(), [&](const GlyphTable::Kept &k) {
@@ -186,13 +219,17 @@ private slots:
                                GlyphIndex::isDuplicate(k.r, g.r);
                     }))
                     plain.append(g);
-            filter.apply(table);
-            QCOMPARE(filter.usedIndex(), usesIndex);
+            const bool byRows = filter.apply(table, rows);
+            QCOMPARE(!byRows, usesIndex);
             QCOMPARE(table.glyphs.size(), size_t(plain.size()));
             for (qsizetype i = 0; i < plain.size(); ++i) {
                 QCOMPARE(table.glyphs[size_t(i)].r, plain[i].r);
                 QCOMPARE(table.glyphs[size_t(i)].from, plain[i].from);
             }
+            if (byRows)
+                verifyRowsHoldTheKept(rows, table);
+            if (QTest::currentTestFailed())
+                return;
         }
     }
 
@@ -257,6 +294,13 @@ private slots:
         QCOMPARE(lines[0].top, 50.0);
         QCOMPARE(lines[0].bottom, 64.0);
         QCOMPARE(lines[0].words[0], (Word{"A", 10, 16, 52, 61}));
+    }
+
+    // Rows too far apart to bucket are sorted as one list instead.
+    void ordersLinesFarDownThePage() {
+        const QList<Line> lines = TextLayer::lines(
+            {glyph("c", 10, 1e7), glyph("b", 16, 50), glyph("a", 10, 50), glyph("d", 16, 1e7)}, 0);
+        QCOMPARE(lineTexts(lines), QStringList({"ab", "cd"}));
     }
 
     void hasTextFromTwentyGlyphs() {
