@@ -132,7 +132,8 @@ void CharacterDevice::Word::setInitialBounds(const GfxFont *font, double x, doub
     }
 }
 
-inline std::pair<double, double> CharacterDevice::Word::extend(double x, double y, double dx, double dy) {
+inline std::pair<double, double> CharacterDevice::Word::extend(double x, double y, double dx,
+                                                               double dy) {
     if (wMode) {
         switch (rot) {
         case 0:
