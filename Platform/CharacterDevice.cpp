@@ -408,7 +408,7 @@ void CharacterDevice::beginWord(GfxState *state) {
     closeWord();
     if (m_word && m_word->length > 0)
         m_previous = m_word;
-    m_word.emplace();
+    m_word = Word();
     m_word->rot = rot;
     m_word->fontSize = m_fontSize;
     m_word->id = m_words++;
