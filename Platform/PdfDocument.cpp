@@ -1,13 +1,11 @@
 #include "Platform/PdfDocument.h"
 
+#include "Platform/DocumentStream.h"
 #include "Platform/LocalFile.h"
 #include "Platform/PdfDocumentData.h"
 
-#include <poppler/qt6/poppler-qt6.h>
-
 #include <GlobalParams.h>
 #include <PDFDoc.h>
-#include <Stream.h>
 
 #include <QLoggingCategory>
 
@@ -40,29 +38,24 @@ PdfDocumentData::PdfDocumentData() = default;
 
 PdfDocumentData::~PdfDocumentData() = default;
 
-Poppler::Document *PdfDocumentData::renderer() {
-    std::call_once(m_rendererOpened, [this] {
-        m_renderer = Poppler::Document::loadFromData(bytes);
-        if (!m_renderer)
-            return;
-        m_renderer->setRenderHint(Poppler::Document::Antialiasing);
-        m_renderer->setRenderHint(Poppler::Document::TextAntialiasing);
-    });
-    return m_renderer.get();
-}
-
 PdfDocument::PdfDocument(std::shared_ptr<PdfDocumentData> data) : m_data(std::move(data)) {}
 
 PdfDocument::~PdfDocument() = default;
 
-std::unique_ptr<PdfDocument> PdfDocument::fromData(const QByteArray &bytes) {
+std::unique_ptr<PdfDocument> PdfDocument::fromData(const QByteArray &bytes,
+                                                   QDeadlineTimer deadline) {
     if (bytes.isEmpty() || bytes.size() > std::numeric_limits<int>::max())
         return nullptr;
     initPoppler();
     auto data = std::make_shared<PdfDocumentData>();
     data->bytes = bytes;
+    data->allowance = std::make_shared<ReadAllowance>(bytes.size(), deadline);
+    data->allowance->renew();
     data->document = std::make_unique<PDFDoc>(
-        new MemStream(data->bytes.constData(), 0, data->bytes.size(), Object(objNull)));
+        new DocumentStream(data->bytes.constData(), data->bytes.size(), data->allowance));
+    // A file that spends opening's allowance sent the parser round in circles.
+    if (data->allowance->spent())
+        return nullptr;
     if (!data->document->isOk()) {
         // A document that needs a password is one we recognise, but cannot read.
         if (data->document->getErrorCode() != errEncrypted)
@@ -72,9 +65,9 @@ std::unique_ptr<PdfDocument> PdfDocument::fromData(const QByteArray &bytes) {
     return std::unique_ptr<PdfDocument>(new PdfDocument(std::move(data)));
 }
 
-std::unique_ptr<PdfDocument> PdfDocument::open(const QString &path) {
+std::unique_ptr<PdfDocument> PdfDocument::open(const QString &path, QDeadlineTimer deadline) {
     const std::optional<QByteArray> bytes = LocalFile::read(path, maxFileSize);
-    return bytes ? fromData(*bytes) : nullptr;
+    return bytes ? fromData(*bytes, deadline) : nullptr;
 }
 
 bool PdfDocument::isLocked() const {
@@ -84,14 +77,17 @@ bool PdfDocument::isLocked() const {
 int PdfDocument::pageCount() const {
     if (isLocked())
         return 0;
-    return std::max(0, m_data->document->getNumPages());
+    m_data->allowance->renew();
+    const int count = m_data->document->getNumPages();
+    return m_data->allowance->spent() ? 0 : std::max(0, count);
 }
 
 std::optional<PdfPage> PdfDocument::page(int pageIndex) const {
     if (pageIndex < 0 || pageIndex >= pageCount())
         return std::nullopt;
+    m_data->allowance->renew();
     const ::Page *page = m_data->document->getPage(pageIndex + 1);
-    if (!page)
+    if (!page || m_data->allowance->spent())
         return std::nullopt;
     const auto rect = [](const PDFRectangle *r) {
         return QRectF(r->x1, r->y1, r->x2 - r->x1, r->y2 - r->y1);
@@ -102,6 +98,10 @@ std::optional<PdfPage> PdfDocument::page(int pageIndex) const {
 
 QByteArray PdfDocument::data() const {
     return m_data->bytes;
+}
+
+QDeadlineTimer PdfDocument::deadline() const {
+    return m_data->allowance->documentDeadline();
 }
 
 } // namespace tamberlode

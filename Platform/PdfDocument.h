@@ -3,6 +3,7 @@
 #include "Platform/PdfPage.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QString>
 
 #include <memory>
@@ -19,11 +20,20 @@ public:
     // larger file (or a device that never ends) is refused instead.
     static constexpr qint64 maxFileSize = qint64(512) << 20;
 
-    // nullptr when the data is not a PDF the library can open.
-    static std::unique_ptr<PdfDocument> fromData(const QByteArray &data);
+    // nullptr when the data is not a PDF the library can open. Whatever the
+    // library does with the document stops at `deadline`: what it has not
+    // read of the file by then it finds missing. Each call into it (opening,
+    // page, a page's characters or image) also stops after parsing many times
+    // the file's size, which only a damaged file that sends the library's
+    // parser round in circles comes to; opening then gives nullptr and the
+    // other calls what they give when the page cannot be had or read.
+    static std::unique_ptr<PdfDocument>
+    fromData(const QByteArray &data,
+             QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
     // nullptr when the file is not a regular file of at most maxFileSize
     // bytes that can be read, or is not a PDF.
-    static std::unique_ptr<PdfDocument> open(const QString &path);
+    static std::unique_ptr<PdfDocument>
+    open(const QString &path, QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 
     ~PdfDocument();
 
@@ -36,6 +46,8 @@ public:
     std::optional<PdfPage> page(int pageIndex) const;
     // The bytes the document was opened from.
     QByteArray data() const;
+    // The deadline it was opened with.
+    QDeadlineTimer deadline() const;
 
 private:
     explicit PdfDocument(std::shared_ptr<PdfDocumentData> data);

@@ -1,17 +1,18 @@
 #include "Platform/PdfPage.h"
 
 #include "Platform/CharacterDevice.h"
+#include "Platform/DocumentStream.h"
 #include "Platform/PageContent.h"
 #include "Platform/PdfDocumentData.h"
-
-#include <poppler/qt6/poppler-qt6.h>
 
 #include <Annot.h>
 #include <Gfx.h>
 #include <PDFDoc.h>
 #include <Page.h>
+#include <SplashOutputDev.h>
 #include <Stream.h>
 #include <XRef.h>
+#include <splash/SplashBitmap.h>
 
 #include <QPainter>
 
@@ -93,8 +94,7 @@ qint64 decodedBound(Stream *stream, qint64 limit) {
     Stream *base = stream;
     for (Stream *next; (next = base->getNextStream()); base = next)
         filters.push_back(base->getKind());
-    const auto *memory = dynamic_cast<const BaseMemStream<const char> *>(base);
-    if (!memory)
+    if (!dynamic_cast<const DocumentStream *>(base))
         return -1;
     qint64 bound = static_cast<BaseStream *>(base)->getLength();
     for (auto filter = filters.rbegin(); filter != filters.rend(); ++filter) {
@@ -149,7 +149,9 @@ bool contentFits(PDFDoc &document, int pageNumber, XRef *xref, qint64 limit) {
     });
 }
 
-enum class Drawn { Whole, OverLimit, Unread };
+// Whole: drawn; NotRead: over the content limit, or without a table to fetch
+// its objects with; Unread: see drawDecoded.
+enum class Drawn { Whole, NotRead, Unread };
 
 // Draws page `pageNumber` (from 1) into `device` as PDFDoc::displayPageSlice
 // draws it with a copy of the cross-reference table, turned by `rotate` more
@@ -162,6 +164,8 @@ Drawn drawDecoded(PDFDoc &document, int pageNumber, int rotate, CharacterDevice 
     if (!page)
         return Drawn::Whole;
     const std::unique_ptr<XRef> xref(document.getXRef()->copy());
+    if (!xref)
+        return Drawn::NotRead;
     rotate += page->getRotate();
     rotate = rotate >= 360 ? rotate - 360 : rotate < 0 ? rotate + 360 : rotate;
     PDFRectangle box;
@@ -179,7 +183,7 @@ Drawn drawDecoded(PDFDoc &document, int pageNumber, int rotate, CharacterDevice 
         return Drawn::Unread;
     PageContent content;
     if (!content.read(fetched, xref.get(), PdfPage::contentLimit))
-        return Drawn::OverLimit;
+        return Drawn::NotRead;
     if (Object contents = content.contents(xref.get()); contents.isNull()) {
         device.dump();
     } else {
@@ -199,10 +203,28 @@ Drawn drawDecoded(PDFDoc &document, int pageNumber, int rotate, CharacterDevice 
 // goes on after it returned.
 std::atomic<int> runningReads = 0;
 
-// The page as poppler-qt6 draws it; nullptr when it cannot.
-std::unique_ptr<Poppler::Page> drawnPage(PdfDocumentData &document, int pageIndex) {
-    Poppler::Document *renderer = document.renderer();
-    return renderer ? renderer->page(pageIndex) : nullptr;
+// The page as viewers show it, at `dpi` and turned `turns` quarter turns
+// more than its own turn, on white; null when poppler cannot draw it. Drawn
+// with a copy of the cross-reference table, as pages are read, and within the
+// document's allowance.
+QImage drawn(PdfDocumentData &document, int pageNumber, double dpi, int turns) {
+    document.allowance->renew();
+    SplashColor white = {255, 255, 255};
+    SplashOutputDev device(splashModeXBGR8, 4, false, white);
+    device.setFontAntialias(true);
+    device.setVectorAntialias(true);
+    device.startDoc(document.document.get());
+    constexpr bool copyXRef = true;
+    document.document->displayPageSlice(&device, pageNumber, dpi, dpi, 90 * turns, false, true,
+                                        false, -1, -1, -1, -1, nullptr, nullptr, nullptr, nullptr,
+                                        copyXRef);
+    const SplashBitmap *bitmap = device.getBitmap();
+    if (!bitmap || bitmap->getWidth() <= 0 || bitmap->getHeight() <= 0)
+        return {};
+    // Blue, green, red and a byte of 255 per pixel: 0xffRRGGBB as Qt reads it.
+    return QImage(bitmap->getDataPtr(), bitmap->getWidth(), bitmap->getHeight(),
+                  bitmap->getRowSize(), QImage::Format_RGB32)
+        .copy();
 }
 
 } // namespace
@@ -229,6 +251,8 @@ std::optional<QList<PdfCharacter>> PdfPage::characters(QDeadlineTimer deadline) 
 
 bool PdfPage::readCharacters(PdfCharacters &out, QDeadlineTimer deadline) const {
     ++runningReads;
+    // poppler's parse of the objects the page uses ends at the deadline too.
+    m_document->allowance->renew(deadline);
     // resize, unlike clear, keeps the buffer for the next page.
     out.text.resize(0);
     out.entries.clear();
@@ -237,8 +261,9 @@ bool PdfPage::readCharacters(PdfCharacters &out, QDeadlineTimer deadline) const 
     // pages read; one each, since what a rebuild finds depends on what was
     // fetched before it.
     PDFDoc &document = *m_document->document;
+    // poppler gives no copy of a table it could not rebuild from the file.
     const std::unique_ptr<XRef> xref(document.getXRef()->copy());
-    if (!contentFits(document, m_index + 1, xref.get(), contentLimit)) {
+    if (!xref || !contentFits(document, m_index + 1, xref.get(), contentLimit)) {
         --runningReads;
         return false;
     }
@@ -261,7 +286,7 @@ bool PdfPage::readCharacters(PdfCharacters &out, QDeadlineTimer deadline) const 
                                   copyXRef);
         stopped = device.stopped();
     }
-    const bool read = drawn != Drawn::OverLimit && !stopped;
+    const bool read = drawn != Drawn::NotRead && !stopped && !m_document->allowance->spent();
     if (!read) {
         out.text.resize(0);
         out.entries.clear();
@@ -275,18 +300,12 @@ int PdfPage::runningCharacterReads() {
 }
 
 QImage PdfPage::render(double dpi) const {
-    const std::unique_ptr<Poppler::Page> page = drawnPage(*m_document, m_index);
-    return page ? page->renderToImage(dpi, dpi) : QImage();
+    return drawn(*m_document, m_index + 1, dpi, 0);
 }
 
 QImage PdfPage::renderMediaBox(QSize size, double scale) const {
-    const std::unique_ptr<Poppler::Page> page = drawnPage(*m_document, m_index);
-    if (!page)
-        return {};
     // poppler draws the crop box only; it goes where it lies in the media box.
-    const QImage crop =
-        page->renderToImage(72 * scale, 72 * scale, -1, -1, -1, -1,
-                            static_cast<Poppler::Page::Rotation>(unrotatedTurns(m_rotation)));
+    const QImage crop = drawn(*m_document, m_index + 1, 72 * scale, unrotatedTurns(m_rotation));
     QImage image(size, QImage::Format_RGB32);
     if (crop.isNull() || image.isNull())
         return {};

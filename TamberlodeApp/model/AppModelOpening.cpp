@@ -167,7 +167,8 @@ std::optional<ReviewStatement> AppModel::makeStatement(const QUrl &url, DateOrde
         LocalFile::read(url.toLocalFile(), PdfDocument::maxFileSize, &error);
     if (!data)
         return failed(ReadFailure::unreadable, error);
-    const std::unique_ptr<PdfDocument> document = PdfDocument::fromData(*data);
+    const std::unique_ptr<PdfDocument> document =
+        PdfDocument::fromData(*data, QDeadlineTimer(TextLayer::fileBudget));
     if (!document)
         return failed(ReadFailure::notPdf);
     if (document->isLocked())

@@ -485,7 +485,7 @@ std::optional<StatementResult> parse(const QString &path, const ParseOptions &op
     const std::optional<QByteArray> bytes = LocalFile::read(path, PdfDocument::maxFileSize, &error);
     if (!bytes)
         return failed(ReadFailure::unreadable, error);
-    const auto document = PdfDocument::fromData(*bytes);
+    const auto document = PdfDocument::fromData(*bytes, QDeadlineTimer(TextLayer::fileBudget));
     if (!document)
         return failed(ReadFailure::notPdf);
     if (document->isLocked())

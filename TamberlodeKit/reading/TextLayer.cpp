@@ -236,10 +236,11 @@ GlyphTable tableOf(const QList<Glyph> &glyphs) {
     return table;
 }
 
-PageText timedOutPage(const PdfPage &page, int pageIndex) {
+// A page not read in time; of unknown size when it could not even be had.
+PageText timedOutPage(int pageIndex, QSizeF size) {
     PageText text;
     text.index = pageIndex;
-    text.size = page.mediaBox().size();
+    text.size = size;
     text.timedOut = true;
     return text;
 }
@@ -261,7 +262,7 @@ Reader::~Reader() = default;
 PageText Reader::page(const PdfPage &page, int pageIndex, QDeadlineTimer deadline) {
     Buffers &b = *m_buffers;
     if (!page.readCharacters(b.characters, deadline))
-        return timedOutPage(page, pageIndex);
+        return timedOutPage(pageIndex, page.mediaBox().size());
     const QRectF mediaBox = page.mediaBox();
     PageText text;
     text.index = pageIndex;
@@ -311,15 +312,19 @@ PageText page(const PdfPage &page, int pageIndex, QDeadlineTimer deadline) {
 
 void readPages(const PdfDocument &document, const std::function<void(PageText &&)> &take,
                ReadBudget budget) {
-    const QDeadlineTimer fileDeadline(budget.file);
+    const QDeadlineTimer fileDeadline = std::min(QDeadlineTimer(budget.file), document.deadline());
     Reader reader;
     for (int pageIndex = 0; pageIndex < document.pageCount(); ++pageIndex) {
         const std::optional<PdfPage> page = document.page(pageIndex);
-        if (!page)
+        // Once the file's time is spent, the pages left are not started, and
+        // one the document had no time left to find is not read in time either.
+        if (!page) {
+            if (fileDeadline.hasExpired())
+                take(timedOutPage(pageIndex, {}));
             continue;
-        // Once the file's time is spent, the pages left are not started.
+        }
         const QDeadlineTimer pageDeadline = std::min(QDeadlineTimer(budget.page), fileDeadline);
-        take(fileDeadline.hasExpired() ? timedOutPage(*page, pageIndex)
+        take(fileDeadline.hasExpired() ? timedOutPage(pageIndex, page->mediaBox().size())
                                        : reader.page(*page, pageIndex, pageDeadline));
     }
 }

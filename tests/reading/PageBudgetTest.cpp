@@ -10,6 +10,8 @@
 using namespace tamberlode;
 using namespace tamberlode::testing;
 
+Q_DECLARE_METATYPE(tamberlode::testing::ParseLoopAt)
+
 namespace {
 
 QByteArray twoPagesOfText() {
@@ -170,6 +172,60 @@ private slots:
         QCOMPARE(pages.size(), 1);
         QCOMPARE(pages[0].timedOut, !read);
         QCOMPARE(pages[0].lines.isEmpty(), !read);
+    }
+
+    // A damaged file can send the library's object parser round in circles
+    // where no deadline reaches it: on opening the file, on having a page, on
+    // reading or drawing one. Each such call ends by itself, with no deadline,
+    // as one that cannot be done; the rest of the file reads.
+    void parserGoingRoundInCirclesEndsByItself_data() {
+        QTest::addColumn<ParseLoopAt>("where");
+        QTest::newRow("opening") << ParseLoopAt::opening;
+        QTest::newRow("having a page") << ParseLoopAt::pageObject;
+        QTest::newRow("reading a page") << ParseLoopAt::pageContent;
+    }
+
+    void parserGoingRoundInCirclesEndsByItself() {
+        QFETCH(ParseLoopAt, where);
+        const auto document = PdfDocument::fromData(parseLoopPdf(where));
+        if (where == ParseLoopAt::opening) {
+            QVERIFY(!document);
+            return;
+        }
+        QVERIFY(document);
+        constexpr std::chrono::hours unlimited(1);
+        const QList<PageText> pages = TextLayer::pages(*document, {unlimited, unlimited});
+        QVERIFY(!pages.isEmpty());
+        QVERIFY(!pages[0].timedOut);
+        QCOMPARE(pages[0].lines.value(0).text(), "Hello");
+        if (where == ParseLoopAt::pageObject) {
+            QCOMPARE(pages.size(), 1);
+            return;
+        }
+        const std::optional<PdfPage> second = document->page(1);
+        QVERIFY(second);
+        QCOMPARE(pages.size(), 2);
+        QVERIFY(pages[1].timedOut);
+        QVERIFY(!second->characters());
+        // Drawn blank, or not at all, but drawn with an end.
+        const QImage image = second->render(36);
+        QVERIFY(image.isNull() || image.pixel(0, 0) == qRgb(255, 255, 255));
+    }
+
+    // A document opened with a deadline does nothing after it: each page
+    // left, had or not, is one not read in time.
+    void documentDeadlineEndsTheRead() {
+        const QByteArray text = textAt(72, 700, "Opening balance 10.00");
+        const auto document = PdfDocument::fromData(
+            rawPdf({RawPage{"0 0 612 792", {}, 0, text}, RawPage{"0 0 612 792", {}, 0, text}}),
+            QDeadlineTimer(300));
+        QVERIFY(document);
+        QCOMPARE(document->pageCount(), 2);
+        QTRY_VERIFY(document->deadline().hasExpired());
+        const QList<PageText> pages = TextLayer::pages(*document);
+        QCOMPARE(pages.size(), 2);
+        QVERIFY(pages[0].timedOut && pages[1].timedOut);
+        QVERIFY(!document->page(1) || !document->page(1)->characters());
     }
 
     void expiredDeadlineGivesNoText() {

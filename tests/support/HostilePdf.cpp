@@ -59,4 +59,40 @@ QByteArray shortLinesPdf(int pages, int count) {
     return sharedContentPdf(pages, manyLinesPage(count, "x"));
 }
 
+QByteArray parseLoopPdf(ParseLoopAt where) {
+    const QByteArray loop = "<< /Length 6 0 R >>\nstream\nab\nendstream";
+    const QByteArray extra = " /Extra [ " + loop + " ]";
+    const QByteArray hello = "BT /F1 12 Tf 72 700 Td (Hello) Tj ET";
+    const QByteArray length =
+        where == ParseLoopAt::pageContent ? "6 0 R" : QByteArray::number(hello.size());
+    const QByteArray page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] "
+                            "/Resources << /Font << /F1 7 0 R >> >> /Contents ";
+
+    QByteArray pdf = "%PDF-1.4\n";
+    qsizetype offsets[10] = {};
+    const auto add = [&](int number, const QByteArray &body) {
+        offsets[number] = pdf.size();
+        pdf += QByteArray::number(number) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    add(1, "<< /Type /Catalog /Pages 2 0 R" + (where == ParseLoopAt::opening ? extra : "") + " >>");
+    add(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>");
+    add(3, page + "8 0 R >>");
+    add(4, page + "5 0 R" + (where == ParseLoopAt::pageObject ? extra : "") + " >>");
+    add(5, "<< /Length " + length + " >>\nstream\n" + hello + "\nendstream");
+    add(7, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    add(8,
+        "<< /Length " + QByteArray::number(hello.size()) + " >>\nstream\n" + hello + "\nendstream");
+    add(9, "[ " + loop + ' ' + loop + " ]");
+    // Object 6 is nowhere: its entry points at object 9's array, past its header.
+    offsets[6] = offsets[9] + qsizetype(qstrlen("9 0 obj\n"));
+
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 10\n0000000000 65535 f \n";
+    for (int number = 1; number < 10; ++number)
+        pdf += QByteArray::number(offsets[number]).rightJustified(10, '0') + " 00000 n \n";
+    pdf +=
+        "trailer\n<< /Size 10 /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
 } // namespace tamberlode::testing

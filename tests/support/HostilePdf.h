@@ -20,4 +20,15 @@ RawPage overprintedPage(int count);
 QByteArray scatteredWordsPdf(int pages, int count);
 QByteArray shortLinesPdf(int pages, int count);
 
+// Where parseLoopPdf sends the PDF library's object parser round in circles:
+// on opening the file, on having its second page, or on reading that page.
+enum class ParseLoopAt { opening, pageObject, pageContent };
+// A file of two pages that each draw "Hello", where a stream's length is an
+// object whose entry in the cross-reference table points inside an array of
+// two streams of that same length: each fetches it anew, so the parse doubles
+// at every level, and only the parser's depth limit ends it, after 2^150
+// fetches. The stream is in the catalog, in the second page's object or is
+// that page's content.
+QByteArray parseLoopPdf(ParseLoopAt where);
+
 } // namespace tamberlode::testing

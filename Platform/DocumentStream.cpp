@@ -1,0 +1,95 @@
+#include "Platform/DocumentStream.h"
+
+#include "Platform/ReadAllowance.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tamberlode {
+
+namespace {
+// Taken from the allowance at a time: small, since every object poppler
+// fetches is parsed from a part of its own, and big enough that the clock is
+// read rarely.
+constexpr qint64 chunk = 4096;
+} // namespace
+
+DocumentStream::DocumentStream(const char *bytes, Goffset size,
+                               std::shared_ptr<ReadAllowance> allowance)
+    : DocumentStream(bytes, 0, size, Object(objNull), std::move(allowance), true) {}
+
+DocumentStream::DocumentStream(const char *bytes, Goffset start, Goffset length, Object &&dict,
+                               std::shared_ptr<ReadAllowance> allowance, bool syntax)
+    : BaseStream(std::move(dict), length), m_bytes(bytes), m_start(start), m_pos(start),
+      m_allowance(std::move(allowance)), m_syntax(syntax) {}
+
+DocumentStream::~DocumentStream() {
+    if (m_syntax)
+        m_allowance->giveBack(m_credit);
+}
+
+BaseStream *DocumentStream::copy() {
+    return new DocumentStream(m_bytes, m_start, length, dict.copy(), m_allowance, m_syntax);
+}
+
+Stream *DocumentStream::makeSubStream(Goffset start, bool limited, Goffset length, Object &&dict) {
+    // Up to this stream's end, as poppler's own memory stream does, and
+    // within the bytes whatever offsets a damaged file gives.
+    const Goffset end = m_start + this->length;
+    start = std::clamp(start, Goffset(0), end);
+    length = !limited || length > end - start ? end - start : std::max(length, Goffset(0));
+    // poppler parses objects from the parts it does not limit to a length.
+    return new DocumentStream(m_bytes, start, length, std::move(dict), m_allowance, !limited);
+}
+
+bool DocumentStream::mayRead() {
+    if (m_credit > 0)
+        return true;
+    m_credit = m_allowance->take(chunk, m_syntax);
+    return m_credit > 0;
+}
+
+int DocumentStream::getChar() {
+    if (m_pos >= m_start + length || !mayRead())
+        return EOF;
+    --m_credit;
+    return static_cast<unsigned char>(m_bytes[m_pos++]);
+}
+
+int DocumentStream::lookChar() {
+    // Ends where getChar ends, or a loop that looks before it reads runs on.
+    if (m_pos >= m_start + length || !mayRead())
+        return EOF;
+    return static_cast<unsigned char>(m_bytes[m_pos]);
+}
+
+int DocumentStream::getChars(int count, unsigned char *buffer) {
+    const qint64 want = std::min(qint64(count), m_start + length - m_pos);
+    if (want <= 0)
+        return 0;
+    while (m_credit < want) {
+        const qint64 more = m_allowance->take(chunk, m_syntax);
+        if (more == 0)
+            break;
+        m_credit += more;
+    }
+    const qint64 n = std::min(want, m_credit);
+    std::memcpy(buffer, m_bytes + m_pos, size_t(n));
+    m_pos += n;
+    m_credit -= n;
+    return int(n);
+}
+
+void DocumentStream::setPos(Goffset pos, int dir) {
+    const Goffset end = m_start + length;
+    m_pos = std::clamp(dir >= 0 ? pos : end - pos, m_start, end);
+}
+
+void DocumentStream::moveStart(Goffset delta) {
+    delta = std::clamp(delta, -m_start, length);
+    m_start += delta;
+    length -= delta;
+    m_pos = m_start;
+}
+
+} // namespace tamberlode
