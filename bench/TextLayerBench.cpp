@@ -288,28 +288,37 @@ void hostilePage(benchmark::State &state) {
                             : which == 1 ? testing::rawPdf({testing::manyLinesPage(60000)})
                             : which == 2 ? testing::rawPdf({testing::overprintedPage(1000000)})
                             : which == 3 ? testing::scatteredWordsPdf(12, 49000)
-                                         : testing::shortLinesPdf(60, 49000);
-    const auto document = PdfDocument::fromData(file);
+                            : which == 4 ? testing::shortLinesPdf(60, 49000)
+                                         : testing::parseLoopPdf(testing::ParseLoopAt(which - 5));
+    int pages = 0;
     int unread = 0;
     for (auto _ : state) {
-        // Read and parsed as the application reads a file.
+        // Opened, read and parsed as the application reads a file.
+        const auto document = PdfDocument::fromData(file, QDeadlineTimer(TextLayer::fileBudget));
         StatementParser::PageReader reader({});
+        pages = document ? document->pageCount() : 0;
         unread = 0;
-        TextLayer::readPages(*document, [&](PageText &&page) {
-            unread += page.timedOut;
-            reader.read(page);
-        });
+        if (document)
+            TextLayer::readPages(*document, [&](PageText &&page) {
+                unread += page.timedOut;
+                reader.read(page);
+            });
         benchmark::DoNotOptimize(reader.finish());
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    state.counters["pages"] = document->pageCount();
+    state.counters["pages"] = pages;
     state.counters["unread"] = unread;
     state.counters["reads_left"] = PdfPage::runningCharacterReads();
     state.counters["peak_MB"] = double(usage.ru_maxrss) / 1024;
-    const char *const labels[] = {
-        "one line of 40,000 words", "60,000 lines", "1,000,000 overprinted digits",
-        "12 pages of one stream of 49,000 scattered words", "60 pages of 49,000 short lines"};
+    const char *const labels[] = {"one line of 40,000 words",
+                                  "60,000 lines",
+                                  "1,000,000 overprinted digits",
+                                  "12 pages of one stream of 49,000 scattered words",
+                                  "60 pages of 49,000 short lines",
+                                  "parse going round in circles on opening",
+                                  "parse going round in circles on having page 2",
+                                  "parse going round in circles on reading page 2"};
     state.SetLabel(labels[which]);
 }
 
@@ -335,7 +344,7 @@ BENCHMARK(peakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(batchRead)->RangeMultiplier(2)->Range(1, 8)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(overprintTest)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(hostilePage)
-    ->DenseRange(0, 4)
+    ->DenseRange(0, 7)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
