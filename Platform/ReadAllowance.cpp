@@ -7,13 +7,13 @@ namespace tamberlode {
 
 namespace {
 // A call parses a few kB of syntax (a page's objects), and a damaged file's
-// table is rebuilt by reading the file once; files that fuzzing grows to send
-// the parser astray parse at most a hundred times their size, a few MB. Past
-// 4 MB and 32 times the file it is going round in circles: at the rate
-// poppler parses such damage, half a second for a small file.
+// table is rebuilt by reading the file once. Past 1 MB and 8 times the file
+// the parser is going round in circles; poppler parses such damage slowly,
+// with a message for each bad token, and that much takes a small file a
+// tenth of a second.
 qint64 perCall(qint64 fileSize) {
-    constexpr qint64 floor = qint64(4) << 20;
-    constexpr qint64 times = 32;
+    constexpr qint64 floor = qint64(1) << 20;
+    constexpr qint64 times = 8;
     return fileSize > (std::numeric_limits<qint64>::max() - floor) / times
                ? std::numeric_limits<qint64>::max()
                : times * fileSize + floor;
