@@ -208,6 +208,10 @@ std::atomic<int> runningReads = 0;
 // with a copy of the cross-reference table, as pages are read, and within the
 // document's allowance.
 QImage drawn(PdfDocumentData &document, int pageNumber, double dpi, int turns) {
+    // poppler has no copy of a table it rebuilt from nothing, and would draw
+    // with none.
+    if (document.document->getXRef()->getNumObjects() == 0)
+        return {};
     document.allowance->renew();
     SplashColor white = {255, 255, 255};
     SplashOutputDev device(splashModeXBGR8, 4, false, white);

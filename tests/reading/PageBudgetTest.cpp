@@ -198,6 +198,9 @@ private slots:
         QVERIFY(!pages.isEmpty());
         QVERIFY(!pages[0].timedOut);
         QCOMPARE(pages[0].lines.value(0).text(), "Hello");
+        // The page read still draws, whatever poppler's table became.
+        QVERIFY(document->page(0));
+        (void)document->page(0)->render(36);
         if (where == ParseLoopAt::pageObject) {
             QCOMPARE(pages.size(), 1);
             return;
