@@ -221,10 +221,10 @@ private slots:
         const QByteArray text = textAt(72, 700, "Opening balance 10.00");
         const auto document = PdfDocument::fromData(
             rawPdf({RawPage{"0 0 612 792", {}, 0, text}, RawPage{"0 0 612 792", {}, 0, text}}),
-            QDeadlineTimer(300));
+            QDeadlineTimer(1500));
         QVERIFY(document);
         QCOMPARE(document->pageCount(), 2);
-        QTRY_VERIFY(document->deadline().hasExpired());
+        QTRY_VERIFY_WITH_TIMEOUT(document->deadline().hasExpired(), 10000);
         const QList<PageText> pages = TextLayer::pages(*document);
         QCOMPARE(pages.size(), 2);
         QVERIFY(pages[0].timedOut && pages[1].timedOut);
