@@ -12,6 +12,7 @@
 #include <SplashOutputDev.h>
 #include <Stream.h>
 #include <XRef.h>
+#include <goo/gmem.h>
 #include <splash/SplashBitmap.h>
 
 #include <QPainter>
@@ -222,13 +223,15 @@ QImage drawn(PdfDocumentData &document, int pageNumber, double dpi, int turns) {
     document.document->displayPageSlice(&device, pageNumber, dpi, dpi, 90 * turns, false, true,
                                         false, -1, -1, -1, -1, nullptr, nullptr, nullptr, nullptr,
                                         copyXRef);
-    const SplashBitmap *bitmap = device.getBitmap();
+    SplashBitmap *bitmap = device.getBitmap();
     if (!bitmap || bitmap->getWidth() <= 0 || bitmap->getHeight() <= 0)
         return {};
     // Blue, green, red and a byte of 255 per pixel: 0xffRRGGBB as Qt reads it.
-    return QImage(bitmap->getDataPtr(), bitmap->getWidth(), bitmap->getHeight(),
-                  bitmap->getRowSize(), QImage::Format_RGB32)
-        .copy();
+    // The image takes the bitmap's memory rather than a copy of megabytes.
+    const int width = bitmap->getWidth(), height = bitmap->getHeight();
+    const int rowSize = bitmap->getRowSize();
+    uchar *pixels = bitmap->takeData();
+    return QImage(pixels, width, height, rowSize, QImage::Format_RGB32, gfree, pixels);
 }
 
 } // namespace
