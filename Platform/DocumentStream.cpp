@@ -42,15 +42,14 @@ Stream *DocumentStream::makeSubStream(Goffset start, bool limited, Goffset lengt
     return new DocumentStream(m_bytes, start, length, std::move(dict), m_allowance, !limited);
 }
 
-bool DocumentStream::mayRead() {
-    if (m_credit > 0)
-        return true;
-    m_credit = m_allowance->take(chunk, m_syntax);
-    return m_credit > 0;
+qint64 DocumentStream::credit(qint64 want) {
+    if (m_credit < want)
+        m_credit += m_allowance->take(std::max(chunk, want - m_credit), m_syntax);
+    return std::min(want, m_credit);
 }
 
 int DocumentStream::getChar() {
-    if (m_pos >= m_start + length || !mayRead())
+    if (m_pos >= m_start + length || credit(1) == 0)
         return EOF;
     --m_credit;
     return static_cast<unsigned char>(m_bytes[m_pos++]);
@@ -58,22 +57,15 @@ int DocumentStream::getChar() {
 
 int DocumentStream::lookChar() {
     // Ends where getChar ends, or a loop that looks before it reads runs on.
-    if (m_pos >= m_start + length || !mayRead())
+    if (m_pos >= m_start + length || credit(1) == 0)
         return EOF;
     return static_cast<unsigned char>(m_bytes[m_pos]);
 }
 
 int DocumentStream::getChars(int count, unsigned char *buffer) {
-    const qint64 want = std::min(qint64(count), m_start + length - m_pos);
-    if (want <= 0)
+    const qint64 n = credit(std::min(qint64(count), m_start + length - m_pos));
+    if (n <= 0)
         return 0;
-    while (m_credit < want) {
-        const qint64 more = m_allowance->take(chunk, m_syntax);
-        if (more == 0)
-            break;
-        m_credit += more;
-    }
-    const qint64 n = std::min(want, m_credit);
     std::memcpy(buffer, m_bytes + m_pos, size_t(n));
     m_pos += n;
     m_credit -= n;

@@ -41,9 +41,9 @@ private:
 
     bool hasGetChars() override { return true; }
     int getChars(int count, unsigned char *buffer) override;
-    // Whether a byte may be read, taking more of the allowance when the
-    // stream has none left.
-    bool mayRead();
+    // How many of `want` bytes may be read now, taking more of the allowance
+    // when the stream holds fewer.
+    qint64 credit(qint64 want);
 
     const char *m_bytes; // all of them; positions count from here
     Goffset m_start;
