@@ -6,10 +6,15 @@ cd "$(dirname "$0")"
 
 ./scripts/install-deps
 
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 cmake -S . -B build/test -G Ninja \
     -DCMAKE_BUILD_TYPE=Debug \
     -DTAMBERLODE_SANITIZE=ON \
-    -DBUILD_TESTING=ON
+    -DBUILD_TESTING=ON \
+    "${launcher[@]}"
 cmake --build build/test
 cd build/test
 ctest --output-on-failure -j "$(nproc)"
