@@ -1,0 +1,25 @@
+// The PDF worker: poppler reading and drawing one document at a time for the
+// application that started it, over the socket it was handed as descriptor 3.
+#include "Platform/PdfWorker/WorkerServer.h"
+
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char **argv) {
+    // The worker ends with the application, even inside a parse that never
+    // returns; an application that ended before this was set is not waited for.
+    if (argc != 2 || ::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 ||
+        ::getppid() != std::strtol(argv[1], nullptr, 10)) {
+        std::fputs("tamberlode-pdf-worker is started by the application\n", stderr);
+        return 2;
+    }
+    // A worker that crashes leaves no core behind.
+    const rlimit noCore = {0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    return tamberlode::WorkerServer(3).run();
+}
