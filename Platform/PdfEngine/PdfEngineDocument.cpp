@@ -60,6 +60,11 @@ int unrotatedTurns(int rotation) {
     return (4 - quarterTurns(rotation)) % 4;
 }
 
+// Having a page parses its object and those it inherits from, a few kB in any
+// real file. One that takes this long has sent the parser round in circles,
+// and is a page that cannot be had, as in a file cut off there.
+constexpr qint64 pageObjectMs = 2000;
+
 QRectF rectOf(const PDFRectangle *r) {
     return QRectF(r->x1, r->y1, r->x2 - r->x1, r->y2 - r->y1);
 }
@@ -280,10 +285,9 @@ PdfEngineDocument::PdfEngineDocument(QByteArray bytes, QDeadlineTimer deadline)
     const int count = std::max(0, m_document->getNumPages());
     m_pages.reserve(size_t(std::min(count, 1 << 16)));
     for (int i = 0; i < count; ++i) {
+        m_readDeadline->renew(std::min(m_deadline, QDeadlineTimer(pageObjectMs)));
         const ::Page *page = m_document->getPage(i + 1);
-        if (m_readDeadline->passed())
-            return;
-        if (page)
+        if (page && !m_readDeadline->passed())
             m_pages.push_back(PdfPageGeometry{rectOf(page->getMediaBox()),
                                               rectOf(page->getCropBox()), page->getRotate()});
         else

@@ -259,7 +259,7 @@ private slots:
     // silent unless switched on, in the process that runs poppler.
     void popplerMessagesHaveTheirCategory() {
         constexpr auto inProcess = PdfDocument::Engine::inProcess;
-        const QDeadlineTimer forever(QDeadlineTimer::Forever);
+        const QDeadlineTimer noDeadline(QDeadlineTimer::Forever);
         static QStringList heard;
         heard.clear();
         const QtMessageHandler previous = qInstallMessageHandler(
@@ -268,10 +268,10 @@ private slots:
                     heard << message;
             });
         const QByteArray damaged = writerPdf("Hello").left(300);
-        PdfDocument::fromData(damaged, forever, inProcess);
+        PdfDocument::fromData(damaged, noDeadline, inProcess);
         const bool silentByDefault = heard.isEmpty();
         QLoggingCategory::setFilterRules(QStringLiteral("tamberlode.poppler.debug=true"));
-        PdfDocument::fromData(damaged, forever, inProcess);
+        PdfDocument::fromData(damaged, noDeadline, inProcess);
         QLoggingCategory::setFilterRules(QString());
         qInstallMessageHandler(previous);
         QVERIFY(silentByDefault);

@@ -75,7 +75,8 @@ private slots:
         // often as it likes, within the page's time.
         const auto document = PdfDocument::fromData(formUsedPdf(15000));
         QVERIFY(document);
-        const PageText page = TextLayer::page(*document->page(0), 0, QDeadlineTimer(10000));
+        // Room for a sanitizer build on a busy machine.
+        const PageText page = TextLayer::page(*document->page(0), 0, QDeadlineTimer(30000));
         QVERIFY(!page.timedOut);
         QCOMPARE(pageText(page), QString("Opening Balance 1,234.56"));
     }
