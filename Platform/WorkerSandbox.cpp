@@ -123,12 +123,12 @@ std::optional<QString> filterSystemCalls() {
     filter.allow(SCMP_SYS(open), {SCMP_A1(SCMP_CMP_MASKED_EQ, writing, 0)});
     filter.allow(SCMP_SYS(openat), {SCMP_A2(SCMP_CMP_MASKED_EQ, writing, 0)});
     for (const int call :
-         {SCMP_SYS(read),       SCMP_SYS(readv),      SCMP_SYS(pread64), SCMP_SYS(preadv),
-          SCMP_SYS(lseek),      SCMP_SYS(close),      SCMP_SYS(fcntl),   SCMP_SYS(fadvise64),
-          SCMP_SYS(fstat),      SCMP_SYS(stat),       SCMP_SYS(lstat),   SCMP_SYS(newfstatat),
-          SCMP_SYS(statx),      SCMP_SYS(fstatfs),    SCMP_SYS(statfs),  SCMP_SYS(getdents64),
-          SCMP_SYS(readlink),   SCMP_SYS(readlinkat), SCMP_SYS(access),  SCMP_SYS(faccessat),
-          SCMP_SYS(faccessat2), SCMP_SYS(getcwd)})
+         {SCMP_SYS(read),       SCMP_SYS(readv),      SCMP_SYS(pread64),    SCMP_SYS(preadv),
+          SCMP_SYS(lseek),      SCMP_SYS(close),      SCMP_SYS(fcntl),      SCMP_SYS(fadvise64),
+          SCMP_SYS(fstat),      SCMP_SYS(stat),       SCMP_SYS(lstat),      SCMP_SYS(newfstatat),
+          SCMP_SYS(statx),      SCMP_SYS(fstatfs),    SCMP_SYS(statfs),     SCMP_SYS(getdents),
+          SCMP_SYS(getdents64), SCMP_SYS(readlink),   SCMP_SYS(readlinkat), SCMP_SYS(access),
+          SCMP_SYS(faccessat),  SCMP_SYS(faccessat2), SCMP_SYS(getcwd)})
         filter.allow(call);
 
     // The descriptors the worker holds: its connection to the application
@@ -188,6 +188,10 @@ std::optional<QString> filterSystemCalls() {
     filter.allow(SCMP_SYS(wait4));
     for (const int option : {PR_GET_DUMPABLE, PR_SET_DUMPABLE, PR_SET_PTRACER, PR_SET_PDEATHSIG})
         filter.allow(SCMP_SYS(prctl), {SCMP_A0(SCMP_CMP_EQ, scmp_datum_t(option))});
+    // UndefinedBehaviorSanitizer, built in along with it, finds whether an
+    // object's vtable can be read by writing it into a pipe.
+    filter.allow(SCMP_SYS(pipe));
+    filter.allow(SCMP_SYS(pipe2));
 #endif
 
     if (const int error = filter.load())
