@@ -1,73 +1,47 @@
 #include "Platform/PdfDocument.h"
 
-#include "Platform/DocumentStream.h"
+#include "Platform/InProcessSource.h"
 #include "Platform/LocalFile.h"
 #include "Platform/PdfDocumentData.h"
-
-#include <GlobalParams.h>
-#include <PDFDoc.h>
-
-#include <QLoggingCategory>
+#include "Platform/WorkerSource.h"
 
 #include <limits>
 
 namespace tamberlode {
-
-namespace {
-// poppler reports every recoverable flaw of a damaged file; a bad PDF is an
-// expected input here, so its messages stay out of the way unless asked for
-// (QT_LOGGING_RULES="tamberlode.poppler.debug=true"), as for a bug report.
-Q_LOGGING_CATEGORY(popplerLog, "tamberlode.poppler", QtInfoMsg)
-
-void popplerMessage(ErrorCategory, Goffset position, const char *message) {
-    if (position >= 0)
-        qCDebug(popplerLog).noquote().nospace() << message << " (at byte " << position << ')';
-    else
-        qCDebug(popplerLog).noquote() << message;
-}
-
-// poppler's global settings, made once with our message route and never
-// destroyed: reads still running in the background at exit may use them.
-void initPoppler() {
-    static const GlobalParamsIniter *const initer = new GlobalParamsIniter(popplerMessage);
-    Q_UNUSED(initer);
-}
-} // namespace
-
-PdfDocumentData::PdfDocumentData() = default;
-
-PdfDocumentData::~PdfDocumentData() = default;
 
 PdfDocument::PdfDocument(std::shared_ptr<PdfDocumentData> data) : m_data(std::move(data)) {}
 
 PdfDocument::~PdfDocument() = default;
 
 std::unique_ptr<PdfDocument> PdfDocument::fromData(const QByteArray &bytes,
-                                                   QDeadlineTimer deadline) {
+                                                   QDeadlineTimer deadline, Engine engine) {
     if (bytes.isEmpty() || bytes.size() > std::numeric_limits<int>::max())
         return nullptr;
-    initPoppler();
     auto data = std::make_shared<PdfDocumentData>();
     data->bytes = bytes;
-    data->allowance = std::make_shared<ReadAllowance>(bytes.size(), deadline);
-    data->allowance->renew();
-    data->document = std::make_unique<PDFDoc>(
-        new DocumentStream(data->bytes.constData(), data->bytes.size(), data->allowance));
-    // A file that spends opening's allowance sent the parser round in circles.
-    if (data->allowance->spent())
-        return nullptr;
-    if (!data->document->isOk()) {
-        // A document that needs a password is one we recognise, but cannot read.
-        if (data->document->getErrorCode() != errEncrypted)
-            return nullptr;
-        data->locked = true;
+    data->deadline = deadline;
+    PdfEngineDocument::Status status;
+    if (engine == Engine::inProcess) {
+        auto document = std::make_unique<PdfEngineDocument>(bytes, deadline);
+        status = document->status();
+        data->pages = document->pages();
+        data->source = std::make_unique<InProcessSource>(std::move(document));
+    } else {
+        WorkerSource::Opened opened = WorkerSource::open(bytes, deadline);
+        status = opened.status;
+        data->pages = std::move(opened.pages);
+        data->source = std::move(opened.source);
     }
+    if (status == PdfEngineDocument::Status::notPdf)
+        return nullptr;
+    data->locked = status == PdfEngineDocument::Status::locked;
     return std::unique_ptr<PdfDocument>(new PdfDocument(std::move(data)));
 }
 
-std::unique_ptr<PdfDocument> PdfDocument::open(const QString &path, QDeadlineTimer deadline) {
+std::unique_ptr<PdfDocument> PdfDocument::open(const QString &path, QDeadlineTimer deadline,
+                                               Engine engine) {
     const std::optional<QByteArray> bytes = LocalFile::read(path, maxFileSize);
-    return bytes ? fromData(*bytes, deadline) : nullptr;
+    return bytes ? fromData(*bytes, deadline, engine) : nullptr;
 }
 
 bool PdfDocument::isLocked() const {
@@ -75,25 +49,13 @@ bool PdfDocument::isLocked() const {
 }
 
 int PdfDocument::pageCount() const {
-    if (isLocked())
-        return 0;
-    m_data->allowance->renew();
-    const int count = m_data->document->getNumPages();
-    return m_data->allowance->spent() ? 0 : std::max(0, count);
+    return isLocked() ? 0 : int(m_data->pages.size());
 }
 
 std::optional<PdfPage> PdfDocument::page(int pageIndex) const {
-    if (pageIndex < 0 || pageIndex >= pageCount())
+    if (pageIndex < 0 || pageIndex >= pageCount() || !m_data->pages[size_t(pageIndex)])
         return std::nullopt;
-    m_data->allowance->renew();
-    const ::Page *page = m_data->document->getPage(pageIndex + 1);
-    if (!page || m_data->allowance->spent())
-        return std::nullopt;
-    const auto rect = [](const PDFRectangle *r) {
-        return QRectF(r->x1, r->y1, r->x2 - r->x1, r->y2 - r->y1);
-    };
-    return PdfPage(m_data, pageIndex, rect(page->getMediaBox()), rect(page->getCropBox()),
-                   page->getRotate());
+    return PdfPage(m_data, pageIndex, *m_data->pages[size_t(pageIndex)]);
 }
 
 QByteArray PdfDocument::data() const {
@@ -101,7 +63,7 @@ QByteArray PdfDocument::data() const {
 }
 
 QDeadlineTimer PdfDocument::deadline() const {
-    return m_data->allowance->documentDeadline();
+    return m_data->deadline;
 }
 
 } // namespace tamberlode

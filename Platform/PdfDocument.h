@@ -11,29 +11,35 @@
 
 namespace tamberlode {
 
-// A PDF document opened read-only from a file or from bytes.
+// A PDF document opened read-only from a file or from bytes. It is read and
+// drawn in worker processes (PdfWorkerPool), each of which the application
+// kills when a call's time is up, so that a hostile file costs one call and
+// poppler's faults stay out of the application; fuzzing, benchmarks and
+// tests of the engine itself may read it in this process instead.
 class PdfDocument {
 public:
+    enum class Engine { worker, inProcess };
+
     // No statement comes near this: a text statement takes a few kB a page,
     // and even one scanned at 300 dpi about 1 MB, so 512 MB is hundreds of
     // scanned pages. The whole file is held in memory while it is read; a
     // larger file (or a device that never ends) is refused instead.
     static constexpr qint64 maxFileSize = qint64(512) << 20;
 
-    // nullptr when the data is not a PDF the library can open. Whatever the
-    // library does with the document stops at `deadline`: what it has not
-    // read of the file by then it finds missing. Each call into it (opening,
-    // page, a page's characters or image) also stops after parsing many times
-    // the file's size, which only a damaged file that sends the library's
-    // parser round in circles comes to; opening then gives nullptr and the
-    // other calls what they give when the page cannot be had or read.
+    // nullptr when the data is not a PDF the library can open, or it could
+    // not be opened in time. Whatever the library does with the document
+    // stops at `deadline`: what it has not read of the file by then it finds
+    // missing, and a worker still at it then is killed. Opening reads every
+    // page's boxes.
     static std::unique_ptr<PdfDocument>
     fromData(const QByteArray &data,
-             QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+             QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever),
+             Engine engine = Engine::worker);
     // nullptr when the file is not a regular file of at most maxFileSize
     // bytes that can be read, or is not a PDF.
     static std::unique_ptr<PdfDocument>
-    open(const QString &path, QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+    open(const QString &path, QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever),
+         Engine engine = Engine::worker);
 
     ~PdfDocument();
 

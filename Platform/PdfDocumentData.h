@@ -1,26 +1,24 @@
 #pragma once
 
-#include "Platform/ReadAllowance.h"
+#include "Platform/PdfEngine/PdfPageGeometry.h"
+#include "Platform/PdfSource.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 
 #include <memory>
-
-class PDFDoc;
+#include <optional>
+#include <vector>
 
 namespace tamberlode {
 
-// What a PdfDocument and its pages share: poppler's document, which reads
-// text and page boxes and draws pages, and the bytes it reads.
+// What a PdfDocument and its pages share.
 struct PdfDocumentData {
-    PdfDocumentData();
-    ~PdfDocumentData();
-
-    QByteArray bytes; // poppler reads from these without copying them
-    // What poppler's document may read of them in each call into it.
-    std::shared_ptr<ReadAllowance> allowance;
-    std::unique_ptr<PDFDoc> document;
+    QByteArray bytes;
+    QDeadlineTimer deadline;
     bool locked = false;
+    std::vector<std::optional<PdfPageGeometry>> pages;
+    std::unique_ptr<PdfSource> source;
 };
 
 } // namespace tamberlode

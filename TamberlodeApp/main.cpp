@@ -1,7 +1,10 @@
+#include "Platform/PdfWorkerPool.h"
+#include "TamberlodeApp/model/PageImages.h"
 #include "TamberlodeApp/shell/CommandLine.h"
 #include "TamberlodeApp/shell/LaunchArguments.h"
 #include "TamberlodeApp/shell/SingleInstance.h"
 #include "TamberlodeApp/shell/TamberlodeApp.h"
+#include "TamberlodeKit/reading/ReadPool.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,15 +38,23 @@ int main(int argc, char **argv) {
         if (instance.start(launch.files) == SingleInstance::Role::handedOver)
             return 0;
 
+        // A worker for every reading thread and every page being drawn, ready
+        // before the first statement arrives.
+        PdfWorkerPool &workers = PdfWorkerPool::instance();
+        workers.keepReady(PdfWorkerPool::Role::reading, readPool().maxThreadCount());
+        workers.keepReady(PdfWorkerPool::Role::drawing, PageImages::renderThreadCount());
+
         TamberlodeApp app(launch);
         QObject::connect(&instance, &SingleInstance::filesHandedOver, &app,
                          &TamberlodeApp::openFiles);
         app.launch();
         status = QApplication::exec();
+        // Whatever a worker still reads or draws is not waited for.
+        workers.shutdown();
     }
     // Statements are read on a pool that is never joined: quitting waits for
-    // no read still running, and poppler's statics must not be destroyed under
-    // one. The windows have kept their state; write the settings and end here.
+    // no read still running. The windows have kept their state; write the
+    // settings and end here.
     QSettings().sync();
     std::fflush(nullptr);
     _exit(status);

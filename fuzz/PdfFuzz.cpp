@@ -59,13 +59,15 @@ void exportAll(const QList<ReviewStatement> &statements) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    const std::unique_ptr<PdfDocument> document = PdfDocument::fromData(bytes);
+    // poppler runs in this process, so that the fuzzer sees what it reaches.
+    // Every call ends by itself within these budgets, well inside the
+    // fuzzer's limit per input, and no input leaves work behind.
+    const TextLayer::ReadBudget budget{std::chrono::seconds(2), std::chrono::seconds(4)};
+    const std::unique_ptr<PdfDocument> document = PdfDocument::fromData(
+        bytes, QDeadlineTimer(budget.file), PdfDocument::Engine::inProcess);
     if (!document)
         return 0;
-    // The page budget is the fuzzer's limit per input: a page that runs out of
-    // time fails the run as a slow input, and no passing input leaves work
-    // behind in the background.
-    const QList<PageText> pages = TextLayer::pages(*document);
+    const QList<PageText> pages = TextLayer::pages(*document, budget);
     QList<QSizeF> sizes;
     for (const PageText &page : pages)
         sizes.append(page.size);

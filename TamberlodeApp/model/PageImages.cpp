@@ -33,9 +33,13 @@ struct PageImages::File {
     QSet<QString> pending; // keys whose render is under way
 };
 
-PageImages::PageImages(QObject *parent) : QObject(parent) {
+int PageImages::renderThreadCount() {
     // Renders leave a core to the GUI thread, so it keeps up while they run.
-    m_pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+    return std::max(1, QThread::idealThreadCount() - 1);
+}
+
+PageImages::PageImages(QObject *parent) : QObject(parent) {
+    m_pool.setMaxThreadCount(renderThreadCount());
     // The model makes its cache as its own child and never calls it.
     if (const auto *model = qobject_cast<const AppModel *>(parent))
         connect(model, &AppModel::statementsChanged, this,

@@ -32,6 +32,8 @@ public:
     static constexpr qint64 maxBytes = qint64(256) * 1024 * 1024;
 
     explicit PageImages(QObject *parent = nullptr);
+    // How many pages render at once.
+    static int renderThreadCount();
     ~PageImages() override;
 
     // The image of the 0-based page of the file at a pixel width, or a null

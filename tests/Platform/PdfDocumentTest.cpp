@@ -256,8 +256,10 @@ private slots:
     }
 
     // poppler's complaints about a damaged file go to their own log category,
-    // silent unless switched on.
+    // silent unless switched on, in the process that runs poppler.
     void popplerMessagesHaveTheirCategory() {
+        constexpr auto inProcess = PdfDocument::Engine::inProcess;
+        const QDeadlineTimer noDeadline(QDeadlineTimer::Forever);
         static QStringList heard;
         heard.clear();
         const QtMessageHandler previous = qInstallMessageHandler(
@@ -266,10 +268,10 @@ private slots:
                     heard << message;
             });
         const QByteArray damaged = writerPdf("Hello").left(300);
-        PdfDocument::fromData(damaged);
+        PdfDocument::fromData(damaged, noDeadline, inProcess);
         const bool silentByDefault = heard.isEmpty();
         QLoggingCategory::setFilterRules(QStringLiteral("tamberlode.poppler.debug=true"));
-        PdfDocument::fromData(damaged);
+        PdfDocument::fromData(damaged, noDeadline, inProcess);
         QLoggingCategory::setFilterRules(QString());
         qInstallMessageHandler(previous);
         QVERIFY(silentByDefault);

@@ -1,5 +1,7 @@
 #include "tests/support/HostilePdf.h"
 
+#include <zlib.h>
+
 namespace tamberlode::testing {
 
 namespace {
@@ -95,4 +97,85 @@ QByteArray parseLoopPdf(ParseLoopAt where) {
     return pdf;
 }
 
+namespace {
+
+// `prefix`, `count` copies of `fill` and `suffix`, deflated as they are made.
+QByteArray deflatedFill(const QByteArray &prefix, qint64 count, char fill,
+                        const QByteArray &suffix) {
+    z_stream zip = {};
+    deflateInit(&zip, 1);
+    QByteArray out;
+    const auto push = [&](const QByteArray &in, int flush) {
+        zip.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.constData()));
+        zip.avail_in = uInt(in.size());
+        do {
+            char chunk[1 << 16];
+            zip.next_out = reinterpret_cast<Bytef *>(chunk);
+            zip.avail_out = sizeof chunk;
+            deflate(&zip, flush);
+            out.append(chunk, qsizetype(sizeof chunk - zip.avail_out));
+        } while (zip.avail_out == 0);
+    };
+    push(prefix, Z_NO_FLUSH);
+    const QByteArray block(1 << 20, fill);
+    for (qint64 left = count; left > 0; left -= block.size())
+        push(block.left(qsizetype(std::min<qint64>(left, block.size()))), Z_NO_FLUSH);
+    push(suffix, Z_FINISH);
+    deflateEnd(&zip);
+    return out;
+}
+
+QByteArray deflatedStream(const QByteArray &data, const QByteArray &entries) {
+    return "<< /Length " + QByteArray::number(data.size()) + " /Filter /FlateDecode" + entries +
+           " >>\nstream\n" + data + "\nendstream";
+}
+
+} // namespace
+
+QByteArray bombPdf(BombAt where, qint64 size) {
+    const QByteArray hello = textAt(72, 700, "Hello");
+    const QByteArray bomb = deflatedFill("BT /F1 12 Tf 72 600 Td (", size, 'A', ") Tj ET\n");
+    const QByteArray form = " /Type /XObject /Subtype /Form /BBox [0 0 612 792]";
+    QList<QByteArray> objects = {"<< /Type /Catalog /Pages 2 0 R >>",
+                                 "<< /Type /Pages /Kids [4 0 R] /Count 1 >>",
+                                 "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+    QByteArray page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 5 0 R "
+                      "/Resources << /Font << /F1 3 0 R >>";
+    switch (where) {
+    case BombAt::content:
+        objects += {page + " >> >>",
+                    deflatedStream(deflatedFill(hello + "BT /F1 12 Tf 72 600 Td (", size, 'A',
+                                                ") Tj ET\n"),
+                                   {})};
+        break;
+    case BombAt::annotation:
+        objects += {page + " >> /Annots [6 0 R] >>", streamObject(hello),
+                    "<< /Type /Annot /Subtype /Square /Rect [0 0 612 792] /AP << /N 7 0 R >> >>",
+                    deflatedStream(bomb, form + " /Resources << /Font << /F1 3 0 R >> >>")};
+        break;
+    case BombAt::softMask:
+        objects += {page + " /ExtGState << /G1 6 0 R >> >> >>",
+                    streamObject(hello + "/G1 gs 0 0 612 792 re f\n"),
+                    "<< /Type /ExtGState /SMask << /Type /Mask /S /Luminosity /G 7 0 R >> >>",
+                    deflatedStream(bomb, form + " /Group << /S /Transparency /CS /DeviceGray >> "
+                                                "/Resources << /Font << /F1 3 0 R >> >>")};
+        break;
+    }
+    return objectsPdf(objects);
+}
+
+QByteArray formUsedPdf(int uses) {
+    const QByteArray content = textAt(72, 700, "Opening Balance 1,234.56") +
+                               QByteArray("q /Fm1 Do Q\n").repeated(uses);
+    return objectsPdf({"<< /Type /Catalog /Pages 2 0 R >>",
+                       "<< /Type /Pages /Kids [4 0 R] /Count 1 >>",
+                       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+                       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 5 0 R "
+                       "/Resources << /Font << /F1 3 0 R >> /XObject << /Fm1 6 0 R >> >> >>",
+                       streamObject(content, {.deflated = 1}),
+                       streamObject("0 0 1 1 re f\n", {},
+                                    " /Type /XObject /Subtype /Form /BBox [0 0 1 1]")});
+}
+
 } // namespace tamberlode::testing
+

@@ -31,4 +31,14 @@ enum class ParseLoopAt { opening, pageObject, pageContent };
 // that page's content.
 QByteArray parseLoopPdf(ParseLoopAt where);
 
+// Where bombPdf hides a string of many megabytes that a small file inflates
+// to: in the page's content, in an annotation's appearance or in a soft mask.
+enum class BombAt { content, annotation, softMask };
+// A one-page file that draws "Hello" and holds a deflated string of `size`
+// bytes where `where` says; a few hundred kB to make, whatever the size.
+QByteArray bombPdf(BombAt where, qint64 size);
+
+// A one-page file that draws a line of text and one small form `uses` times.
+QByteArray formUsedPdf(int uses);
+
 } // namespace tamberlode::testing

@@ -7,10 +7,8 @@ QByteArray textAt(double x, double y, const QByteArray &text, int size) {
            QByteArray::number(y) + " Td (" + text + ") Tj ET\n";
 }
 
-namespace {
-
-// `content` as a stream object, stored as `storage` says.
-QByteArray stored(const QByteArray &content, const RawStorage &storage) {
+QByteArray streamObject(const QByteArray &content, const RawStorage &storage,
+                        const QByteArray &entries) {
     // qCompress gives a zlib stream after four bytes of length.
     QByteArray stream = content;
     for (int d = 0; d < storage.deflated; ++d)
@@ -22,12 +20,11 @@ QByteArray stored(const QByteArray &content, const RawStorage &storage) {
         storage.deflated
             ? " /Filter [" + QByteArray(" /FlateDecode").repeated(storage.deflated) + " ]"
             : "";
-    return "<< /Length " + QByteArray::number(stream.size()) + filters + " >>\nstream\n" + stream +
-           "\nendstream";
+    return "<< /Length " + QByteArray::number(stream.size()) + filters + entries +
+           " >>\nstream\n" + stream + "\nendstream";
 }
 
-// The PDF of `objects`, numbered from 1, the first its catalog.
-QByteArray written(const QList<QByteArray> &objects, const QByteArray &trailerExtra) {
+QByteArray objectsPdf(const QList<QByteArray> &objects, const QByteArray &trailerExtra) {
     QByteArray pdf = "%PDF-1.4\n";
     QList<qsizetype> offsets;
     for (int i = 0; i < objects.size(); ++i) {
@@ -42,8 +39,6 @@ QByteArray written(const QList<QByteArray> &objects, const QByteArray &trailerEx
            trailerExtra + " >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
     return pdf;
 }
-
-} // namespace
 
 QByteArray rawPdf(const QList<RawPage> &pages, bool locked) {
     QList<QByteArray> objects;
@@ -66,7 +61,7 @@ QByteArray rawPdf(const QList<RawPage> &pages, bool locked) {
         page += " /Resources << /Font << /F1 3 0 R >> >> /Contents " +
                 QByteArray::number(firstPage + 2 * content + 1) + " 0 R >>";
         objects.append(page);
-        objects.append(stored(p.content, {.deflated = p.deflated}));
+        objects.append(streamObject(p.content, {.deflated = p.deflated}));
     }
     QByteArray trailerExtra;
     if (locked) {
@@ -80,7 +75,7 @@ QByteArray rawPdf(const QList<RawPage> &pages, bool locked) {
                        "<00112233445566778899aabbccddeeff>]";
     }
 
-    return written(objects, trailerExtra);
+    return objectsPdf(objects, trailerExtra);
 }
 
 QByteArray rawPdfInParts(const QList<QByteArray> &parts, const RawStorage &storage) {
@@ -94,8 +89,8 @@ QByteArray rawPdfInParts(const QList<QByteArray> &parts, const RawStorage &stora
                    "/F1 3 0 R >> >> /Contents [" +
                    refs + "] >>");
     for (const QByteArray &part : parts)
-        objects.append(stored(part, storage));
-    return written(objects, {});
+        objects.append(streamObject(part, storage));
+    return objectsPdf(objects, {});
 }
 
 } // namespace tamberlode::testing

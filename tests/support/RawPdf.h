@@ -32,6 +32,13 @@ QByteArray rawPdf(const QList<RawPage> &pages, bool locked = false);
 // Helvetica.
 QByteArray rawPdfInParts(const QList<QByteArray> &parts, const RawStorage &storage);
 
+// `content` as a stream object stored as `storage` says, `entries` added to
+// its dictionary.
+QByteArray streamObject(const QByteArray &content, const RawStorage &storage = {},
+                        const QByteArray &entries = {});
+// The PDF of `objects`, numbered from 1, the first its catalog.
+QByteArray objectsPdf(const QList<QByteArray> &objects, const QByteArray &trailerExtra = {});
+
 // A content stream drawing `text` in 12 pt Helvetica with its baseline at (x, y).
 QByteArray textAt(double x, double y, const QByteArray &text, int size = 12);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/PdfPage.h"
+#include "Platform/PdfEngine/PdfCharacters.h"
 
 #include <OutputDev.h>
 
@@ -25,8 +25,8 @@ namespace tamberlode {
 // device builds no lines. Nothing but text is drawn.
 //
 // It stops once the deadline has passed, the page has drawn more than
-// PdfPage::characterLimit characters, or it has saved more graphics states
-// than PdfPage::stateLimit at once (each one poppler holds is a copy of the whole
+// PdfPageLimits::characters characters, or it has saved more graphics states
+// than PdfPageLimits::states at once (each one poppler holds is a copy of the whole
 // state): poppler asks whether to stop only between operators (shouldStop),
 // and one operator can draw a million characters, so the device also stops
 // storing them itself.

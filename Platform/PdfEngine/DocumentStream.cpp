@@ -1,6 +1,6 @@
-#include "Platform/DocumentStream.h"
+#include "Platform/PdfEngine/DocumentStream.h"
 
-#include "Platform/ReadAllowance.h"
+#include "Platform/PdfEngine/ReadDeadline.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,28 +8,23 @@
 namespace tamberlode {
 
 namespace {
-// Taken from the allowance at a time: small, since every object poppler
+// Read between two looks at the clock: small, since every object poppler
 // fetches is parsed from a part of its own, and big enough that the clock is
 // read rarely.
 constexpr qint64 chunk = 4096;
 } // namespace
 
 DocumentStream::DocumentStream(const char *bytes, Goffset size,
-                               std::shared_ptr<ReadAllowance> allowance)
-    : DocumentStream(bytes, 0, size, Object(objNull), std::move(allowance), true) {}
+                               std::shared_ptr<ReadDeadline> deadline)
+    : DocumentStream(bytes, 0, size, Object(objNull), std::move(deadline)) {}
 
 DocumentStream::DocumentStream(const char *bytes, Goffset start, Goffset length, Object &&dict,
-                               std::shared_ptr<ReadAllowance> allowance, bool syntax)
+                               std::shared_ptr<ReadDeadline> deadline)
     : BaseStream(std::move(dict), length), m_bytes(bytes), m_start(start), m_pos(start),
-      m_allowance(std::move(allowance)), m_syntax(syntax) {}
-
-DocumentStream::~DocumentStream() {
-    if (m_syntax)
-        m_allowance->giveBack(m_credit);
-}
+      m_deadline(std::move(deadline)) {}
 
 BaseStream *DocumentStream::copy() {
-    return new DocumentStream(m_bytes, m_start, length, dict.copy(), m_allowance, m_syntax);
+    return new DocumentStream(m_bytes, m_start, length, dict.copy(), m_deadline);
 }
 
 Stream *DocumentStream::makeSubStream(Goffset start, bool limited, Goffset length, Object &&dict) {
@@ -38,13 +33,12 @@ Stream *DocumentStream::makeSubStream(Goffset start, bool limited, Goffset lengt
     const Goffset end = m_start + this->length;
     start = std::clamp(start, Goffset(0), end);
     length = !limited || length > end - start ? end - start : std::max(length, Goffset(0));
-    // poppler parses objects from the parts it does not limit to a length.
-    return new DocumentStream(m_bytes, start, length, std::move(dict), m_allowance, !limited);
+    return new DocumentStream(m_bytes, start, length, std::move(dict), m_deadline);
 }
 
 qint64 DocumentStream::credit(qint64 want) {
-    if (m_credit < want)
-        m_credit += m_allowance->take(std::max(chunk, want - m_credit), m_syntax);
+    if (m_credit < want && m_deadline->allows())
+        m_credit = std::max(chunk, want);
     return std::min(want, m_credit);
 }
 

@@ -1,4 +1,4 @@
-#include "Platform/CharacterDevice.h"
+#include "Platform/PdfEngine/CharacterDevice.h"
 
 #include <GfxFont.h>
 #include <GfxState.h>
@@ -194,7 +194,7 @@ void CharacterDevice::endPage() {
 }
 
 void CharacterDevice::saveState(GfxState *) {
-    if (++m_savedStates > PdfPage::stateLimit)
+    if (++m_savedStates > PdfPageLimits::states)
         m_stopped = true;
 }
 
@@ -261,7 +261,7 @@ void CharacterDevice::drawChar(GfxState *state, double x, double y, double dx, d
     if (m_stopped)
         return;
     ++m_characters;
-    if (m_characters > PdfPage::characterLimit ||
+    if (m_characters > PdfPageLimits::characters ||
         (m_characters % clockEvery == 0 && m_deadline.hasExpired())) {
         m_stopped = true;
         return;
@@ -568,7 +568,7 @@ void CharacterDevice::appendEntry(Unicode u, const QRectF &userBox) {
 inline void CharacterDevice::appendOpenEntry(Unicode u) {
     // Every character is kept until the page is read, so their number is
     // bounded too: one drawn character may stand for many.
-    if (m_out.entries.size() >= size_t(PdfPage::characterLimit)) {
+    if (m_out.entries.size() >= size_t(PdfPageLimits::characters)) {
         m_stopped = true;
         return;
     }

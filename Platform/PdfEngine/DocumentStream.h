@@ -9,18 +9,14 @@
 
 namespace tamberlode {
 
-class ReadAllowance;
+class ReadDeadline;
 
 // A document's bytes in memory as poppler reads them, in every part it makes
-// of them, within the document's ReadAllowance: what the allowance does not
-// give reads as the end of the bytes. Reads of object syntax (the whole file,
-// and the parts poppler parses objects from) count against it; the data of
-// streams (fonts, images, content) only against its deadline.
+// of them, until the document's ReadDeadline: past it they read as ending.
 class DocumentStream final : public BaseStream {
 public:
     // All of `size` bytes at `bytes`, which outlive every part made of them.
-    DocumentStream(const char *bytes, Goffset size, std::shared_ptr<ReadAllowance> allowance);
-    ~DocumentStream() override;
+    DocumentStream(const char *bytes, Goffset size, std::shared_ptr<ReadDeadline> deadline);
 
     BaseStream *copy() override;
     Stream *makeSubStream(Goffset start, bool limited, Goffset length, Object &&dict) override;
@@ -37,20 +33,19 @@ public:
 
 private:
     DocumentStream(const char *bytes, Goffset start, Goffset length, Object &&dict,
-                   std::shared_ptr<ReadAllowance> allowance, bool syntax);
+                   std::shared_ptr<ReadDeadline> deadline);
 
     bool hasGetChars() override { return true; }
     int getChars(int count, unsigned char *buffer) override;
-    // How many of `want` bytes may be read now, taking more of the allowance
-    // when the stream holds fewer.
+    // How many of `want` bytes may be read now: the clock is read once for
+    // every chunk of bytes.
     qint64 credit(qint64 want);
 
     const char *m_bytes; // all of them; positions count from here
     Goffset m_start;
     Goffset m_pos;
-    std::shared_ptr<ReadAllowance> m_allowance;
-    bool m_syntax;       // whether poppler parses objects from these bytes
-    qint64 m_credit = 0; // bytes taken from the allowance and not yet read
+    std::shared_ptr<ReadDeadline> m_deadline;
+    qint64 m_credit = 0; // bytes that may be read before the clock is read again
 };
 
 } // namespace tamberlode

@@ -1,4 +1,4 @@
-#include "Platform/PageContent.h"
+#include "Platform/PdfEngine/PageContent.h"
 
 #include <Array.h>
 #include <PDFDoc.h>

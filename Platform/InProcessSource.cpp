@@ -1,0 +1,29 @@
+#include "Platform/InProcessSource.h"
+
+namespace tamberlode {
+
+bool InProcessSource::readCharacters(int index, PdfCharacters &out, QDeadlineTimer deadline) {
+    return m_document->readCharacters(index, out, deadline);
+}
+
+QImage InProcessSource::draw(int index, const PdfPageGeometry &, double dpi,
+                             QDeadlineTimer deadline) {
+    PdfBitmap bitmap = m_document->draw(index, dpi, 0, deadline);
+    if (bitmap.isNull())
+        return {};
+    // The image takes the bitmap's memory rather than a copy of megabytes.
+    const int width = bitmap.width(), height = bitmap.height(), rowSize = bitmap.rowSize();
+    uchar *pixels = bitmap.take();
+    return QImage(pixels, width, height, rowSize, QImage::Format_RGB32, PdfBitmap::free, pixels);
+}
+
+QImage InProcessSource::drawMediaBox(int index, QSize size, double scale,
+                                     QDeadlineTimer deadline) {
+    QImage image(size, QImage::Format_RGB32);
+    if (image.isNull() ||
+        !m_document->drawMediaBox(index, size, scale, image.bits(), image.bytesPerLine(), deadline))
+        return {};
+    return image;
+}
+
+} // namespace tamberlode

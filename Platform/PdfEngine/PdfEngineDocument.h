@@ -1,0 +1,93 @@
+#pragma once
+
+#include "Platform/PdfEngine/PdfCharacters.h"
+#include "Platform/PdfEngine/PdfPageGeometry.h"
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QSize>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class PDFDoc;
+
+namespace tamberlode {
+
+class ReadDeadline;
+
+// Pixels as poppler's Splash device draws them: blue, green, red and a byte of
+// 255 each, 0xffRRGGBB as Qt's RGB32 reads them; freed with the bitmap.
+class PdfBitmap {
+public:
+    PdfBitmap() = default;
+    PdfBitmap(uchar *pixels, int width, int height, int rowSize);
+    PdfBitmap(PdfBitmap &&other) noexcept;
+    PdfBitmap &operator=(PdfBitmap &&other) noexcept;
+    ~PdfBitmap();
+
+    bool isNull() const { return !m_pixels; }
+    const uchar *pixels() const { return m_pixels; }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    int rowSize() const { return m_rowSize; }
+    // Hands the pixels over, to be freed with `free` below.
+    uchar *take();
+    static void free(void *pixels);
+
+private:
+    uchar *m_pixels = nullptr;
+    int m_width = 0;
+    int m_height = 0;
+    int m_rowSize = 0;
+};
+
+// A PDF document read by poppler in this process: what the worker process
+// runs, and what fuzzing, benchmarks and tests call directly. Each call ends
+// by itself at its deadline (the earlier of its own and the document's).
+// Not to be used from two threads at once.
+class PdfEngineDocument {
+public:
+    enum class Status { opened, notPdf, locked };
+
+    // Reads `bytes` in place: they must not change while the document lives.
+    PdfEngineDocument(QByteArray bytes, QDeadlineTimer deadline);
+    ~PdfEngineDocument();
+
+    Status status() const { return m_status; }
+    // Each page's geometry in page order; absent for a page that cannot be
+    // had. Empty unless opened.
+    const std::vector<std::optional<PdfPageGeometry>> &pages() const { return m_pages; }
+
+    // The characters of the page at `index` into `out` (see PdfPage);
+    // false, and `out` empty, when the page is over a limit of PdfPageLimits
+    // or the deadline passed first.
+    bool readCharacters(int index, PdfCharacters &out, QDeadlineTimer deadline);
+
+    // The page's crop box as viewers show it, at `dpi`, turned `turns` quarter
+    // turns more than its own turn, on white; null when it cannot be drawn in
+    // time.
+    PdfBitmap draw(int index, double dpi, int turns, QDeadlineTimer deadline);
+    // The unrotated page at `scale` pixels per point into `pixels` (RGB32
+    // rows of `rowSize` bytes, `size` of them), white where its crop box does
+    // not reach, the media box's top-left corner at the image's; false when
+    // the page cannot be drawn in time.
+    bool drawMediaBox(int index, QSize size, double scale, uchar *pixels, qsizetype rowSize,
+                      QDeadlineTimer deadline);
+
+    // How many readCharacters calls are running, on any thread.
+    static int runningCharacterReads();
+
+private:
+    QDeadlineTimer callDeadline(QDeadlineTimer deadline) const;
+
+    QByteArray m_bytes; // poppler reads from these without copying them
+    QDeadlineTimer m_deadline;
+    std::shared_ptr<ReadDeadline> m_readDeadline;
+    std::unique_ptr<PDFDoc> m_document;
+    Status m_status = Status::notPdf;
+    std::vector<std::optional<PdfPageGeometry>> m_pages;
+};
+
+} // namespace tamberlode

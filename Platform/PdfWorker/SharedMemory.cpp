@@ -1,0 +1,110 @@
+#include "Platform/PdfWorker/SharedMemory.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace tamberlode {
+
+namespace {
+
+bool failed(QString *error, const char *what) {
+    if (error)
+        *error = QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(errno)));
+    return false;
+}
+
+std::optional<UniqueFd> createSized(qsizetype size, QString *error) {
+    UniqueFd fd(::memfd_create("tamberlode-pdf", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+    if (!fd.isValid()) {
+        failed(error, "memfd_create");
+        return std::nullopt;
+    }
+    if (::ftruncate(fd.get(), off_t(size)) != 0) {
+        failed(error, "ftruncate");
+        return std::nullopt;
+    }
+    return fd;
+}
+
+bool seal(int fd, int seals, QString *error) {
+    return ::fcntl(fd, F_ADD_SEALS, seals) == 0 || failed(error, "fcntl(F_ADD_SEALS)");
+}
+
+} // namespace
+
+std::optional<SharedMemory> SharedMemory::sealedCopy(const QByteArray &bytes, QString *error) {
+    std::optional<UniqueFd> fd = createSized(bytes.size(), error);
+    if (!fd)
+        return std::nullopt;
+    for (qsizetype written = 0; written < bytes.size();) {
+        const ssize_t n = ::pwrite(fd->get(), bytes.constData() + written,
+                                   size_t(bytes.size() - written), off_t(written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            failed(error, "write");
+            return std::nullopt;
+        }
+        written += n;
+    }
+    if (!seal(fd->get(), F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL, error))
+        return std::nullopt;
+    return SharedMemory(std::move(*fd), bytes.size());
+}
+
+std::optional<SharedMemory> SharedMemory::writable(qsizetype size, QString *error) {
+    std::optional<UniqueFd> fd = createSized(size, error);
+    if (!fd || !seal(fd->get(), F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL, error))
+        return std::nullopt;
+    return SharedMemory(std::move(*fd), size);
+}
+
+std::optional<MappedMemory> MappedMemory::map(int fd, qsizetype size, bool writable,
+                                              QString *error) {
+    struct stat status;
+    if (::fstat(fd, &status) != 0) {
+        failed(error, "fstat");
+        return std::nullopt;
+    }
+    if (size <= 0 || status.st_size < size) {
+        if (error)
+            *error = QStringLiteral("%1 bytes to map, %2 there").arg(size).arg(status.st_size);
+        return std::nullopt;
+    }
+    void *data = ::mmap(nullptr, size_t(size), writable ? PROT_READ | PROT_WRITE : PROT_READ,
+                        MAP_SHARED, fd, 0);
+    if (data == MAP_FAILED) {
+        failed(error, "mmap");
+        return std::nullopt;
+    }
+    return MappedMemory(static_cast<uchar *>(data), size);
+}
+
+MappedMemory::MappedMemory(MappedMemory &&other) noexcept
+    : m_data(std::exchange(other.m_data, nullptr)), m_size(other.m_size) {}
+
+MappedMemory &MappedMemory::operator=(MappedMemory &&other) noexcept {
+    std::swap(m_data, other.m_data);
+    std::swap(m_size, other.m_size);
+    return *this;
+}
+
+MappedMemory::~MappedMemory() {
+    if (m_data)
+        unmap(m_data, m_size);
+}
+
+uchar *MappedMemory::release() {
+    return std::exchange(m_data, nullptr);
+}
+
+void MappedMemory::unmap(void *data, qsizetype size) {
+    ::munmap(data, size_t(size));
+}
+
+} // namespace tamberlode

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "Platform/PdfWorker/UniqueFd.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace tamberlode {
+
+// Memory shared with a worker process through an anonymous file (memfd): the
+// file's bytes handed to it, or the pixels it draws. Only the descriptor
+// crosses the socket; neither side copies the memory through it.
+class SharedMemory {
+public:
+    // A sealed copy of `bytes`: no process can change, shrink or grow it, so
+    // the worker reads exactly what the application holds.
+    static std::optional<SharedMemory> sealedCopy(const QByteArray &bytes, QString *error);
+    // `size` zero bytes for a worker to write into, sealed against shrinking
+    // (a worker that shrank it would make reading it fault) and growing.
+    static std::optional<SharedMemory> writable(qsizetype size, QString *error);
+
+    int fd() const { return m_fd.get(); }
+    qsizetype size() const { return m_size; }
+
+private:
+    SharedMemory(UniqueFd fd, qsizetype size) : m_fd(std::move(fd)), m_size(size) {}
+
+    UniqueFd m_fd;
+    qsizetype m_size;
+};
+
+// A mapping of memory handed over as a descriptor, unmapped with its owner.
+class MappedMemory {
+public:
+    // `size` bytes of `fd`, read-only or writable (shared, so that the
+    // application sees what is written); none when the file is smaller.
+    static std::optional<MappedMemory> map(int fd, qsizetype size, bool writable, QString *error);
+    MappedMemory(MappedMemory &&other) noexcept;
+    MappedMemory &operator=(MappedMemory &&other) noexcept;
+    ~MappedMemory();
+
+    uchar *data() const { return m_data; }
+    qsizetype size() const { return m_size; }
+    // The mapping handed over, to be unmapped with `unmap`.
+    uchar *release();
+    static void unmap(void *data, qsizetype size);
+
+private:
+    MappedMemory(uchar *data, qsizetype size) : m_data(data), m_size(size) {}
+
+    uchar *m_data = nullptr;
+    qsizetype m_size = 0;
+};
+
+} // namespace tamberlode

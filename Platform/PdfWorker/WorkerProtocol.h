@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDeadlineTimer>
+#include <QtGlobal>
+
+#include <limits>
+
+namespace tamberlode::WorkerProtocol {
+
+// What the application asks of a worker. Each request is a message that
+// starts with its kind; the worker answers each with one message.
+enum class Request : quint32 {
+    // With the document's bytes as a sealed memfd: qint64 size, qint64
+    // deadline. Answer: OpenStatus, then per page quint8 whether it can be had,
+    // PageBox media, PageBox crop, qint32 rotation.
+    open = 1,
+    // qint32 page index, qint64 deadline. Answer: quint8 read, then quint32
+    // text length in UTF-16 units, quint32 characters, the text, and the
+    // characters as PdfCharacters::Entry.
+    read = 2,
+    // With a writable memfd: qint32 page index, double scale, qint32 width,
+    // qint32 height, qint64 row size, qint64 deadline: the unrotated page
+    // from its media box's corner into the memory. Answer: quint8 drawn.
+    drawMediaBox = 3,
+    // With a writable memfd: qint32 page index, double dpi, qint64 the
+    // memory's size, qint64 deadline: the page as viewed, rows as tight as
+    // they go. Answer: quint8 drawn, qint32 width, qint32 height.
+    draw = 4,
+    // Forgets the document. Answer: empty.
+    close = 5,
+};
+
+// Deadlines cross as QDeadlineTimer::deadlineNSecs(): both processes read the
+// same monotonic clock.
+inline qint64 wireDeadline(QDeadlineTimer deadline) {
+    return deadline.deadlineNSecs();
+}
+inline QDeadlineTimer deadlineFrom(qint64 nsecs) {
+    if (nsecs == std::numeric_limits<qint64>::max())
+        return QDeadlineTimer(QDeadlineTimer::Forever);
+    QDeadlineTimer deadline;
+    deadline.setPreciseDeadline(nsecs / 1000000000, nsecs % 1000000000);
+    return deadline;
+}
+
+enum class OpenStatus : quint32 { opened = 0, notPdf = 1, locked = 2 };
+
+struct PageBox {
+    double x, y, width, height;
+};
+
+} // namespace tamberlode::WorkerProtocol

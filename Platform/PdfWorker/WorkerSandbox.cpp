@@ -1,0 +1,217 @@
+#include "Platform/PdfWorker/WorkerSandbox.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
+#include <sched.h>
+#include <seccomp.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace tamberlode {
+
+namespace {
+
+QString failure(const char *what, int error) {
+    return QStringLiteral("%1: %2").arg(QLatin1String(what), qt_error_string(error));
+}
+
+std::optional<QString> setLimit(int resource, rlim_t value, const char *what) {
+    // The hard limit too, or the worker could raise the soft one again.
+    const rlimit limit{value, value};
+    if (setrlimit(resource, &limit) != 0)
+        return failure(what, errno);
+    return std::nullopt;
+}
+
+// The private writable memory the process has mapped (the kernel's count that
+// RLIMIT_DATA is held against), in bytes; -1 when it cannot be read.
+qint64 dataMapped(QString *error) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        *error = status.errorString();
+        return -1;
+    }
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmData:")) {
+            bool ok = false;
+            const qint64 kilobytes = line.mid(7).trimmed().chopped(3).toLongLong(&ok);
+            if (ok)
+                return kilobytes * 1024;
+        }
+    }
+    *error = QStringLiteral("no VmData in /proc/self/status");
+    return -1;
+}
+
+// The memory limit is counted from what is mapped now. With AddressSanitizer
+// that is terabytes already, its shadow memory being private and writable, so
+// neither an absolute RLIMIT_DATA nor RLIMIT_AS could bound anything there
+// (and RLIMIT_AS would miss the blocks its allocator carves out of the space
+// it reserved at start-up); counted from here, the same limit holds both
+// builds to what a read adds.
+std::optional<QString> limitMemory() {
+    QString error;
+    const qint64 mapped = dataMapped(&error);
+    if (mapped < 0)
+        return QStringLiteral("memory in use: %1").arg(error);
+    return setLimit(RLIMIT_DATA, rlim_t(mapped + workerMemoryBudget), "memory limit");
+}
+
+struct FilterDeleter {
+    void operator()(void *filter) const { seccomp_release(filter); }
+};
+
+// Collects the rules of a seccomp filter, keeping the first failure.
+class Filter {
+public:
+    explicit Filter(uint32_t defaultAction) : m_filter(seccomp_init(defaultAction)) {}
+
+    bool made() const { return m_filter != nullptr; }
+
+    void allow(int syscall, std::initializer_list<scmp_arg_cmp> arguments = {}) {
+        add(SCMP_ACT_ALLOW, syscall, arguments);
+    }
+    void add(uint32_t action, int syscall, std::initializer_list<scmp_arg_cmp> arguments) {
+        const int result = seccomp_rule_add_array(m_filter.get(), action, syscall,
+                                                  unsigned(arguments.size()), std::data(arguments));
+        if (result < 0 && m_error == 0)
+            m_error = -result;
+    }
+    void set(scmp_filter_attr attribute, uint32_t value) {
+        const int result = seccomp_attr_set(m_filter.get(), attribute, value);
+        if (result < 0 && m_error == 0)
+            m_error = -result;
+    }
+    // Loads the filter into the kernel; 0 or the first error.
+    int load() {
+        if (m_error == 0) {
+            const int result = seccomp_load(m_filter.get());
+            if (result < 0)
+                m_error = -result;
+        }
+        return m_error;
+    }
+
+private:
+    std::unique_ptr<void, FilterDeleter> m_filter;
+    int m_error = 0;
+};
+
+// Everything not allowed here fails with EPERM rather than killing the
+// worker: the call does not happen either way, and a library path that tries
+// something harmless (fontconfig writing its cache, glibc probing for a
+// feature) then fails softly instead of costing the user a valid file.
+std::optional<QString> filterSystemCalls() {
+    Filter filter(SCMP_ACT_ERRNO(EPERM));
+    if (!filter.made())
+        return failure("seccomp filter", ENOMEM);
+    filter.set(SCMP_FLTATR_API_SYSRAWRC, 1);
+    // Every thread, should start-up have made any.
+    filter.set(SCMP_FLTATR_CTL_TSYNC, 1);
+    const scmp_datum_t self = scmp_datum_t(getpid());
+
+    // Reading files: fonts, fontconfig's configuration and caches, poppler's
+    // data. An open that could write, create or truncate is refused.
+    const scmp_datum_t writing = O_ACCMODE | O_CREAT | O_TRUNC;
+    filter.allow(SCMP_SYS(open), {SCMP_A1(SCMP_CMP_MASKED_EQ, writing, 0)});
+    filter.allow(SCMP_SYS(openat), {SCMP_A2(SCMP_CMP_MASKED_EQ, writing, 0)});
+    for (const int call :
+         {SCMP_SYS(read),       SCMP_SYS(readv),      SCMP_SYS(pread64),    SCMP_SYS(preadv),
+          SCMP_SYS(lseek),      SCMP_SYS(close),      SCMP_SYS(fcntl),      SCMP_SYS(fadvise64),
+          SCMP_SYS(fstat),      SCMP_SYS(stat),       SCMP_SYS(lstat),      SCMP_SYS(newfstatat),
+          SCMP_SYS(statx),      SCMP_SYS(fstatfs),    SCMP_SYS(statfs),     SCMP_SYS(getdents),
+          SCMP_SYS(getdents64), SCMP_SYS(readlink),   SCMP_SYS(readlinkat), SCMP_SYS(access),
+          SCMP_SYS(faccessat),  SCMP_SYS(faccessat2), SCMP_SYS(getcwd)})
+        filter.allow(call);
+
+    // The descriptors the worker holds: its connection to the application
+    // (descriptors passed over it included) and stderr. New sockets, pipes
+    // and memfds are refused by omission.
+    for (const int call : {SCMP_SYS(write), SCMP_SYS(writev), SCMP_SYS(sendmsg), SCMP_SYS(sendto),
+                           SCMP_SYS(recvmsg), SCMP_SYS(recvfrom), SCMP_SYS(poll), SCMP_SYS(ppoll)})
+        filter.allow(call);
+
+    // Memory. A shared anonymous mapping is the one kind RLIMIT_DATA does not
+    // count, so mmap is allowed for private memory and for descriptors, such
+    // as the application's shared pixel buffers; ftruncate is not: the
+    // application sizes what it hands over.
+    filter.allow(SCMP_SYS(mmap), {SCMP_A3(SCMP_CMP_MASKED_EQ, MAP_ANONYMOUS, 0)});
+    filter.allow(SCMP_SYS(mmap), {SCMP_A3(SCMP_CMP_MASKED_EQ, MAP_TYPE, MAP_PRIVATE)});
+    for (const int call :
+         {SCMP_SYS(brk), SCMP_SYS(munmap), SCMP_SYS(mremap), SCMP_SYS(mprotect), SCMP_SYS(madvise)})
+        filter.allow(call);
+
+    // Threads but no processes: clone only with CLONE_THREAD. glibc tries
+    // clone3 first, whose flags a filter cannot see; ENOSYS sends it back to
+    // clone.
+    filter.allow(SCMP_SYS(clone), {SCMP_A0(SCMP_CMP_MASKED_EQ, CLONE_THREAD, CLONE_THREAD)});
+    filter.add(SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(clone3), {});
+    for (const int call :
+         {SCMP_SYS(futex), SCMP_SYS(set_robust_list), SCMP_SYS(rseq), SCMP_SYS(set_tid_address),
+          SCMP_SYS(sched_yield), SCMP_SYS(sched_getaffinity), SCMP_SYS(exit), SCMP_SYS(exit_group)})
+        filter.allow(call);
+
+    // Signals to itself only (abort() raises SIGABRT through tgkill).
+    for (const int call : {SCMP_SYS(rt_sigaction), SCMP_SYS(rt_sigprocmask), SCMP_SYS(rt_sigreturn),
+                           SCMP_SYS(sigaltstack)})
+        filter.allow(call);
+    filter.allow(SCMP_SYS(tgkill), {SCMP_A0(SCMP_CMP_EQ, self)});
+
+    // Clocks and facts about the process and the machine. Limits can be
+    // read, not set.
+    for (const int call : {SCMP_SYS(clock_gettime), SCMP_SYS(clock_getres), SCMP_SYS(gettimeofday),
+                           SCMP_SYS(time), SCMP_SYS(nanosleep), SCMP_SYS(clock_nanosleep),
+                           SCMP_SYS(getpid), SCMP_SYS(gettid), SCMP_SYS(getppid), SCMP_SYS(getuid),
+                           SCMP_SYS(geteuid), SCMP_SYS(getgid), SCMP_SYS(getegid), SCMP_SYS(uname),
+                           SCMP_SYS(sysinfo), SCMP_SYS(getrandom), SCMP_SYS(getrlimit)})
+        filter.allow(call);
+    filter.allow(SCMP_SYS(prlimit64), {SCMP_A2(SCMP_CMP_EQ, 0)});
+
+#ifdef TAMBERLODE_ADDRESS_SANITIZER
+    // LeakSanitizer checks at exit from a tracer it clones off the process
+    // (sharing its memory, not a thread), which makes the process dumpable
+    // again and attaches to its threads with ptrace. The worker is single
+    // threaded, so the tracer only ever attaches to the worker's own pid.
+    // Reports are written to stderr and symbolized in-process; a symbolizer
+    // that would need a new process is refused, and the report then holds
+    // the modules and offsets.
+    filter.allow(SCMP_SYS(clone),
+                 {SCMP_A0(SCMP_CMP_EQ, CLONE_VM | CLONE_FS | CLONE_FILES | CLONE_UNTRACED)});
+    filter.allow(SCMP_SYS(ptrace), {SCMP_A1(SCMP_CMP_EQ, self)});
+    filter.allow(SCMP_SYS(wait4));
+    for (const int option : {PR_GET_DUMPABLE, PR_SET_DUMPABLE, PR_SET_PTRACER, PR_SET_PDEATHSIG})
+        filter.allow(SCMP_SYS(prctl), {SCMP_A0(SCMP_CMP_EQ, scmp_datum_t(option))});
+    // UndefinedBehaviorSanitizer, built in along with it, finds whether an
+    // object's vtable can be read by writing it into a pipe.
+    filter.allow(SCMP_SYS(pipe));
+    filter.allow(SCMP_SYS(pipe2));
+#endif
+
+    if (const int error = filter.load())
+        return failure("seccomp filter", error);
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> enterWorkerSandbox() {
+    if (auto error = setLimit(RLIMIT_CORE, 0, "core dump limit"))
+        return error;
+    if (auto error = limitMemory())
+        return error;
+    // Keeps other processes of the user from reading the worker's memory.
+    if (prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) != 0)
+        return failure("not dumpable", errno);
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
+        return failure("no new privileges", errno);
+    return filterSystemCalls();
+}
+
+} // namespace tamberlode

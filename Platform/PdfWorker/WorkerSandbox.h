@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// AddressSanitizer (and the LeakSanitizer within it) changes what the
+// sandbox can limit and must allow; GCC and clang say so differently.
+#if defined(__SANITIZE_ADDRESS__)
+#define TAMBERLODE_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAMBERLODE_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+namespace tamberlode {
+
+// The memory a PDF worker may take on top of what it holds when it enters the
+// sandbox, counted as private writable mappings (RLIMIT_DATA): the heap, not
+// the libraries, fonts or shared pixel buffers it maps. With AddressSanitizer
+// twice as much, for the redzones around every block and the quarantine of
+// freed ones.
+#ifdef TAMBERLODE_ADDRESS_SANITIZER
+inline constexpr qint64 workerMemoryBudget = qint64(2) << 30;
+#else
+inline constexpr qint64 workerMemoryBudget = qint64(1) << 30;
+#endif
+
+// Confines the calling process, a PDF worker, for the rest of its life: no
+// core dumps, the memory budget above, not dumpable, no new privileges, and
+// a seccomp filter that leaves reading files and using the descriptors it
+// already holds (or receives) but refuses the network, new processes and any
+// change to the file system. Call it once, after start-up, with every
+// descriptor the worker must not write to already closed. None on success,
+// otherwise what failed with the system's reason; a worker that gets a reason
+// must not go on.
+std::optional<QString> enterWorkerSandbox();
+
+} // namespace tamberlode

@@ -1,0 +1,153 @@
+#include "Platform/PdfWorker/WorkerServer.h"
+
+#include "Platform/PdfEngine/PdfEngineDocument.h"
+#include "Platform/PdfWorker/WorkerProtocol.h"
+
+#include <cstring>
+
+namespace tamberlode {
+
+using namespace WorkerProtocol;
+
+namespace {
+
+PageBox boxOf(const QRectF &r) {
+    return {r.x(), r.y(), r.width(), r.height()};
+}
+
+} // namespace
+
+WorkerServer::WorkerServer(int socket) : m_channel(socket) {}
+
+WorkerServer::~WorkerServer() {
+    close();
+}
+
+int WorkerServer::run() {
+    for (;;) {
+        QByteArray bytes;
+        std::vector<UniqueFd> fds;
+        if (!m_channel.receive(bytes, fds, QDeadlineTimer(QDeadlineTimer::Forever), nullptr))
+            return 0;
+        WorkerMessage request(std::move(bytes)), reply;
+        if (!answer(request, fds, reply) || !m_channel.send(reply.bytes(), {}, nullptr))
+            return 1;
+    }
+}
+
+bool WorkerServer::answer(WorkerMessage &request, std::vector<UniqueFd> &fds,
+                          WorkerMessage &reply) {
+    Request kind;
+    if (!request.take(kind))
+        return false;
+    switch (kind) {
+    case Request::open:
+        return open(request, fds, reply);
+    case Request::read:
+        return read(request, reply);
+    case Request::drawMediaBox:
+        return drawMediaBox(request, fds, reply);
+    case Request::draw:
+        return draw(request, fds, reply);
+    case Request::close:
+        close();
+        return request.atEnd();
+    }
+    return false;
+}
+
+bool WorkerServer::open(WorkerMessage &request, std::vector<UniqueFd> &fds,
+                        WorkerMessage &reply) {
+    qint64 size, deadline;
+    if (!request.take(size) || !request.take(deadline) || !request.atEnd() || fds.size() != 1)
+        return false;
+    close();
+    m_bytes = MappedMemory::map(fds.front().get(), size, false, nullptr);
+    if (!m_bytes)
+        return false;
+    m_document = std::make_unique<PdfEngineDocument>(
+        QByteArray::fromRawData(reinterpret_cast<const char *>(m_bytes->data()), size),
+        deadlineFrom(deadline));
+    switch (m_document->status()) {
+    case PdfEngineDocument::Status::opened:
+        reply.put(OpenStatus::opened);
+        break;
+    case PdfEngineDocument::Status::notPdf:
+        reply.put(OpenStatus::notPdf);
+        break;
+    case PdfEngineDocument::Status::locked:
+        reply.put(OpenStatus::locked);
+        break;
+    }
+    reply.put(quint32(m_document->pages().size()));
+    for (const std::optional<PdfPageGeometry> &page : m_document->pages()) {
+        const PdfPageGeometry geometry = page.value_or(PdfPageGeometry());
+        reply.put(quint8(page.has_value()))
+            .put(boxOf(geometry.mediaBox))
+            .put(boxOf(geometry.cropBox))
+            .put(qint32(geometry.rotation));
+    }
+    return true;
+}
+
+bool WorkerServer::read(WorkerMessage &request, WorkerMessage &reply) {
+    qint32 index;
+    qint64 deadline;
+    if (!request.take(index) || !request.take(deadline) || !request.atEnd() || !m_document)
+        return false;
+    const bool read = m_document->readCharacters(index, m_characters, deadlineFrom(deadline));
+    reply.put(quint8(read))
+        .put(quint32(m_characters.text.size()))
+        .put(quint32(m_characters.entries.size()))
+        .putBytes(m_characters.text.constData(), m_characters.text.size() * 2)
+        .putBytes(m_characters.entries.data(),
+                  qsizetype(m_characters.entries.size() * sizeof(PdfCharacters::Entry)));
+    return true;
+}
+
+bool WorkerServer::drawMediaBox(WorkerMessage &request, std::vector<UniqueFd> &fds,
+                                WorkerMessage &reply) {
+    qint32 index, width, height;
+    double scale;
+    qint64 rowSize, deadline;
+    if (!request.take(index) || !request.take(scale) || !request.take(width) ||
+        !request.take(height) || !request.take(rowSize) || !request.take(deadline) ||
+        !request.atEnd() || fds.size() != 1 || !m_document || width <= 0 || height <= 0 ||
+        rowSize < qint64(width) * 4)
+        return false;
+    std::optional<MappedMemory> pixels =
+        MappedMemory::map(fds.front().get(), rowSize * height, true, nullptr);
+    const bool drawn = pixels && m_document->drawMediaBox(index, QSize(width, height), scale,
+                                                          pixels->data(), rowSize,
+                                                          deadlineFrom(deadline));
+    reply.put(quint8(drawn));
+    return true;
+}
+
+bool WorkerServer::draw(WorkerMessage &request, std::vector<UniqueFd> &fds,
+                        WorkerMessage &reply) {
+    qint32 index;
+    double dpi;
+    qint64 size, deadline;
+    if (!request.take(index) || !request.take(dpi) || !request.take(size) ||
+        !request.take(deadline) || !request.atEnd() || fds.size() != 1 || !m_document)
+        return false;
+    const PdfBitmap bitmap = m_document->draw(index, dpi, 0, deadlineFrom(deadline));
+    const qint64 tight = qint64(bitmap.width()) * 4;
+    std::optional<MappedMemory> pixels;
+    const bool drawn = !bitmap.isNull() && tight * bitmap.height() <= size &&
+                       (pixels = MappedMemory::map(fds.front().get(), size, true, nullptr));
+    if (drawn)
+        for (int y = 0; y < bitmap.height(); ++y)
+            std::memcpy(pixels->data() + y * tight, bitmap.pixels() + y * bitmap.rowSize(),
+                        size_t(tight));
+    reply.put(quint8(drawn)).put(qint32(bitmap.width())).put(qint32(bitmap.height()));
+    return true;
+}
+
+void WorkerServer::close() {
+    m_document.reset();
+    m_bytes.reset();
+}
+
+} // namespace tamberlode

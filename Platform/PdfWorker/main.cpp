@@ -1,0 +1,33 @@
+// The PDF worker: poppler reading and drawing one document at a time for the
+// application that started it, over the socket it was handed as descriptor 3.
+#include "Platform/PdfWorker/WorkerSandbox.h"
+#include "Platform/PdfWorker/WorkerServer.h"
+
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char **argv) {
+    // The worker ends with the application, even inside a parse that never
+    // returns; an application that ended before this was set is not waited for.
+    if (argc != 2 || ::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 ||
+        ::getppid() != std::strtol(argv[1], nullptr, 10)) {
+        std::fputs("tamberlode-pdf-worker is started by the application\n", stderr);
+        return 2;
+    }
+    // Nothing but the socket and the standard streams stays open to be written
+    // to once the sandbox holds.
+    if (::close_range(4, ~0U, 0) != 0) {
+        std::perror("tamberlode-pdf-worker: close_range");
+        return 2;
+    }
+    if (const std::optional<QString> failed = tamberlode::enterWorkerSandbox()) {
+        std::fprintf(stderr, "tamberlode-pdf-worker: no sandbox: %s\n",
+                     failed->toLocal8Bit().constData());
+        return 2;
+    }
+    return tamberlode::WorkerServer(3).run();
+}

@@ -1,0 +1,232 @@
+#include "Platform/PdfWorkerPool.h"
+
+#include "Platform/PdfWorker/WorkerProtocol.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <future>
+#include <thread>
+
+namespace tamberlode {
+
+namespace {
+
+// Runs tasks one after another on a thread of its own that lives as long as
+// the process. A worker asks to be killed when the thread that started it
+// ends (PR_SET_PDEATHSIG follows the thread, not the process), so every worker
+// is started here rather than on a pool thread that may end while it runs.
+class Launcher {
+public:
+    Launcher() { std::thread([this] { run(); }).detach(); }
+
+    void post(std::function<void()> task) {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_tasks.push_back(std::move(task));
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    [[noreturn]] void run() {
+        for (;;) {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return !m_tasks.empty(); });
+            std::function<void()> task = std::move(m_tasks.front());
+            m_tasks.pop_front();
+            lock.unlock();
+            task();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_tasks;
+};
+
+Launcher &launcher() {
+    // Never destroyed: its thread runs until the process ends.
+    static Launcher *const instance = new Launcher;
+    return *instance;
+}
+
+QByteArray besideExecutable() {
+    const QFileInfo executable(QStringLiteral("/proc/self/exe"));
+    return QFileInfo(executable.symLinkTarget())
+        .dir()
+        .filePath(QStringLiteral("tamberlode-pdf-worker"))
+        .toLocal8Bit();
+}
+
+} // namespace
+
+PdfWorkerPool &PdfWorkerPool::instance() {
+    // Never destroyed, so that no worker is waited for as the process ends.
+    static PdfWorkerPool *const pool = new PdfWorkerPool;
+    return *pool;
+}
+
+PdfWorkerPool::PdfWorkerPool() : m_program(besideExecutable()) {}
+
+void PdfWorkerPool::setProgram(const QString &path) {
+    const std::lock_guard lock(m_mutex);
+    m_program = path.toLocal8Bit();
+}
+
+QString PdfWorkerPool::program() const {
+    const std::lock_guard lock(m_mutex);
+    return QString::fromLocal8Bit(m_program);
+}
+
+void PdfWorkerPool::keepReady(Role role, int count) {
+    std::unique_lock lock(m_mutex);
+    ready(role) = std::max(0, count);
+    refill(role, lock);
+}
+
+int PdfWorkerPool::countOf(Role role) const {
+    return int(m_idle[int(role)].size()) +
+           int(std::count_if(m_busy.begin(), m_busy.end(),
+                             [role](const auto &busy) { return busy.second->role() == role; }));
+}
+
+void PdfWorkerPool::refill(Role role, std::unique_lock<std::mutex> &) {
+    for (; !m_shutDown && countOf(role) + starting(role) < ready(role); ++starting(role)) {
+        launcher().post([this, role, program = m_program] {
+            QString error;
+            std::unique_ptr<PdfWorkerProcess> worker = PdfWorkerProcess::start(program, role, &error);
+            std::unique_lock lock(m_mutex);
+            --starting(role);
+            if (worker && !m_shutDown)
+                idle(role).push_front(std::move(worker));
+            lock.unlock();
+            // A worker that came too late ends here, outside the lock.
+        });
+    }
+}
+
+std::unique_ptr<PdfWorkerProcess> PdfWorkerPool::start(Role role, QString *error) {
+    std::promise<std::unique_ptr<PdfWorkerProcess>> started;
+    std::future<std::unique_ptr<PdfWorkerProcess>> result = started.get_future();
+    launcher().post([&, program = this->program().toLocal8Bit()] {
+        started.set_value(PdfWorkerProcess::start(program, role, error));
+    });
+    return result.get();
+}
+
+PdfWorkerPool::Lease PdfWorkerPool::take(Role role, quint64 document, QString *error) {
+    std::unique_lock lock(m_mutex);
+    if (m_shutDown) {
+        *error = QStringLiteral("the application is quitting");
+        return nullptr;
+    }
+    std::deque<std::unique_ptr<PdfWorkerProcess>> &available = idle(role);
+    const auto withDocument = [&](quint64 open) {
+        return std::find_if(available.rbegin(), available.rend(),
+                            [open](const auto &worker) { return worker->document == open; });
+    };
+    auto chosen = withDocument(document);
+    if (chosen == available.rend())
+        chosen = withDocument(0);
+    if (chosen == available.rend() && !available.empty())
+        chosen = std::prev(available.rend()); // the one used longest ago
+    std::unique_ptr<PdfWorkerProcess> worker;
+    if (chosen != available.rend()) {
+        worker = std::move(*chosen);
+        available.erase(std::next(chosen).base());
+    } else {
+        lock.unlock();
+        worker = start(role, error);
+        lock.lock();
+        if (!worker)
+            return nullptr;
+        if (m_shutDown) {
+            lock.unlock();
+            *error = QStringLiteral("the application is quitting");
+            return nullptr;
+        }
+    }
+    m_busy[worker->processId()] = worker.get();
+    return Lease(worker.release());
+}
+
+void PdfWorkerPool::Return::operator()(PdfWorkerProcess *worker) const {
+    PdfWorkerPool::instance().give(worker);
+}
+
+void PdfWorkerPool::give(PdfWorkerProcess *lent) {
+    std::unique_ptr<PdfWorkerProcess> worker(lent);
+    const Role role = worker->role();
+    std::unique_lock lock(m_mutex);
+    m_busy.erase(worker->processId());
+    if (worker->isAlive() && !m_shutDown && countOf(role) < ready(role))
+        idle(role).push_back(std::move(worker));
+    else
+        refill(role, lock);
+    lock.unlock();
+    // A worker not kept is killed and reaped here, outside the lock: it is
+    // no longer in the lists, so nothing else signals its process id.
+}
+
+void PdfWorkerPool::closeDocument(quint64 document) {
+    std::vector<Lease> holding;
+    {
+        const std::lock_guard lock(m_mutex);
+        for (std::deque<std::unique_ptr<PdfWorkerProcess>> &available : m_idle) {
+            for (auto worker = available.begin(); worker != available.end();) {
+                if ((*worker)->document != document) {
+                    ++worker;
+                    continue;
+                }
+                m_busy[(*worker)->processId()] = worker->get();
+                holding.emplace_back(worker->release());
+                worker = available.erase(worker);
+            }
+        }
+    }
+    WorkerMessage close;
+    close.put(WorkerProtocol::Request::close);
+    for (Lease &worker : holding) {
+        WorkerMessage reply;
+        QString error;
+        if (worker->call(close, {}, reply, QDeadlineTimer(1000), &error) && reply.atEnd())
+            worker->document = 0;
+        else
+            worker->kill();
+    }
+}
+
+void PdfWorkerPool::shutdown() {
+    std::vector<std::unique_ptr<PdfWorkerProcess>> ending;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_shutDown = true;
+        // Still unreaped while lent out, so each id names its worker.
+        for (const auto &[pid, worker] : m_busy)
+            ::kill(pid, SIGKILL);
+        for (std::deque<std::unique_ptr<PdfWorkerProcess>> &available : m_idle)
+            for (std::unique_ptr<PdfWorkerProcess> &worker : available)
+                ending.push_back(std::move(worker));
+        for (std::deque<std::unique_ptr<PdfWorkerProcess>> &available : m_idle)
+            available.clear();
+    }
+}
+
+QList<qint64> PdfWorkerPool::busyProcessIds() const {
+    const std::lock_guard lock(m_mutex);
+    QList<qint64> ids;
+    for (const auto &busy : m_busy)
+        ids.append(busy.first);
+    return ids;
+}
+
+int PdfWorkerPool::processCount() const {
+    const std::lock_guard lock(m_mutex);
+    return countOf(Role::reading) + countOf(Role::drawing);
+}
+
+} // namespace tamberlode

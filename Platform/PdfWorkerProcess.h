@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Platform/PdfWorker/UniqueFd.h"
+#include "Platform/PdfWorker/WorkerMessage.h"
+
+#include <QDeadlineTimer>
+#include <QString>
+
+#include <sys/types.h>
+
+#include <memory>
+#include <span>
+
+namespace tamberlode {
+
+// One PDF worker process as the application holds it: the socket to it and
+// its process, which ends (SIGKILL) with this object and is reaped at once.
+class PdfWorkerProcess {
+public:
+    // Reading workers read characters; drawing workers draw the preview, so
+    // that a batch of reads never holds a page image back.
+    enum class Role { reading, drawing };
+
+    // Starts `program` with its end of a new socket pair as descriptor 3;
+    // null with the system's reason in `error` when it cannot be started.
+    static std::unique_ptr<PdfWorkerProcess> start(const QByteArray &program, Role role,
+                                                   QString *error);
+    ~PdfWorkerProcess();
+    PdfWorkerProcess(const PdfWorkerProcess &) = delete;
+    PdfWorkerProcess &operator=(const PdfWorkerProcess &) = delete;
+
+    Role role() const { return m_role; }
+    pid_t processId() const { return m_pid; }
+    bool isAlive() const { return m_alive; }
+
+    // Sends `request` with `fds` and waits for the answer until `deadline`
+    // and a moment more, for a worker that stops itself at the deadline to
+    // say so. A worker that has not answered by then, has died, or answers
+    // with something that is not a message is killed, and the call is false
+    // with the reason in `error`.
+    bool call(const WorkerMessage &request, std::span<const int> fds, WorkerMessage &reply,
+              QDeadlineTimer deadline, QString *error);
+    // Ends the process now; it is reaped when this object goes.
+    void kill();
+
+    // The document it has open, 0 for none.
+    quint64 document = 0;
+
+private:
+    PdfWorkerProcess(pid_t pid, UniqueFd socket, Role role)
+        : m_pid(pid), m_socket(std::move(socket)), m_role(role) {}
+
+    pid_t m_pid;
+    UniqueFd m_socket;
+    Role m_role;
+    bool m_alive = true;
+};
+
+} // namespace tamberlode

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Platform/PdfEngine/PdfEngineDocument.h"
+#include "Platform/PdfSource.h"
+#include "Platform/PdfWorker/SharedMemory.h"
+#include "Platform/PdfWorkerPool.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace tamberlode {
+
+// A document read and drawn in worker processes: its bytes in a sealed memfd
+// that any worker can open again, so that a worker killed in one call (its
+// time ran out, it crashed or ran out of memory) costs that call alone.
+class WorkerSource final : public PdfSource {
+public:
+    // No call into a worker runs longer than this, whatever its deadline.
+    static constexpr qint64 callLimitMs = 30000;
+
+    struct Opened {
+        PdfEngineDocument::Status status = PdfEngineDocument::Status::notPdf;
+        std::vector<std::optional<PdfPageGeometry>> pages;
+        std::unique_ptr<WorkerSource> source; // when opened or locked
+    };
+    // Opens `bytes` in a reading worker; not a PDF when no worker could open
+    // them in time.
+    static Opened open(const QByteArray &bytes, QDeadlineTimer deadline);
+    ~WorkerSource() override;
+
+    bool readCharacters(int index, PdfCharacters &out, QDeadlineTimer deadline) override;
+    QImage draw(int index, const PdfPageGeometry &page, double dpi,
+                QDeadlineTimer deadline) override;
+    QImage drawMediaBox(int index, QSize size, double scale, QDeadlineTimer deadline) override;
+
+private:
+    WorkerSource(SharedMemory bytes, QDeadlineTimer deadline);
+    // A worker of `role` with this document open, the answer to opening it in
+    // `opened` when it was opened now; null when none could be had in time.
+    PdfWorkerPool::Lease worker(PdfWorkerPool::Role role, QDeadlineTimer deadline,
+                                WorkerMessage *opened = nullptr);
+    // One request to a worker of `role`, its answer handed to `take`; false
+    // when it did not answer in time or `take` refused the answer, and then
+    // the worker is killed.
+    bool call(PdfWorkerPool::Role role, const WorkerMessage &request, std::span<const int> fds,
+              QDeadlineTimer deadline, const std::function<bool(WorkerMessage &)> &take);
+    QDeadlineTimer callDeadline(QDeadlineTimer deadline) const;
+
+    const quint64 m_id;
+    const SharedMemory m_bytes;
+    const QDeadlineTimer m_deadline;
+};
+
+} // namespace tamberlode

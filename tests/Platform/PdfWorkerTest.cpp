@@ -1,0 +1,159 @@
+#include "Platform/PdfDocument.h"
+#include "Platform/PdfWorkerPool.h"
+#include "TamberlodeKit/reading/TextLayer.h"
+#include "tests/TestRegistry.h"
+#include "tests/support/HostilePdf.h"
+#include "tests/support/RawPdf.h"
+
+#include <QtConcurrent>
+#include <QtTest>
+
+#include <signal.h>
+
+using namespace tamberlode;
+using namespace tamberlode::testing;
+
+namespace {
+
+// Far more than a hostile page is given below, so that only the worker's
+// own bounds can end it first.
+constexpr qint64 openMs = 20000;
+constexpr qint64 pageMs = 1000;
+
+QString pageText(const PageText &page) {
+    QStringList lines;
+    for (const Line &line : page.lines)
+        lines.append(line.text());
+    return lines.join('\n');
+}
+
+QByteArray helloPdf() {
+    return rawPdf({RawPage{"0 0 612 792", {}, 0, textAt(72, 700, "Opening Balance 1,234.56")}});
+}
+
+// Until no worker serves a call; every call here has returned, so one that
+// still does is a read going on behind the caller's back.
+bool noWorkerBusy() {
+    return PdfWorkerPool::instance().busyProcessIds().isEmpty();
+}
+
+} // namespace
+
+class PdfWorkerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void boundsHostilePages_data() {
+        QTest::addColumn<int>("where");
+        QTest::newRow("content inflating to 200 MB") << int(BombAt::content);
+        QTest::newRow("annotation appearance of 200 MB") << int(BombAt::annotation);
+        QTest::newRow("soft mask of 200 MB") << int(BombAt::softMask);
+    }
+    void boundsHostilePages() {
+        QFETCH(int, where);
+        const auto document =
+            PdfDocument::fromData(bombPdf(BombAt(where), qint64(200) << 20), QDeadlineTimer(openMs));
+        QVERIFY(document);
+        const std::optional<PdfPage> page = document->page(0);
+        QVERIFY(page);
+        // Neither the read nor the drawing outlives its time, whatever poppler
+        // makes of the page: its worker stops itself or is killed.
+        PdfCharacters characters;
+        QVERIFY(!page->readCharacters(characters, QDeadlineTimer(pageMs)));
+        QVERIFY(characters.entries.empty());
+        QVERIFY(page->renderMediaBox(QSize(612, 792), 1, QDeadlineTimer(pageMs)).isNull());
+        QVERIFY(noWorkerBusy());
+        // The document's other calls, and other documents, go on in new workers.
+        const auto next = PdfDocument::fromData(helloPdf());
+        QVERIFY(next);
+        QCOMPARE(pageText(TextLayer::page(*next->page(0), 0)), QString("Opening Balance 1,234.56"));
+        QVERIFY(!next->page(0)->renderMediaBox(QSize(612, 792), 1).isNull());
+    }
+
+    void readsAFormDrawnManyTimes() {
+        // Every use of the form parses it again; a valid file may do that as
+        // often as it likes, within the page's time.
+        const auto document = PdfDocument::fromData(formUsedPdf(15000));
+        QVERIFY(document);
+        // Room for a sanitizer build on a busy machine.
+        const PageText page = TextLayer::page(*document->page(0), 0, QDeadlineTimer(30000));
+        QVERIFY(!page.timedOut);
+        QCOMPARE(pageText(page), QString("Opening Balance 1,234.56"));
+    }
+
+    void aCrashedWorkerCostsItsCallAlone() {
+        // One file long enough to be caught in the middle of its read, and two
+        // that are read beside it.
+        const auto slow = PdfDocument::fromData(scatteredWordsPdf(12, 49000), QDeadlineTimer(openMs));
+        const auto first = PdfDocument::fromData(helloPdf());
+        const auto second = PdfDocument::fromData(rawPdf({RawPage{
+            "0 0 612 792", {}, 0, textAt(72, 700, "Closing Balance 9.99")}}));
+        QVERIFY(slow && first && second);
+        QFuture<QList<PageText>> slowRead =
+            QtConcurrent::run([&] { return TextLayer::pages(*slow); });
+        QTRY_VERIFY_WITH_TIMEOUT(!PdfWorkerPool::instance().busyProcessIds().isEmpty(), 10000);
+        const qint64 crashing = PdfWorkerPool::instance().busyProcessIds().first();
+        QFuture<QString> firstRead = QtConcurrent::run(
+            [&] { return pageText(TextLayer::pages(*first).value(0)); });
+        QFuture<QString> secondRead = QtConcurrent::run(
+            [&] { return pageText(TextLayer::pages(*second).value(0)); });
+        QCOMPARE(::kill(pid_t(crashing), SIGSEGV), 0);
+
+        QCOMPARE(firstRead.result(), QString("Opening Balance 1,234.56"));
+        QCOMPARE(secondRead.result(), QString("Closing Balance 9.99"));
+        const QList<PageText> pages = slowRead.result();
+        QCOMPARE(pages.size(), 12);
+        // The page being read when its worker crashed is one not read.
+        QVERIFY(std::any_of(pages.begin(), pages.end(), [](const PageText &p) { return p.timedOut; }));
+        QVERIFY(noWorkerBusy());
+    }
+
+    void readingWhileDrawingGivesTheSameCharacters() {
+        const auto document = PdfDocument::fromData(scatteredWordsPdf(2, 2000));
+        QVERIFY(document);
+        const std::optional<PdfPage> page = document->page(1);
+        const std::optional<QList<PdfCharacter>> alone = page->characters();
+        QVERIFY(alone && !alone->isEmpty());
+        QFuture<void> drawing = QtConcurrent::run([&] {
+            for (int i = 0; i < 5; ++i)
+                (void)document->page(i % 2)->renderMediaBox(QSize(612, 792), 1);
+        });
+        for (int i = 0; i < 5; ++i) {
+            const std::optional<QList<PdfCharacter>> again = page->characters();
+            QVERIFY(again);
+            QCOMPARE(again->size(), alone->size());
+            for (qsizetype c = 0; c < alone->size(); ++c) {
+                QCOMPARE(again->at(c).text, alone->at(c).text);
+                QCOMPARE(again->at(c).box, alone->at(c).box);
+            }
+        }
+        drawing.waitForFinished();
+    }
+};
+
+// Shutting the pool down is for good, so it has a process of its own.
+class PdfWorkerQuitTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void quittingEndsAPageBeingDrawn() {
+        const auto document = PdfDocument::fromData(bombPdf(BombAt::content, qint64(400) << 20),
+                                                    QDeadlineTimer(openMs));
+        QVERIFY(document);
+        const std::optional<PdfPage> page = document->page(0);
+        QFuture<QImage> drawing = QtConcurrent::run([&] {
+            return page->renderMediaBox(QSize(612, 792), 1, QDeadlineTimer(QDeadlineTimer::Forever));
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(!PdfWorkerPool::instance().busyProcessIds().isEmpty(), 10000);
+        PdfWorkerPool::instance().shutdown();
+        // The drawing ends with its worker, long before its own time is up.
+        QTRY_VERIFY_WITH_TIMEOUT(drawing.isFinished(), 2000);
+        QVERIFY(drawing.result().isNull());
+        QCOMPARE(PdfWorkerPool::instance().processCount(), 0);
+        QVERIFY(!PdfDocument::fromData(helloPdf()));
+    }
+};
+
+TAMBERLODE_TEST(PdfWorkerTest)
+TAMBERLODE_TEST(PdfWorkerQuitTest)
+#include "PdfWorkerTest.moc"

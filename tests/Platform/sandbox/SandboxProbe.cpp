@@ -1,0 +1,245 @@
+// Enters the worker sandbox, tries one thing and answers over the connection
+// it was given what happened: "ok", with what it found, or "refused: " and the
+// system's reason. Run by WorkerSandboxTest as
+//     sandbox_probe ACTION CONNECTION_FD FOLDER
+// where FOLDER holds a file named "kept" and the fonts of fontconfig's
+// configuration; the actions that need a descriptor receive it over the
+// connection once inside the sandbox, as a worker receives a document.
+
+#include "Platform/PdfDocument.h"
+#include "Platform/PdfWorker/WorkerSandbox.h"
+#include "tests/support/DescriptorMessage.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QImage>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fontconfig/fontconfig.h>
+#include <functional>
+#include <pthread.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace tamberlode;
+using namespace tamberlode::testing;
+
+namespace {
+
+struct Probe {
+    int connection;
+    QByteArray folder;
+
+    QByteArray path(const char *name) const { return folder + '/' + name; }
+};
+
+QByteArray refused(int error) {
+    return QByteArray("refused: ") + std::strerror(error);
+}
+
+// "ok" when a call's result says it worked, otherwise the reason in errno.
+QByteArray outcome(bool worked) {
+    return worked ? QByteArray("ok") : refused(errno);
+}
+
+// Calls `use` with the received descriptor's bytes mapped with `protection`.
+QByteArray withReceivedMapping(const Probe &probe, int protection,
+                               const std::function<QByteArray(char *, qsizetype)> &use) {
+    const int descriptor = receiveDescriptor(probe.connection);
+    if (descriptor < 0)
+        return "nothing received";
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0)
+        return refused(errno);
+    void *mapped = mmap(nullptr, size_t(status.st_size), protection, MAP_SHARED, descriptor, 0);
+    if (mapped == MAP_FAILED)
+        return refused(errno);
+    const QByteArray result = use(static_cast<char *>(mapped), qsizetype(status.st_size));
+    munmap(mapped, size_t(status.st_size));
+    close(descriptor);
+    return result;
+}
+
+// The characters of the handed PDF's first page and whether drawing it left
+// any ink, read as a worker reads: from the mapped bytes, poppler and its
+// fonts found by fontconfig inside the sandbox.
+QByteArray readPdf(const char *bytes, qsizetype size) {
+    const auto document =
+        PdfDocument::fromData(QByteArray::fromRawData(bytes, size),
+                              QDeadlineTimer(QDeadlineTimer::Forever), PdfDocument::Engine::inProcess);
+    if (!document)
+        return "not a document";
+    const auto page = document->page(0);
+    if (!page)
+        return "no page";
+    QByteArray text;
+    for (const PdfCharacter &character : page->characters().value_or(QList<PdfCharacter>()))
+        text += character.text.toUtf8();
+    const QImage image = page->render(72).convertToFormat(QImage::Format_Grayscale8);
+    bool inked = false;
+    for (int y = 0; y < image.height() && !inked; ++y)
+        for (int x = 0; x < image.width() && !inked; ++x)
+            inked = image.constScanLine(y)[x] < 128;
+    return "ok " + QByteArray::number(document->pageCount()) + ' ' + text +
+           (inked ? " inked" : " blank");
+}
+
+// The name of a font fontconfig found in the folder, once it has opened read
+// only and starts as a TrueType file does.
+QByteArray findFont(const Probe &probe) {
+    FcConfig *config = FcInitLoadConfigAndFonts();
+    if (!config)
+        return "no fontconfig";
+    QByteArray found = "no font in the folder";
+    const FcFontSet *fonts = FcConfigGetFonts(config, FcSetSystem);
+    for (int i = 0; fonts && i < fonts->nfont; ++i) {
+        FcChar8 *file = nullptr;
+        if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) != FcResultMatch ||
+            !QByteArray(reinterpret_cast<const char *>(file)).startsWith(probe.folder))
+            continue;
+        const int descriptor = open(reinterpret_cast<const char *>(file), O_RDONLY | O_CLOEXEC);
+        if (descriptor < 0) {
+            found = refused(errno);
+            break;
+        }
+        char magic[4] = {};
+        const bool trueType =
+            read(descriptor, magic, 4) == 4 && QByteArray(magic, 4) == QByteArray("\0\1\0\0", 4);
+        close(descriptor);
+        found =
+            trueType
+                ? "ok " +
+                      QByteArray(reinterpret_cast<const char *>(file)).mid(probe.folder.size() + 1)
+                : "not TrueType";
+        break;
+    }
+    FcConfigDestroy(config);
+    return found;
+}
+
+// Takes 64 KiB blocks (the size the allocators serve from their own pools,
+// not one mapping each) until the memory limit refuses one, and says whether
+// that came between half the budget and the budget.
+QByteArray exhaustMemory() {
+    // Room for freeing the blocks and for the exit (LeakSanitizer's check)
+    // once the limit is reached.
+    constexpr size_t reserveSize = 16 << 20;
+    void *reserve =
+        mmap(nullptr, reserveSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (reserve == MAP_FAILED)
+        return refused(errno);
+    constexpr qint64 block = 64 << 10;
+    void *chain = nullptr;
+    qint64 taken = 0;
+    while (taken <= 2 * workerMemoryBudget) {
+        void *next = std::malloc(block);
+        if (!next)
+            break;
+        *static_cast<void **>(next) = chain;
+        chain = next;
+        taken += block;
+    }
+    munmap(reserve, reserveSize);
+    while (chain) {
+        void *next = *static_cast<void **>(chain);
+        std::free(chain);
+        chain = next;
+    }
+    if (taken > workerMemoryBudget)
+        return "allowed " + QByteArray::number(taken >> 20) + " MiB";
+    if (taken < workerMemoryBudget / 2)
+        return "refused after " + QByteArray::number(taken >> 20) + " MiB";
+    return "refused within the budget";
+}
+
+void *nothing(void *) {
+    return nullptr;
+}
+
+const QHash<QByteArray, std::function<QByteArray(const Probe &)>> actions = {
+    {"openForWriting",
+     [](const Probe &p) { return outcome(open(p.path("kept"), O_WRONLY | O_CLOEXEC) >= 0); }},
+    {"openCreating",
+     [](const Probe &p) {
+         return outcome(open(p.path("new"), O_RDONLY | O_CREAT | O_CLOEXEC, 0600) >= 0);
+     }},
+    {"openTruncating",
+     [](const Probe &p) {
+         return outcome(open(p.path("kept"), O_RDONLY | O_TRUNC | O_CLOEXEC) >= 0);
+     }},
+    {"unlink", [](const Probe &p) { return outcome(unlink(p.path("kept")) == 0); }},
+    {"rename", [](const Probe &p) { return outcome(rename(p.path("kept"), p.path("new")) == 0); }},
+    {"mkdir", [](const Probe &p) { return outcome(mkdir(p.path("new"), 0700) == 0); }},
+    {"truncate", [](const Probe &p) { return outcome(truncate(p.path("kept"), 0) == 0); }},
+    {"chmod", [](const Probe &p) { return outcome(chmod(p.path("kept"), 0777) == 0); }},
+    {"symlink",
+     [](const Probe &p) { return outcome(symlink(p.path("kept"), p.path("new")) == 0); }},
+    {"socket", [](const Probe &) { return outcome(socket(AF_INET, SOCK_STREAM, 0) >= 0); }},
+    {"socketpair",
+     [](const Probe &) {
+         int pair[2];
+         return outcome(socketpair(AF_UNIX, SOCK_STREAM, 0, pair) == 0);
+     }},
+    {"fork",
+     [](const Probe &) {
+         const pid_t child = fork();
+         if (child == 0)
+             _exit(0);
+         return outcome(child > 0);
+     }},
+    {"execve",
+     [](const Probe &) {
+         char *const arguments[] = {const_cast<char *>("true"), nullptr};
+         return outcome(execv("/bin/true", arguments) == 0);
+     }},
+    {"thread",
+     [](const Probe &) {
+         pthread_t thread;
+         const int error = pthread_create(&thread, nullptr, nothing, nullptr);
+         if (error != 0)
+             return refused(error);
+         return outcome(pthread_join(thread, nullptr) == 0);
+     }},
+    {"ftruncateReceived",
+     [](const Probe &p) {
+         const int descriptor = receiveDescriptor(p.connection);
+         return outcome(descriptor >= 0 && ftruncate(descriptor, 1 << 20) == 0);
+     }},
+    {"writeReceivedMapping",
+     [](const Probe &p) {
+         return withReceivedMapping(p, PROT_READ | PROT_WRITE, [](char *bytes, qsizetype size) {
+             const QByteArray found(bytes, size);
+             std::memcpy(bytes, "pong", 4);
+             return "ok " + found;
+         });
+     }},
+    {"readPdf", [](const Probe &p) { return withReceivedMapping(p, PROT_READ, readPdf); }},
+    {"findFont", findFont},
+    {"exhaustMemory", [](const Probe &) { return exhaustMemory(); }},
+};
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc != 4 || !actions.contains(argv[1])) {
+        std::fprintf(stderr, "usage: sandbox_probe ACTION CONNECTION_FD FOLDER\n");
+        return 2;
+    }
+    const Probe probe{std::atoi(argv[2]), argv[3]};
+    if (const auto error = enterWorkerSandbox()) {
+        std::fprintf(stderr, "sandbox: %s\n", qPrintable(*error));
+        return 3;
+    }
+    const QByteArray answer = actions.value(argv[1])(probe);
+    if (send(probe.connection, answer.constData(), size_t(answer.size()), 0) != answer.size()) {
+        std::perror("sandbox_probe: answer");
+        return 4;
+    }
+    return 0;
+}
