@@ -32,10 +32,11 @@ bool isPdfName(const QFileInfo &info) {
            info.suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
 }
 
-// A folder given by the user; a symbolic link counts as a file, never followed.
+// A folder given by the user, a link to one included: a linked folder (a
+// Documents folder on another disk) is common. Inside a folder, linked
+// folders are not entered, so a walk never goes round in circles.
 bool isFolder(const QUrl &url) {
-    const QFileInfo info(url.toLocalFile());
-    return url.isLocalFile() && info.isDir() && !info.isSymLink();
+    return url.isLocalFile() && QFileInfo(url.toLocalFile()).isDir();
 }
 
 // The PDFs anywhere below a folder, sorted by path with numbers by value.
