@@ -32,6 +32,21 @@ void initPoppler() {
     static const GlobalParamsIniter *const initer = new GlobalParamsIniter(popplerMessage);
     Q_UNUSED(initer);
 }
+
+// poppler opens a document whose encryption it cannot undo (a handler
+// revision it does not know, AES without its crypt filter) as if it were not
+// encrypted, and its pages then read as noise or nothing. Such a document is
+// as closed to us as one that needs a password. Streams and strings under
+// the Identity crypt filter are not encrypted at all.
+bool encryptionNotUndone(PDFDoc &document) {
+    if (document.isEncrypted())
+        return false;
+    const Object encrypt = document.getXRef()->getTrailerDict()->dictLookup("Encrypt");
+    if (!encrypt.isDict())
+        return false;
+    return !encrypt.dictLookup("StmF").isName("Identity") ||
+           !encrypt.dictLookup("StrF").isName("Identity");
+}
 } // namespace
 
 PdfDocumentData::PdfDocumentData() = default;
@@ -53,15 +68,12 @@ std::unique_ptr<PdfDocument> PdfDocument::fromData(const QByteArray &bytes,
     data->allowance->renew();
     data->document = std::make_unique<PDFDoc>(
         new DocumentStream(data->bytes.constData(), data->bytes.size(), data->allowance));
+    // A document that needs a password is one we recognise, but cannot read.
+    data->locked = data->document->isOk() ? encryptionNotUndone(*data->document)
+                                          : data->document->getErrorCode() == errEncrypted;
     // A file that spends opening's allowance sent the parser round in circles.
-    if (data->allowance->spent())
+    if (data->allowance->spent() || (!data->document->isOk() && !data->locked))
         return nullptr;
-    if (!data->document->isOk()) {
-        // A document that needs a password is one we recognise, but cannot read.
-        if (data->document->getErrorCode() != errEncrypted)
-            return nullptr;
-        data->locked = true;
-    }
     return std::unique_ptr<PdfDocument>(new PdfDocument(std::move(data)));
 }
 

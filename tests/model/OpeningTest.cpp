@@ -141,7 +141,11 @@ private slots:
         testing::RawPage page;
         page.content = testing::textAt(72, 700, "x");
         QTest::newRow("garbage") << QByteArray("%PDF-1.4 then nothing") << "notPdf";
-        QTest::newRow("locked") << testing::rawPdf({page}, true) << "locked";
+        QTest::newRow("locked") << testing::rawPdf({page}, testing::Encryption::password)
+                                << "locked";
+        // Read as if not encrypted, it would be an empty statement.
+        QTest::newRow("unknown encryption")
+            << testing::rawPdf({page}, testing::Encryption::unknownRevision) << "locked";
         // Given by name: what stands there is looked at, never read blindly.
         QTest::newRow("device") << QByteArray() << "unreadable";
         QTest::newRow("fifo") << QByteArray() << "unreadable";
