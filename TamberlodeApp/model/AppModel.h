@@ -278,6 +278,8 @@ private:
     void startRead(const QUrl &url, DateOrder dateOrder, const QUuid &id,
                    std::function<void(std::optional<ReviewStatement>)> done);
     void finishRead(const QString &name, std::optional<ReviewStatement> statement);
+    // Says that the file of statement `name` gave no statement.
+    void reportUnopened(const QString &name);
     void setReading(QStringList reading);
     void removeReading(const QString &name);
 

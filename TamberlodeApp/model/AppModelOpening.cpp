@@ -139,8 +139,7 @@ void AppModel::startRead(const QUrl &url, DateOrder dateOrder, const QUuid &id,
 void AppModel::finishRead(const QString &name, std::optional<ReviewStatement> statement) {
     removeReading(name);
     if (!statement) {
-        setErrorMessage(localized(
-            "“%@” couldn’t be opened as a PDF. It may be damaged or password-protected.", {name}));
+        reportUnopened(name);
         return;
     }
     for (const ReviewStatement &existing : std::as_const(m_statements)) {
@@ -152,6 +151,11 @@ void AppModel::finishRead(const QString &name, std::optional<ReviewStatement> st
     const QUuid id = statement->id;
     changeStatements([&](QList<ReviewStatement> &list) { list.append(std::move(*statement)); });
     setSelectedID(id);
+}
+
+void AppModel::reportUnopened(const QString &name) {
+    setErrorMessage(localized(
+        "“%@” couldn’t be opened as a PDF. It may be damaged or password-protected.", {name}));
 }
 
 std::optional<ReviewStatement> AppModel::makeStatement(const QUrl &url, DateOrder dateOrder,
