@@ -2,15 +2,24 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusMessage>
-#include <QDesktopServices>
+#include <QDBusPendingCallWatcher>
 #include <QFileInfo>
+#include <QLoggingCategory>
+#include <QProcess>
+#include <QTimer>
 #include <QUrl>
 #include <QVariantMap>
+
+#include <memory>
+#include <utility>
 
 namespace tamberlode::Desktop {
 
 namespace {
+
+Q_LOGGING_CATEGORY(desktopLog, "tamberlode.desktop")
 
 // The launcher entry names the application by its desktop file.
 const char *const desktopEntry = "application://example.kestrelwyn.Tamberlode.desktop";
@@ -27,25 +36,83 @@ State &state() {
     return s;
 }
 
-bool askFileManager(const QString &path) {
+// How long the file manager has to answer.
+constexpr int fileManagerMs = 3000;
+// Some desktops' xdg-open runs the folder's application in the foreground and
+// ends only with it: one still running by then has shown the folder.
+constexpr int openerMs = 5000;
+
+// Asks the file manager to show `path` selected; `then` learns whether it did.
+void askFileManager(const QString &path, QObject *context, std::function<void(bool)> then) {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return false;
+    if (!bus.isConnected()) {
+        qCInfo(desktopLog).noquote() << "no session bus:" << bus.lastError().message();
+        then(false);
+        return;
+    }
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.FileManager1"),
         QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
     call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
-    const QDBusMessage reply = bus.call(call, QDBus::Block, 3000);
-    return reply.type() == QDBusMessage::ReplyMessage;
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, fileManagerMs), context);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context,
+                     [watcher, then = std::move(then)] {
+                         watcher->deleteLater();
+                         if (watcher->isError())
+                             qCInfo(desktopLog).noquote()
+                                 << "no file manager showed it:" << watcher->error().message();
+                         then(!watcher->isError());
+                     });
 }
 
-bool systemReveal(const QString &path) {
-    if (askFileManager(path))
-        return true;
-    const QFileInfo info(path);
-    const QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+// Opens `folder` with xdg-open; `then` learns whether it did, from its exit
+// status (xdg-open starts whether or not anything can open a folder).
+void openFolder(const QString &folder, QObject *context, std::function<void(bool)> then) {
+    // Parentless: destroying a running QProcess kills it, and with it a file
+    // manager run in the foreground. It deletes itself once it has ended.
+    auto *opener = new QProcess;
+    QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
+    QObject::connect(opener, &QProcess::errorOccurred, opener, [opener](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart)
+            opener->deleteLater();
+    });
+    auto answered = std::make_shared<bool>(false);
+    auto answer = [answered, then = std::move(then)](bool shown) {
+        if (!std::exchange(*answered, true))
+            then(shown);
+    };
+    QObject::connect(opener, &QProcess::finished, context,
+                     [opener, answer](int code, QProcess::ExitStatus status) {
+                         const bool opened = status == QProcess::NormalExit && code == 0;
+                         if (!opened)
+                             qCInfo(desktopLog).noquote()
+                                 << "xdg-open could not open the folder:"
+                                 << (status == QProcess::NormalExit
+                                         ? QStringLiteral("exit status %1").arg(code)
+                                         : opener->errorString());
+                         answer(opened);
+                     });
+    QObject::connect(
+        opener, &QProcess::errorOccurred, context, [opener, answer](QProcess::ProcessError error) {
+            if (error != QProcess::FailedToStart)
+                return; // it ran: its exit status says
+            qCInfo(desktopLog).noquote() << "cannot run xdg-open:" << opener->errorString();
+            answer(false);
+        });
+    QTimer::singleShot(openerMs, context, [answer] { answer(true); });
+    opener->start(QStringLiteral("xdg-open"), {folder});
+}
+
+void systemReveal(const QString &path, QObject *context, std::function<void(bool)> done) {
+    askFileManager(path, context, [path, context, done = std::move(done)](bool shown) {
+        if (shown) {
+            done(true);
+            return;
+        }
+        const QFileInfo info(path);
+        openFolder(info.isDir() ? info.absoluteFilePath() : info.absolutePath(), context, done);
+    });
 }
 
 } // namespace
@@ -57,8 +124,13 @@ void beep() {
         QApplication::beep();
 }
 
-bool reveal(const QString &path) {
-    return state().reveal ? state().reveal(path) : systemReveal(path);
+void reveal(const QString &path, QObject *context, std::function<void(bool)> done) {
+    if (!done)
+        done = [](bool) {};
+    if (state().reveal)
+        done(state().reveal(path));
+    else
+        systemReveal(path, context, std::move(done));
 }
 
 void setBadge(const QString &label) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -12,9 +13,10 @@ namespace tamberlode::Desktop {
 void beep();
 
 // Shows `path` selected in the user's file manager (a folder is shown itself).
-// Asks the file manager over D-Bus and falls back to opening the containing
-// folder. Returns false when neither could be asked.
-bool reveal(const QString &path);
+// Asks the file manager over D-Bus, and failing that opens the containing
+// folder with xdg-open. Returns at once; `done`, when given, learns later on
+// `context`'s thread whether either showed it, unless `context` is gone.
+void reveal(const QString &path, QObject *context, std::function<void(bool shown)> done = {});
 
 // The count shown on the application's launcher entry; empty hides it. Kept
 // in this process (read back with `badge()`) and sent to the launcher.
@@ -26,7 +28,8 @@ QString badge();
 bool reducedMotion();
 void setReducedMotion(std::optional<bool> value);
 
-// Replaces what reveal() and beep() do, so tests can see the calls.
+// Replaces what reveal() and beep() do, so tests can see the calls; the
+// reveal handler's answer goes to `done` at once.
 void setRevealHandler(std::function<bool(const QString &)> handler);
 void setBeepHandler(std::function<void()> handler);
 

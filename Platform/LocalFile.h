@@ -20,8 +20,8 @@ std::optional<QString> create(const QString &path, const QByteArray &data);
 // Writes `data` to a new file beside `path` and then moves it into `path`'s
 // place in one step: readers see the old file or the new one, and a symbolic
 // link at `path` is itself replaced, never written through. A regular file
-// replaced keeps its permissions. None on success, otherwise the system's
-// reason.
+// replaced keeps its permissions. Returns once the new file and its name are
+// on the disk. None on success, otherwise the system's reason.
 std::optional<QString> replace(const QString &path, const QByteArray &data);
 
 // Whether `path` (a link followed) is a folder of this user that no one else

@@ -43,7 +43,8 @@ public:
 
     ~PdfDocument();
 
-    // An encrypted document that cannot be opened without a password.
+    // An encrypted document that cannot be read: it needs a password, or its
+    // encryption is of a kind the library cannot undo.
     bool isLocked() const;
     // 0 for a locked document.
     int pageCount() const;

@@ -211,7 +211,7 @@ void UpdateChecker::downloaded(const QString &path) {
     driver_->showExtractionProgress(1.0);
     driver_->showReadyToInstall(path, replyFor([this, path](UpdateChoice choice) {
                                     if (choice == UpdateChoice::install)
-                                        Desktop::reveal(path);
+                                        Desktop::reveal(path, this);
                                     endSession();
                                 }));
 }

@@ -35,8 +35,15 @@ int main(int argc, char **argv) {
     int status = 0;
     {
         SingleInstance instance(SingleInstance::defaultSocketPath());
-        if (instance.start(launch.files) == SingleInstance::Role::handedOver)
+        switch (instance.start(launch.files)) {
+        case SingleInstance::Role::handedOver:
             return 0;
+        case SingleInstance::Role::noAnswer:
+            TamberlodeApp::sayRunningOneDidNotAnswer();
+            return 1;
+        case SingleInstance::Role::primary:
+            break;
+        }
 
         // A worker for every reading thread and every page being drawn, ready
         // before the first statement arrives.

@@ -65,6 +65,21 @@ int unrotatedTurns(int rotation) {
 // and is a page that cannot be had, as in a file cut off there.
 constexpr qint64 pageObjectMs = 2000;
 
+// poppler opens a document whose encryption it cannot undo (a handler
+// revision it does not know, AES without its crypt filter) as if it were not
+// encrypted, and its pages then read as noise or nothing. Such a document is
+// as closed to us as one that needs a password. Streams and strings under
+// the Identity crypt filter are not encrypted at all.
+bool encryptionNotUndone(PDFDoc &document) {
+    if (document.isEncrypted())
+        return false;
+    const Object encrypt = document.getXRef()->getTrailerDict()->dictLookup("Encrypt");
+    if (!encrypt.isDict())
+        return false;
+    return !encrypt.dictLookup("StmF").isName("Identity") ||
+           !encrypt.dictLookup("StrF").isName("Identity");
+}
+
 QRectF rectOf(const PDFRectangle *r) {
     return QRectF(r->x1, r->y1, r->x2 - r->x1, r->y2 - r->y1);
 }
@@ -280,6 +295,10 @@ PdfEngineDocument::PdfEngineDocument(QByteArray bytes, QDeadlineTimer deadline)
         // A document that needs a password is one we recognise, but cannot read.
         if (m_document->getErrorCode() == errEncrypted)
             m_status = Status::locked;
+        return;
+    }
+    if (encryptionNotUndone(*m_document)) {
+        m_status = Status::locked;
         return;
     }
     const int count = std::max(0, m_document->getNumPages());

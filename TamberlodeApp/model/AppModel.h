@@ -166,9 +166,9 @@ public:
     // long): like PDFs over the limit, they are reported as not opened.
     void open(const QList<QUrl> &urls, std::optional<DateOrder> dateOrder = std::nullopt,
               qsizetype left = 0);
-    // The PDFs to open, in order: each folder searched all the way down
-    // (dot-names skipped, symbolic links not followed) and sorted by path in
-    // natural order, in its place among the files.
+    // The PDFs to open, in order: each folder (or link to one) searched all
+    // the way down (dot-names skipped, linked folders not entered) and sorted
+    // by path in natural order, in its place among the files.
     static QList<QUrl> pdfURLs(const QList<QUrl> &urls);
     // Reads one file into a statement; none when it cannot be read as an
     // unlocked PDF. Touches no model state: runs on any thread.
@@ -278,6 +278,8 @@ private:
     void startRead(const QUrl &url, DateOrder dateOrder, const QUuid &id,
                    std::function<void(std::optional<ReviewStatement>)> done);
     void finishRead(const QString &name, std::optional<ReviewStatement> statement);
+    // Says that the file of statement `name` gave no statement.
+    void reportUnopened(const QString &name);
     void setReading(QStringList reading);
     void removeReading(const QString &name);
 

@@ -57,8 +57,14 @@ void AppModel::readAgain(const QUuid &statementID, DateOrder dateOrder) {
     startRead(url, dateOrder, statementID,
               [this, name, statementID](std::optional<ReviewStatement> reading) {
                   removeReading(name);
+                  // The statement stays as it was; the user learns that the
+                  // file was not read again.
+                  if (!reading) {
+                      reportUnopened(name);
+                      return;
+                  }
                   const std::optional<qsizetype> at = indexOf(statementID);
-                  if (!reading || !at)
+                  if (!at)
                       return;
                   changeStatements(
                       [&](QList<ReviewStatement> &list) { list[*at] = std::move(*reading); });

@@ -32,10 +32,11 @@ bool isPdfName(const QFileInfo &info) {
            info.suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
 }
 
-// A folder given by the user; a symbolic link counts as a file, never followed.
+// A folder given by the user, a link to one included: a linked folder (a
+// Documents folder on another disk) is common. Inside a folder, linked
+// folders are not entered, so a walk never goes round in circles.
 bool isFolder(const QUrl &url) {
-    const QFileInfo info(url.toLocalFile());
-    return url.isLocalFile() && info.isDir() && !info.isSymLink();
+    return url.isLocalFile() && QFileInfo(url.toLocalFile()).isDir();
 }
 
 // The PDFs anywhere below a folder, sorted by path with numbers by value.
@@ -138,8 +139,7 @@ void AppModel::startRead(const QUrl &url, DateOrder dateOrder, const QUuid &id,
 void AppModel::finishRead(const QString &name, std::optional<ReviewStatement> statement) {
     removeReading(name);
     if (!statement) {
-        setErrorMessage(localized(
-            "“%@” couldn’t be opened as a PDF. It may be damaged or password-protected.", {name}));
+        reportUnopened(name);
         return;
     }
     for (const ReviewStatement &existing : std::as_const(m_statements)) {
@@ -151,6 +151,11 @@ void AppModel::finishRead(const QString &name, std::optional<ReviewStatement> st
     const QUuid id = statement->id;
     changeStatements([&](QList<ReviewStatement> &list) { list.append(std::move(*statement)); });
     setSelectedID(id);
+}
+
+void AppModel::reportUnopened(const QString &name) {
+    setErrorMessage(localized(
+        "“%@” couldn’t be opened as a PDF. It may be damaged or password-protected.", {name}));
 }
 
 std::optional<ReviewStatement> AppModel::makeStatement(const QUrl &url, DateOrder dateOrder,

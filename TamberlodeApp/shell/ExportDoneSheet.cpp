@@ -88,20 +88,22 @@ ExportDoneSheet::ExportDoneSheet(const ExportSummary &summary, QWidget *parent)
 
 void ExportDoneSheet::showInFolder() {
     const QString path = m_summary.location.toLocalFile();
+    const QString folder = m_summary.files == 1 ? QFileInfo(path).absolutePath() : path;
     QWidget *window = parentWidget();
     accept();
-    if (Desktop::reveal(path))
-        return;
-    // Neither a file manager nor an opener answered: say where the export is.
-    const QString folder = m_summary.files == 1 ? QFileInfo(path).absolutePath() : path;
-    auto *alert = new QMessageBox(window);
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setWindowModality(Qt::WindowModal);
-    alert->setIcon(QMessageBox::Warning);
-    alert->setStandardButtons(QMessageBox::Ok);
-    setAlertTexts(*alert, uiText("Couldn’t Show the Folder"),
-                  uiText("No file manager could open it. Your export is in “%@”.", {folder}));
-    alert->open();
+    Desktop::reveal(path, window, [window, folder](bool shown) {
+        if (shown)
+            return;
+        // Neither a file manager nor an opener showed it: say where the export is.
+        auto *alert = new QMessageBox(window);
+        alert->setAttribute(Qt::WA_DeleteOnClose);
+        alert->setWindowModality(Qt::WindowModal);
+        alert->setIcon(QMessageBox::Warning);
+        alert->setStandardButtons(QMessageBox::Ok);
+        setAlertTexts(*alert, uiText("Couldn’t Show the Folder"),
+                      uiText("No file manager could open it. Your export is in “%@”.", {folder}));
+        alert->open();
+    });
 }
 
 } // namespace tamberlode

@@ -9,6 +9,7 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <algorithm>
 #include <memory>
@@ -17,13 +18,14 @@ namespace tamberlode {
 
 namespace {
 
-constexpr int connectMs = 1000;
-constexpr int writeMs = 5000;
+// How often a launch tries a running instance that does not answer.
+constexpr int tries = 3;
 
 } // namespace
 
-SingleInstance::SingleInstance(QString socketPath, QObject *parent)
-    : QObject(parent), m_socketPath(std::move(socketPath)) {
+SingleInstance::SingleInstance(QString socketPath, QObject *parent,
+                               std::chrono::milliseconds answerTime)
+    : QObject(parent), m_socketPath(std::move(socketPath)), m_answerTime(answerTime) {
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *socket = m_server.nextPendingConnection())
@@ -52,24 +54,45 @@ SingleInstance::Role SingleInstance::start(const QList<QUrl> &files) {
                  "socket");
         return Role::primary;
     }
-    // Two launches at once must not both find no server and remove each
-    // other's socket: they take turns.
-    QLockFile lock(m_socketPath + QStringLiteral(".lock"));
-    lock.tryLock(writeMs);
-    if (handOver(files))
-        return Role::handedOver;
-    QLocalServer::removeServer(m_socketPath);
-    if (!m_server.listen(m_socketPath))
-        qWarning("Cannot listen on %s: %s", qPrintable(m_socketPath),
-                 qPrintable(m_server.errorString()));
-    return Role::primary;
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        if (attempt > 0)
+            QThread::msleep(ulong((m_answerTime / 5).count()));
+        // Two launches at once must not both find no server and remove each
+        // other's socket: they take turns.
+        QLockFile lock(m_socketPath + QStringLiteral(".lock"));
+        const bool ours = lock.tryLock(int(m_answerTime.count()));
+        switch (handOver(files)) {
+        case HandOver::done:
+            return Role::handedOver;
+        case HandOver::nobodyListens:
+            // Without the lock another launch is becoming the running one.
+            if (!ours)
+                break;
+            QLocalServer::removeServer(m_socketPath);
+            if (!m_server.listen(m_socketPath))
+                qWarning("Cannot listen on %s: %s", qPrintable(m_socketPath),
+                         qPrintable(m_server.errorString()));
+            return Role::primary;
+        case HandOver::noAnswer:
+            // A live instance, however busy, keeps its socket.
+            break;
+        }
+    }
+    return Role::noAnswer;
 }
 
-bool SingleInstance::handOver(const QList<QUrl> &files) {
+SingleInstance::HandOver SingleInstance::handOver(const QList<QUrl> &files) {
     QLocalSocket socket;
     socket.connectToServer(m_socketPath);
-    if (!socket.waitForConnected(connectMs))
-        return false;
+    if (!socket.waitForConnected(int(m_answerTime.count()))) {
+        // Only a socket no one listens on (or none at all) is stale; a full
+        // queue of connections or a timeout is an instance that is there.
+        const QLocalSocket::LocalSocketError error = socket.error();
+        return error == QLocalSocket::ServerNotFoundError ||
+                       error == QLocalSocket::ConnectionRefusedError
+                   ? HandOver::nobodyListens
+                   : HandOver::noAnswer;
+    }
     // A JSON array of file URLs, ending with the number of files left out
     // when they do not all fit (a launch can be given tens of thousands).
     // Fully encoded URLs need no JSON escapes: each costs its length, two
@@ -87,7 +110,11 @@ bool SingleInstance::handOver(const QList<QUrl> &files) {
         urls.append(qint64(files.size() - urls.size()));
     socket.write(QJsonDocument(urls).toJson(QJsonDocument::Compact));
     socket.disconnectFromServer(); // writes what is pending first
-    return socket.state() == QLocalSocket::UnconnectedState || socket.waitForDisconnected(writeMs);
+    // Cut off, the message is incomplete and the running instance drops it.
+    return socket.state() == QLocalSocket::UnconnectedState ||
+                   socket.waitForDisconnected(int(m_answerTime.count()))
+               ? HandOver::done
+               : HandOver::noAnswer;
 }
 
 void SingleInstance::receive(QLocalSocket *socket) {

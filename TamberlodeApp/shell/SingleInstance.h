@@ -6,6 +6,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
+
 namespace tamberlode {
 
 // One running application per user: a later launch hands its files to the
@@ -15,8 +17,10 @@ class SingleInstance : public QObject {
 
 public:
     // `socketPath` is a full path, or empty to run without a single instance;
-    // defaultSocketPath() outside tests.
-    explicit SingleInstance(QString socketPath, QObject *parent = nullptr);
+    // defaultSocketPath() outside tests. A later launch gives the running one
+    // `answerTime` to take its files, a few times over.
+    explicit SingleInstance(QString socketPath, QObject *parent = nullptr,
+                            std::chrono::milliseconds answerTime = std::chrono::seconds(5));
 
     // Named after the application id, in a folder that only this user can
     // reach: the runtime folder when it is so, else a folder of our own in the
@@ -29,10 +33,12 @@ public:
     enum class Role {
         primary,    // this process runs the application and now listens
         handedOver, // a running one took `files`: this process should exit
+        noAnswer,   // one runs but took nothing: this process should say so and exit
     };
     // Hands `files` to a running instance, or else becomes the one that runs
-    // (a stale socket left by a crash is removed first). When the socket
-    // cannot be made this process still runs, alone.
+    // (a stale socket left by a crash is removed first). A running instance
+    // that does not answer, however busy or stuck, keeps its socket. When the
+    // socket cannot be made this process still runs, alone.
     Role start(const QList<QUrl> &files);
 
 signals:
@@ -42,10 +48,12 @@ signals:
     void filesHandedOver(const QList<QUrl> &files, qsizetype left);
 
 private:
-    bool handOver(const QList<QUrl> &files);
+    enum class HandOver { done, nobodyListens, noAnswer };
+    HandOver handOver(const QList<QUrl> &files);
     void receive(QLocalSocket *socket);
 
     QString m_socketPath;
+    std::chrono::milliseconds m_answerTime;
     QLocalServer m_server;
 };
 

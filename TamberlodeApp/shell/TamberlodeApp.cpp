@@ -2,6 +2,7 @@
 
 #include "Platform/Identity.h"
 #include "TamberlodeApp/model/AppModel.h"
+#include "TamberlodeApp/model/AppName.h"
 #include "TamberlodeApp/shell/AppCommands.h"
 #include "TamberlodeApp/shell/AppDelegate.h"
 #include "TamberlodeApp/shell/MoreAppsView.h"
@@ -10,12 +11,17 @@
 #include "TamberlodeApp/shell/SettingsView.h"
 #include "TamberlodeApp/shell/SheetPresenter.h"
 #include "TamberlodeApp/shell/Updater.h"
+#include "TamberlodeApp/window/AlertTexts.h"
 #include "TamberlodeApp/window/MainWindow.h"
+#include "TamberlodeApp/window/UiText.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QMessageBox>
 #include <QSessionManager>
 #include <QTimer>
+
+#include <cstdio>
 
 namespace tamberlode {
 
@@ -43,6 +49,15 @@ void TamberlodeApp::describeApplication() {
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/TamberlodeApp/icon.svg")));
     // Closing the last window quits through requestQuit, which may ask first.
     QGuiApplication::setQuitOnLastWindowClosed(false);
+}
+
+void TamberlodeApp::sayRunningOneDidNotAnswer() {
+    const QString text = uiText("%@ is already running but didn’t answer.", {appName()});
+    const QString detail = uiText("Nothing was opened. Try again in a moment.");
+    std::fprintf(stderr, "%s %s\n", qPrintable(text), qPrintable(detail));
+    QMessageBox box(QMessageBox::Warning, QString(), QString(), QMessageBox::Ok);
+    setAlertTexts(box, text, detail);
+    box.exec();
 }
 
 TamberlodeApp::TamberlodeApp(const LaunchArguments &launch, QObject *parent)

@@ -32,6 +32,9 @@ public:
     static void describeApplication();
     // Only the names and the version, which a terminal answer needs too.
     static void nameApplication();
+    // Tells the user, on the terminal and in an alert, that the running
+    // application did not take this launch's files.
+    static void sayRunningOneDidNotAnswer();
 
     // Shows the main window, lets the model guard its close, starts the
     // update checks and opens the files of the command line.

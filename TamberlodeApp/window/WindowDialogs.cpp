@@ -7,6 +7,7 @@
 #include "TamberlodeApp/window/PanelFolder.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -26,7 +27,14 @@ bool WindowDialogs::runPanel(QFileDialog &panel) const {
     makeModal(panel);
     if (panel.exec() != QDialog::Accepted)
         return false;
-    PanelFolder::remember(panel.directory().absolutePath());
+    // The folder of what was chosen, not the one the panel shows: a path
+    // typed into the panel leaves the panel where it started.
+    const QStringList chosen = panel.selectedFiles();
+    if (!chosen.isEmpty()) {
+        const QFileInfo first(chosen.constFirst());
+        PanelFolder::remember(panel.fileMode() == QFileDialog::Directory ? first.absoluteFilePath()
+                                                                         : first.absolutePath());
+    }
     return true;
 }
 

@@ -33,7 +33,8 @@ private:
     // Makes `dialog` modal to what it sits on.
     void makeModal(QDialog &dialog) const;
     // Runs a file panel modally; true when it was accepted, and then the
-    // next panel starts where this one ended.
+    // next panel starts in the folder chosen (a folder panel) or in the
+    // folder of the file chosen.
     bool runPanel(QFileDialog &panel) const;
 
     QPointer<QWidget> m_window;

@@ -1,5 +1,6 @@
 #include "Platform/LocalFile.h"
 #include "Platform/PdfDocument.h"
+#include "tests/Platform/SystemCallSpy.h"
 #include "tests/TestRegistry.h"
 
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <sys/stat.h>
 
 using namespace tamberlode;
+using namespace tamberlode::testing;
 
 class LocalFileTest : public QObject {
     Q_OBJECT
@@ -57,6 +59,61 @@ private slots:
             QCOMPARE(*bytes, QByteArray("%PDF"));
         else
             QVERIFY(!error.isEmpty());
+    }
+
+    // When a replace returns, the new file is on the disk and so is its name
+    // in the folder: synced before the rename, the folder after it (else a
+    // power cut can bring the old file back).
+    void aReplacedFileAndItsNameReachTheDisk() {
+        QTemporaryDir dir;
+        const QString folder = QFileInfo(dir.path()).canonicalFilePath();
+        const QString path = folder + "/March.csv";
+        QCOMPARE(LocalFile::create(path, "old"), std::nullopt);
+        SystemCallSpy::start();
+        QCOMPARE(LocalFile::replace(path, "new"), std::nullopt);
+        const QStringList seen = SystemCallSpy::stop();
+        QVERIFY2(!seen.isEmpty() && seen.first().startsWith("fsync "), qPrintable(seen.join('\n')));
+        const QString temporary = seen.first().mid(6);
+        QCOMPARE(seen, QStringList({"fsync " + temporary, "rename " + temporary + ' ' + path,
+                                    "fsync " + folder}));
+    }
+
+    // A replaced file keeps who may read it. When that cannot be set the old
+    // file stays as it was and the system's reason is given.
+    void aReplacedFileKeepsItsPermissions_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("the owner's alone") << 0600 << false;
+        QTest::newRow("the group's too") << 0640 << false;
+        QTest::newRow("everyone's, more than the umask gives") << 0666 << false;
+        QTest::newRow("permissions refused") << 0640 << true;
+    }
+    void aReplacedFileKeepsItsPermissions() {
+        QFETCH(int, mode);
+        QFETCH(bool, refused);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("March.csv");
+        QCOMPARE(LocalFile::create(path, "old"), std::nullopt);
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+
+        SystemCallSpy::failPermissionChanges(refused);
+        const std::optional<QString> reason = LocalFile::replace(path, "new");
+        SystemCallSpy::failPermissionChanges(false);
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 0777), mode);
+        if (refused) {
+            QCOMPARE(reason, qt_error_string(EPERM));
+            QCOMPARE(file.readAll(), QByteArray("old"));
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                     QStringList{"March.csv"});
+        } else {
+            QCOMPARE(reason, std::nullopt);
+            QCOMPARE(file.readAll(), QByteArray("new"));
+        }
     }
 };
 

@@ -12,6 +12,8 @@
 using namespace tamberlode;
 using namespace tamberlode::testing;
 
+Q_DECLARE_METATYPE(Encryption)
+
 namespace {
 
 // A one-page letter-size PDF written by Qt with `text` at (72, 100) points.
@@ -278,15 +280,31 @@ private slots:
         QVERIFY(!heard.isEmpty());
     }
 
+    // A document is locked when it needs a password, and also when poppler
+    // cannot undo its encryption: poppler then reads it as not encrypted, and
+    // real pages would come out as noise or nothing, never as a statement.
+    void lockedDocumentIsRecognised_data() {
+        QTest::addColumn<Encryption>("encryption");
+        QTest::addColumn<bool>("locked");
+        QTest::newRow("a user password") << Encryption::password << true;
+        QTest::newRow("an unknown handler revision") << Encryption::unknownRevision << true;
+        QTest::newRow("AES without its crypt filter") << Encryption::aesWithoutCryptFilter << true;
+        QTest::newRow("the Identity filter") << Encryption::identity << false;
+    }
     void lockedDocumentIsRecognised() {
+        QFETCH(Encryption, encryption);
+        QFETCH(bool, locked);
         RawPage raw;
         raw.content = textAt(100, 600, "Secret");
-        const auto document = PdfDocument::fromData(rawPdf({raw}, true));
+        const auto document = PdfDocument::fromData(rawPdf({raw}, encryption));
         QVERIFY(document);
-        QVERIFY(document->isLocked());
-        QCOMPARE(document->pageCount(), 0);
-        QVERIFY(!document->page(0));
-        QVERIFY(TextLayer::pages(*document).isEmpty());
+        QCOMPARE(document->isLocked(), locked);
+        QCOMPARE(document->pageCount(), locked ? 0 : 1);
+        QCOMPARE(document->page(0).has_value(), !locked);
+        if (locked)
+            QVERIFY(TextLayer::pages(*document).isEmpty());
+        else
+            QCOMPARE(charactersText(*document->page(0)), "Secret");
     }
 
     void badInputGivesNoDocument_data() {

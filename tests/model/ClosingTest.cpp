@@ -201,6 +201,41 @@ private slots:
         QCOMPARE(undo.count(), 0);
     }
 
+    // A file that no longer reads leaves the statement as it was, and the
+    // user is told, as opening it would tell.
+    void readAgainThatGivesNoStatementSaysSo_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("overwritten") << "garbage";
+        QTest::newRow("truncated") << "cut";
+        QTest::newRow("deleted") << "delete";
+    }
+    void readAgainThatGivesNoStatementSaysSo() {
+        QFETCH(QString, change);
+        QTemporaryDir dir;
+        const QString path = samplePdf(SampleStatement::checking, dir.path());
+        AppModel model(false);
+        QVERIFY(openAndRead(model, path));
+        const ReviewStatement before = *model.selected();
+        QFile file(path);
+        if (change == "delete") {
+            QVERIFY(file.remove());
+        } else if (change == "cut") {
+            QVERIFY(file.resize(64));
+        } else {
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(file.write("garbage"), 7);
+            file.close();
+        }
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression("^no statement read from "));
+        model.readAgain(before.id, DateOrder::dayFirst);
+        QVERIFY(readsFinish(model));
+        QCOMPARE(model.errorMessage(),
+                 QStringLiteral("“%1” couldn’t be opened as a PDF. It may be damaged or "
+                                "password-protected.")
+                     .arg(before.name));
+        QCOMPARE(model.statements(), QList{before});
+    }
+
     void readAgainOfAClosedStatementIsDropped() {
         QTemporaryDir dir;
         const QString path = samplePdf(SampleStatement::checking, dir.path());

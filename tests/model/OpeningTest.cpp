@@ -61,6 +61,29 @@ private slots:
                               "x.pdf/inner.pdf", "missing.pdf"}));
     }
 
+    // A link to a folder (a Documents folder on another disk) opens the folder
+    // it names; inside it, linked folders are still not entered, so a link
+    // back up makes no loop.
+    void aLinkToAFolderOpensThatFolder() {
+        QTemporaryDir dir;
+        const QString statements = dir.filePath("disk/statements");
+        const QString pdf = samplePdf(SampleStatement::checking, statements);
+        writeFile(dir.filePath("disk/elsewhere/other.pdf"));
+        QVERIFY(QFile::link(dir.filePath("disk/elsewhere"), statements + "/linked"));
+        QVERIFY(QFile::link(statements, dir.filePath("statements")));
+        QVERIFY(QFile::link(dir.filePath("statements"), statements + "/loop"));
+        const QUrl link = QUrl::fromLocalFile(dir.filePath("statements"));
+
+        QCOMPARE(localPaths(AppModel::pdfURLs({link}), dir.path()),
+                 QStringList{"statements/" + QFileInfo(pdf).fileName()});
+        AppModel model(false);
+        model.open({link});
+        QVERIFY(!model.errorMessage());
+        QVERIFY(readsFinish(model));
+        QCOMPARE(model.statements().size(), 1);
+        QCOMPARE(model.selected()->name, title(SampleStatement::checking));
+    }
+
     void nothingToOpen_data() {
         QTest::addColumn<QStringList>("inputs");
         QTest::addColumn<QString>("message");
@@ -118,7 +141,11 @@ private slots:
         testing::RawPage page;
         page.content = testing::textAt(72, 700, "x");
         QTest::newRow("garbage") << QByteArray("%PDF-1.4 then nothing") << "notPdf";
-        QTest::newRow("locked") << testing::rawPdf({page}, true) << "locked";
+        QTest::newRow("locked") << testing::rawPdf({page}, testing::Encryption::password)
+                                << "locked";
+        // Read as if not encrypted, it would be an empty statement.
+        QTest::newRow("unknown encryption")
+            << testing::rawPdf({page}, testing::Encryption::unknownRevision) << "locked";
         // Given by name: what stands there is looked at, never read blindly.
         QTest::newRow("device") << QByteArray() << "unreadable";
         QTest::newRow("fifo") << QByteArray() << "unreadable";

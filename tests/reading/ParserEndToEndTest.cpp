@@ -261,7 +261,9 @@ private slots:
             c = char(seeded.bounded(256));
         QTest::newRow("random bytes") << noise << false;
         QTest::newRow("empty file") << QByteArray() << false;
-        QTest::newRow("locked") << testing::rawPdf({testing::RawPage{}}, true) << false;
+        QTest::newRow("locked") << testing::rawPdf({testing::RawPage{}},
+                                                   testing::Encryption::password)
+                                << false;
         // Whatever the library makes of these, the parse ends cleanly.
         QTest::newRow("truncated") << whole.left(whole.size() / 2) << true;
         QTest::newRow("header only") << whole.left(200) << true;
@@ -318,7 +320,8 @@ private slots:
         QTest::newRow("text") << "notes.pdf" << true << QByteArray("Opening balance 10.00\n")
                               << ReadFailure::notPdf;
         QTest::newRow("locked") << "locked.pdf" << true
-                                << testing::rawPdf({testing::RawPage{}}, true)
+                                << testing::rawPdf({testing::RawPage{}},
+                                                   testing::Encryption::password)
                                 << ReadFailure::locked;
     }
     void readFailures() {

@@ -1,7 +1,9 @@
 #include "TamberlodeApp/shell/SingleInstance.h"
 #include "tests/TestRegistry.h"
 
+#include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QtTest>
 
 #include <pwd.h>
@@ -31,6 +33,15 @@ bool isPrivateFolder(const QString &path) {
     struct stat info {};
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
            info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+}
+
+// More files than one hand-over holds.
+QList<QUrl> manyFiles() {
+    QList<QUrl> files;
+    const QString folder = "/data/" + QString(200, 'f') + "/";
+    for (int i = 0; i < 10000; ++i)
+        files.append(QUrl::fromLocalFile(folder + QString::number(i) + ".pdf"));
+    return files;
 }
 
 } // namespace
@@ -112,10 +123,7 @@ private slots:
         SingleInstance first(socketPath());
         QCOMPARE(first.start({}), SingleInstance::Role::primary);
         QSignalSpy handed(&first, &SingleInstance::filesHandedOver);
-        QList<QUrl> files;
-        const QString folder = "/data/" + QString(200, 'f') + "/";
-        for (int i = 0; i < 10000; ++i)
-            files.append(QUrl::fromLocalFile(folder + QString::number(i) + ".pdf"));
+        const QList<QUrl> files = manyFiles();
         // The second launch waits for the first to read; here the first reads
         // on this thread.
         auto second = std::async(std::launch::async,
@@ -181,6 +189,39 @@ private slots:
         QLocalSocket client;
         client.connectToServer(socketPath());
         QVERIFY(client.waitForConnected(1000));
+    }
+
+    // A running instance that takes nothing (busy, stuck), or a launch that
+    // keeps the turn, is never replaced: a later launch tries again, then
+    // gives up, and the socket stays the running instance's.
+    void aRunningInstanceThatDoesNotAnswerKeepsItsSocket_data() {
+        QTest::addColumn<bool>("holdTheTurn");
+        QTest::newRow("an instance that does not read") << false;
+        QTest::newRow("a launch that keeps the turn") << true;
+    }
+    void aRunningInstanceThatDoesNotAnswerKeepsItsSocket() {
+        QFETCH(bool, holdTheTurn);
+        QLocalServer busy; // never reads: this thread does not return to it
+        QLockFile turn(socketPath() + ".lock");
+        QList<QUrl> files;
+        if (holdTheTurn) {
+            // Between a launch finding no server and listening: no socket yet.
+            QVERIFY(turn.tryLock(0));
+        } else {
+            QVERIFY(busy.listen(socketPath()));
+            files = manyFiles(); // more than the socket holds unread
+        }
+        const auto inode = [&] {
+            struct stat info {};
+            return ::lstat(QFile::encodeName(socketPath()).constData(), &info) == 0
+                       ? std::optional(info.st_ino)
+                       : std::nullopt;
+        };
+        const std::optional<ino_t> before = inode();
+
+        SingleInstance later(socketPath(), nullptr, std::chrono::milliseconds(200));
+        QCOMPARE(later.start(files), SingleInstance::Role::noAnswer);
+        QCOMPARE(inode(), before);
     }
 
     void theSocketIsTheUsersAlone() {

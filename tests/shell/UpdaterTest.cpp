@@ -40,7 +40,9 @@ struct Probed {
         updater.setAlertHandler([this](const QString &t, const QString &m) {
             alerts << Alert{t, m};
         });
-        updater.setProbeTimeout(300);
+        // Room for a TLS handshake on a loaded machine under the sanitizers,
+        // yet well inside QTRY's wait for the server that never answers.
+        updater.setProbeTimeout(2000);
         if (!server.listen())
             return false;
         updater.controller()->updater()->setFeedUrl(server.url(path));

@@ -40,7 +40,27 @@ QByteArray objectsPdf(const QList<QByteArray> &objects, const QByteArray &traile
     return pdf;
 }
 
-QByteArray rawPdf(const QList<RawPage> &pages, bool locked) {
+namespace {
+
+// The entries of the standard security handler that make `encryption`.
+QByteArray handler(Encryption encryption) {
+    switch (encryption) {
+    case Encryption::none:
+    case Encryption::password:
+        return "/V 1 /R 2 /Length 40";
+    case Encryption::unknownRevision:
+        return "/V 7 /R 7 /Length 256";
+    case Encryption::aesWithoutCryptFilter:
+        return "/V 4 /R 4 /Length 128 /StmF /StdCF /StrF /StdCF";
+    case Encryption::identity:
+        return "/V 4 /R 4 /Length 128 /CF << >> /StmF /Identity /StrF /Identity";
+    }
+    return {};
+}
+
+} // namespace
+
+QByteArray rawPdf(const QList<RawPage> &pages, Encryption encryption) {
     QList<QByteArray> objects;
     objects.append("<< /Type /Catalog /Pages 2 0 R >>");
     QByteArray kids;
@@ -64,11 +84,10 @@ QByteArray rawPdf(const QList<RawPage> &pages, bool locked) {
         objects.append(streamObject(p.content, {.deflated = p.deflated}));
     }
     QByteArray trailerExtra;
-    if (locked) {
-        // A standard security handler whose /U does not match the empty
-        // password: readers must ask for one.
-        objects.append("<< /Filter /Standard /V 1 /R 2 /Length 40 /P -4 "
-                       "/O <" +
+    if (encryption != Encryption::none) {
+        // The standard security handler; its /U does not match the empty
+        // password, so where it applies readers must ask for one.
+        objects.append("<< /Filter /Standard " + handler(encryption) + " /P -4 /O <" +
                        QByteArray(64, 'a') + "> /U <" + QByteArray(64, 'b') + "> >>");
         trailerExtra = " /Encrypt " + QByteArray::number(objects.size()) +
                        " 0 R /ID [<00112233445566778899aabbccddeeff> "

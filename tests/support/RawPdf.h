@@ -24,9 +24,17 @@ struct RawStorage {
     qsizetype cut = 0;         // bytes cut off the end of each stream
 };
 
-// A PDF of the given pages. With `locked`, the document carries an encryption
-// dictionary whose user password is not empty, so it cannot be opened.
-QByteArray rawPdf(const QList<RawPage> &pages, bool locked = false);
+// The encryption dictionary of a rawPdf; the pages are never encrypted.
+enum class Encryption {
+    none,
+    password,              // the standard handler with a user password
+    unknownRevision,       // a standard handler revision no reader knows
+    aesWithoutCryptFilter, // AES named, its crypt filter missing
+    identity,              // streams and strings under the Identity filter: none
+};
+
+// A PDF of the given pages, carrying `encryption`.
+QByteArray rawPdf(const QList<RawPage> &pages, Encryption encryption = Encryption::none);
 
 // A one-page PDF whose content is an array of the streams `parts`, font /F1
 // Helvetica.

@@ -7,6 +7,7 @@
 #include "tests/TestRegistry.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -121,6 +122,45 @@ private slots:
             panel->reject();
         });
         QVERIFY(!dialogs.chooseSaveFile("March.csv", "csv", QString()));
+    }
+
+    // A path typed into a panel is where the next one starts, though the
+    // panel itself never went to that folder.
+    void theNextPanelStartsWhereATypedPathLed_data() {
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<QString>("typed"); // in the folder typed to
+        QTest::newRow("export folder") << "folder"
+                                       << "";
+        QTest::newRow("export file") << "save"
+                                     << "March.csv";
+        QTest::newRow("open") << "open"
+                              << "March.pdf";
+    }
+    void theNextPanelStartsWhereATypedPathLed() {
+        QFETCH(QString, panel);
+        QFETCH(QString, typed);
+        TemporarySettings settings;
+        QTemporaryDir folder;
+        const QString typedFolder = folder.filePath("typed");
+        QVERIFY(QDir().mkpath(typedFolder));
+        QFile pdf(typedFolder + "/March.pdf");
+        QVERIFY(pdf.open(QIODevice::WriteOnly));
+        pdf.close();
+        AppModel model(true);
+        MainWindow window(model, false);
+        window.show();
+        WindowDialogs dialogs(&window);
+        whenShown<QFileDialog>(&window, [&](QFileDialog *shown) {
+            auto *name = shown->findChild<QLineEdit *>("fileNameEdit");
+            QVERIFY(name);
+            name->setText(QDir(typedFolder).filePath(typed));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        const bool chosen = panel == "folder" ? bool(dialogs.chooseFolder("Export Here", {}))
+                            : panel == "save" ? bool(dialogs.chooseSaveFile("March.csv", "csv", {}))
+                                              : !dialogs.chooseFilesToOpen({}).isEmpty();
+        QVERIFY(chosen);
+        QCOMPARE(PanelFolder::start(), typedFolder);
     }
 
     void choosingAFolderOpensItsPdfs() {

@@ -1,0 +1,142 @@
+#include "Platform/Desktop.h"
+#include "tests/TestRegistry.h"
+
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusError>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tamberlode;
+
+namespace {
+
+// The file manager's side of org.freedesktop.FileManager1, on its own
+// connection to the bus as a file manager would be.
+class FakeFileManager : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+
+public:
+    QStringList shown;
+    bool fails = false;
+
+public slots:
+    void ShowItems(const QStringList &uris, const QString &) {
+        shown += uris;
+        if (fails)
+            sendErrorReply(QDBusError::Failed, QStringLiteral("cannot show it"));
+    }
+};
+
+} // namespace
+
+class DesktopTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_busFolder;
+    QProcess m_bus;
+    QString m_address;
+
+private slots:
+    // A session bus of this test's own, with nothing on it that could be
+    // started on demand (no real file manager answers here).
+    void initTestCase() {
+        QFile config(m_busFolder.filePath("bus.conf"));
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write(
+            "<busconfig><type>session</type><listen>unix:dir=" +
+            QFile::encodeName(m_busFolder.path()) +
+            "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+            "<allow send_destination=\"*\"/><allow receive_sender=\"*\"/><allow own=\"*\"/>"
+            "</policy></busconfig>");
+        config.close();
+        m_bus.start("dbus-daemon",
+                    {"--config-file=" + config.fileName(), "--nofork", "--print-address=1"});
+        QVERIFY2(m_bus.waitForStarted(10000), qPrintable(m_bus.errorString()));
+        QTRY_VERIFY_WITH_TIMEOUT(m_bus.canReadLine(), 10000);
+        m_address = QString::fromUtf8(m_bus.readLine()).trimmed();
+        qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
+        QVERIFY2(QDBusConnection::sessionBus().isConnected(),
+                 qPrintable(QDBusConnection::sessionBus().lastError().message()));
+    }
+
+    void cleanupTestCase() {
+        QDBusConnection::disconnectFromBus("fileManager");
+        m_bus.terminate();
+        QVERIFY(m_bus.waitForFinished(10000));
+    }
+
+    // The file manager shows the file selected; without one (or when it
+    // fails) xdg-open opens the folder, and only its exit status says whether
+    // it did: it starts even when nothing can open a folder.
+    void showsTheFileOrItsFolder_data() {
+        QTest::addColumn<QString>("fileManager"); // answers, fails, absent
+        QTest::addColumn<int>("opener");          // xdg-open's exit status; -1: none
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<bool>("folderOpened");
+        QTest::newRow("the file manager shows it") << "answers" << 0 << true << false;
+        QTest::newRow("xdg-open opens the folder") << "absent" << 0 << true << true;
+        QTest::newRow("xdg-open finds no method") << "absent" << 3 << false << true;
+        QTest::newRow("the file manager fails") << "fails" << 0 << true << true;
+        QTest::newRow("nothing to show it") << "absent" << -1 << false << false;
+    }
+    void showsTheFileOrItsFolder() {
+        QFETCH(QString, fileManager);
+        QFETCH(int, opener);
+        QFETCH(bool, shown);
+        QFETCH(bool, folderOpened);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("March.csv");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+
+        FakeFileManager manager;
+        manager.fails = fileManager == "fails";
+        QDBusConnection connection = QDBusConnection::connectToBus(m_address, "fileManager");
+        if (fileManager != "absent") {
+            QVERIFY(connection.registerObject("/org/freedesktop/FileManager1", &manager,
+                                              QDBusConnection::ExportAllSlots));
+            QVERIFY(connection.registerService("org.freedesktop.FileManager1"));
+        }
+        // xdg-open as the only program on the path, noting what it was given.
+        QTemporaryDir bin;
+        const QString opened = bin.filePath("opened");
+        if (opener >= 0) {
+            QFile script(bin.filePath("xdg-open"));
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + QFile::encodeName(opened) +
+                         "'\nexit " + QByteArray::number(opener) + "\n");
+            script.close();
+            QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+        }
+        const QByteArray savedPath = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin.path()));
+
+        QObject context;
+        std::optional<bool> answer;
+        Desktop::reveal(path, &context, [&](bool s) { answer = s; });
+        QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 10000);
+        qputenv("PATH", savedPath);
+        connection.unregisterService("org.freedesktop.FileManager1");
+        connection.unregisterObject("/org/freedesktop/FileManager1");
+
+        QCOMPARE(*answer, shown);
+        QCOMPARE(manager.shown, fileManager == "absent"
+                                    ? QStringList()
+                                    : QStringList{QUrl::fromLocalFile(path).toString()});
+        QFile record(opened);
+        QCOMPARE(record.exists(), folderOpened);
+        if (folderOpened) {
+            QVERIFY(record.open(QIODevice::ReadOnly));
+            QCOMPARE(record.readAll(), QFile::encodeName(folder.path()) + '\n');
+        }
+        // The opener deletes itself once it has ended.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+TAMBERLODE_TEST(DesktopTest)
+#include "DesktopTest.moc"
