@@ -51,8 +51,8 @@ private slots:
     }
     void boundsHostilePages() {
         QFETCH(int, where);
-        const auto document =
-            PdfDocument::fromData(bombPdf(BombAt(where), qint64(200) << 20), QDeadlineTimer(openMs));
+        const QByteArray pdf = bombPdf(BombAt(where), qint64(200) << 20);
+        const auto document = PdfDocument::fromData(pdf, QDeadlineTimer(openMs));
         QVERIFY(document);
         const std::optional<PdfPage> page = document->page(0);
         QVERIFY(page);
@@ -84,7 +84,8 @@ private slots:
     void aCrashedWorkerCostsItsCallAlone() {
         // One file long enough to be caught in the middle of its read, and two
         // that are read beside it.
-        const auto slow = PdfDocument::fromData(scatteredWordsPdf(12, 49000), QDeadlineTimer(openMs));
+        const QByteArray slowPdf = scatteredWordsPdf(12, 49000);
+        const auto slow = PdfDocument::fromData(slowPdf, QDeadlineTimer(openMs));
         const auto first = PdfDocument::fromData(helloPdf());
         const auto second = PdfDocument::fromData(rawPdf({RawPage{
             "0 0 612 792", {}, 0, textAt(72, 700, "Closing Balance 9.99")}}));
@@ -137,8 +138,8 @@ class PdfWorkerQuitTest : public QObject {
 
 private slots:
     void quittingEndsAPageBeingDrawn() {
-        const auto document = PdfDocument::fromData(bombPdf(BombAt::content, qint64(400) << 20),
-                                                    QDeadlineTimer(openMs));
+        const QByteArray pdf = bombPdf(BombAt::content, qint64(400) << 20);
+        const auto document = PdfDocument::fromData(pdf, QDeadlineTimer(openMs));
         QVERIFY(document);
         const std::optional<PdfPage> page = document->page(0);
         QFuture<QImage> drawing = QtConcurrent::run([&] {

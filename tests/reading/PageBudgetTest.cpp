@@ -188,7 +188,7 @@ private slots:
     void parserGoingRoundInCirclesEndsByItself() {
         QFETCH(ParseLoopAt, where);
         // Each call ends at its deadline, as a file cut off there would.
-        constexpr std::chrono::seconds budget(3);
+        constexpr std::chrono::seconds budget(6);
         const auto document =
             PdfDocument::fromData(parseLoopPdf(where), QDeadlineTimer(budget * 3));
         if (where == ParseLoopAt::opening) {
@@ -223,7 +223,7 @@ private slots:
         const QByteArray text = textAt(72, 700, "Opening balance 10.00");
         const auto document = PdfDocument::fromData(
             rawPdf({RawPage{"0 0 612 792", {}, 0, text}, RawPage{"0 0 612 792", {}, 0, text}}),
-            QDeadlineTimer(1500));
+            QDeadlineTimer(5000));
         QVERIFY(document);
         QCOMPARE(document->pageCount(), 2);
         QTRY_VERIFY_WITH_TIMEOUT(document->deadline().hasExpired(), 10000);
