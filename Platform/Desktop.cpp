@@ -1,5 +1,6 @@
 #include "Platform/Desktop.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -7,6 +8,7 @@
 #include <QFileInfo>
 #include <QUrl>
 #include <QVariantMap>
+#include <QWidget>
 
 namespace tamberlode::Desktop {
 
@@ -25,6 +27,17 @@ struct State {
 State &state() {
     static State s;
     return s;
+}
+
+const char *const roleProperty = "tamberlodeAccessibleRole";
+
+QAccessibleInterface *accessibleWithRole(const QString &, QObject *object) {
+    if (!object->isWidgetType())
+        return nullptr;
+    const QVariant role = object->property(roleProperty);
+    return role.isValid() ? new QAccessibleWidget(static_cast<QWidget *>(object),
+                                                  QAccessible::Role(role.toInt()))
+                          : nullptr;
 }
 
 bool askFileManager(const QString &path) {
@@ -81,6 +94,20 @@ void setBadge(const QString &label) {
 
 QString badge() {
     return state().badge;
+}
+
+void setAccessibleRole(QWidget *widget, QAccessible::Role role) {
+    static const bool installed = [] {
+        QAccessible::installFactory(accessibleWithRole);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    widget->setProperty(roleProperty, int(role));
+}
+
+void announce(QWidget *alert) {
+    QAccessibleEvent shown(alert, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
 }
 
 bool reducedMotion() {
