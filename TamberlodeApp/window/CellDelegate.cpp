@@ -1,6 +1,7 @@
 #include "TamberlodeApp/window/CellDelegate.h"
 
 #include "TamberlodeApp/model/AppModel.h"
+#include "TamberlodeApp/window/GridView.h"
 #include "TamberlodeApp/window/RowTableModel.h"
 #include "TamberlodeApp/window/SymbolIcons.h"
 #include "TamberlodeApp/window/UiText.h"
@@ -78,7 +79,11 @@ void CellDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewI
 bool CellDelegate::eventFilter(QObject *object, QEvent *event) {
     auto *editor = qobject_cast<CellEditor *>(object);
     if (editor && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
+        const auto &keyEvent = *static_cast<QKeyEvent *>(event);
+        // The grid takes the keys that leave it; leaving closes the editor.
+        if (GridView::leavesGrid(keyEvent))
+            return false;
+        const int key = keyEvent.key();
         const auto opened = m_open.constFind(editor);
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && opened != m_open.cend()) {
             if (commit(editor, *opened) == CommitResult::refused) {

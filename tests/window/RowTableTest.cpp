@@ -13,8 +13,10 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace tamberlode;
 using namespace tamberlode::fixtures;
@@ -44,6 +46,23 @@ struct Grid : ModelFixture {
         table.view()->setCurrentIndex(cell(row, column));
         table.view()->edit(cell(row, column));
         return table.delegate()->openEditor();
+    }
+};
+
+// The grid in a window after a button, as the main window has it, for the
+// keys that move the focus.
+struct GridAfterButton : ModelFixture {
+    QWidget window;
+    QPushButton before{QStringLiteral("Before"), &window};
+    RowTable table{model.get(), &window};
+    GridAfterButton() : ModelFixture({threeRows()}) {
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(&before);
+        layout->addWidget(&table);
+        window.resize(900, 500);
+        window.show();
+        QVERIFY2(QTest::qWaitForWindowActive(&window), "window active");
+        settle();
     }
 };
 
@@ -119,6 +138,83 @@ private slots:
         settle();
         QCOMPARE(grid.model->editingCells(), 0);
         QVERIFY(!grid.table.delegate()->openEditor());
+    }
+
+    // Tab stays in the grid; Ctrl+Tab and Ctrl+Shift+Tab leave it, from a
+    // cell editor too, committing what was typed.
+    void keysThatLeaveTheGrid_data() {
+        QTest::addColumn<bool>("inEditor");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("forward");
+        const int ctrl = Qt::ControlModifier;
+        const int ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+        QTest::newRow("Ctrl+Tab") << false << int(Qt::Key_Tab) << ctrl << true;
+        QTest::newRow("Ctrl+Shift+Tab") << false << int(Qt::Key_Tab) << ctrlShift << false;
+        QTest::newRow("Ctrl+Backtab") << false << int(Qt::Key_Backtab) << ctrlShift << false;
+        QTest::newRow("Ctrl+Tab in an editor") << true << int(Qt::Key_Tab) << ctrl << true;
+        QTest::newRow("Ctrl+Backtab in an editor")
+            << true << int(Qt::Key_Backtab) << ctrlShift << false;
+    }
+    void keysThatLeaveTheGrid() {
+        QFETCH(bool, inEditor);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, forward);
+        GridAfterButton g;
+        const QString description = g.row(1).description;
+        QTableView *view = g.table.view();
+        view->setFocus();
+        const QModelIndex cell = g.table.rows()->index(1, int(GridColumn::description));
+        view->setCurrentIndex(cell);
+        QWidget *target = view;
+        if (inEditor) {
+            view->edit(cell);
+            CellEditor *editor = g.table.delegate()->openEditor();
+            QVERIFY(editor);
+            editor->setFocus();
+            editor->setText(QStringLiteral("typed"));
+            target = editor;
+        }
+        QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        settle();
+        QCOMPARE(QApplication::focusWidget(),
+                 forward ? static_cast<QWidget *>(g.table.barButtons().at(0)) : &g.before);
+        QCOMPARE(g.model->editingCells(), 0);
+        QCOMPARE(g.row(1).description, inEditor ? QStringLiteral("typed") : description);
+        QCOMPARE(g.undo.count(), inEditor ? 1 : 0);
+    }
+
+    // Return and Enter start editing the current cell, and commit the editor.
+    void enterEdits_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<bool>("edits");
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(GridColumn::description) << true;
+        QTest::newRow("Enter") << int(Qt::Key_Enter) << int(GridColumn::amount) << true;
+        QTest::newRow("a cell that cannot be edited")
+            << int(Qt::Key_Return) << int(GridColumn::page) << false;
+    }
+    void enterEdits() {
+        QFETCH(int, key);
+        QFETCH(int, column);
+        QFETCH(bool, edits);
+        Grid grid;
+        QTableView *view = grid.table.view();
+        view->setFocus();
+        view->setCurrentIndex(grid.cell(1, GridColumn(column)));
+        QTest::keyClick(view, Qt::Key(key));
+        CellEditor *editor = grid.table.delegate()->openEditor();
+        QCOMPARE(editor != nullptr, edits);
+        if (!editor)
+            return;
+        QCOMPARE(grid.model->editingCells(), 1);
+        editor->setText(QStringLiteral("7"));
+        QTest::keyClick(editor, Qt::Key(key));
+        settle();
+        QVERIFY(!grid.table.delegate()->openEditor());
+        QCOMPARE(grid.model->editingCells(), 0);
+        QCOMPARE(grid.undo.count(), 1);
     }
 
     void typedTextSurvivesRefreshes() {
