@@ -52,8 +52,8 @@ void CellDelegate::setEditorData(QWidget *editor, const QModelIndex &) const {
     cellEditor->setProperty("filled", true);
 }
 
-CommitResult CellDelegate::commit(const CellEditor *editor, const Opened &opened) const {
-    return commitTyped(opened.texts, editor->text(), [&](const QString &typed) {
+CommitResult CellDelegate::commit(CellEditor *editor, const Opened &opened) const {
+    return editor->commitTyped(opened.texts, [&](const QString &typed) {
         return m_rows->commit(opened.rowID, opened.column, typed);
     });
 }

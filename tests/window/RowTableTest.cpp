@@ -3,10 +3,12 @@
 #include "AIKit/OnDeviceAI.h"
 #include "TamberlodeApp/window/CellDelegate.h"
 #include "TamberlodeApp/window/CellEditor.h"
+#include "TamberlodeApp/window/FieldAlert.h"
 #include "TamberlodeApp/window/RowTableModel.h"
 #include "tests/TestRegistry.h"
 #include "tests/window/GridFixture.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QHeaderView>
 #include <QJsonArray>
@@ -215,6 +217,48 @@ private slots:
         QVERIFY(!grid.table.delegate()->openEditor());
         QCOMPARE(grid.model->editingCells(), 0);
         QCOMPARE(grid.undo.count(), 1);
+    }
+
+    // A refused text says why under its cell, as an alert for screen readers,
+    // until the next key.
+    void aRefusalSaysWhy_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("message");
+        const QString amount = QStringLiteral("Not an amount: type it as 1234.56 or -1234.56.");
+        QTest::newRow("date") << int(GridColumn::date) << int(Qt::Key_Return)
+                              << "Not a date in this statement’s order: type it as MM/DD/YYYY.";
+        QTest::newRow("amount") << int(GridColumn::amount) << int(Qt::Key_Return) << amount;
+        QTest::newRow("balance, left by Tab")
+            << int(GridColumn::balance) << int(Qt::Key_Tab) << amount;
+    }
+    void aRefusalSaysWhy() {
+        QFETCH(int, column);
+        QFETCH(int, key);
+        QFETCH(QString, message);
+        Grid grid;
+        CellEditor *editor = grid.open(1, GridColumn(column));
+        QVERIFY(editor);
+        editor->setText(QStringLiteral("abc"));
+        QTest::keyClick(editor, Qt::Key(key));
+        QCOMPARE(grid.beeps, 1);
+        FieldAlert *alert = FieldAlert::current();
+        QVERIFY(alert);
+        QVERIFY(alert->isVisible());
+        QCOMPARE(alert->text(), message);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(alert);
+        QCOMPARE(accessible->role(), QAccessible::AlertMessage);
+        QCOMPARE(accessible->text(QAccessible::Name), message);
+        QVERIFY(!accessible->state().invisible);
+        // It stands under the cell.
+        const QRect cell = grid.table.view()->visualRect(grid.cell(1, GridColumn(column)));
+        const QPoint cellBottom = grid.table.view()->viewport()->mapToGlobal(cell.bottomLeft());
+        QVERIFY(alert->geometry().top() > cellBottom.y());
+        QVERIFY(alert->geometry().left() <= cellBottom.x() + 2);
+        QVERIFY(alert->geometry().right() > cellBottom.x());
+
+        QTest::keyClick(grid.table.delegate()->openEditor(), Qt::Key_1);
+        QTRY_VERIFY_WITH_TIMEOUT(!FieldAlert::current(), 5000);
     }
 
     void typedTextSurvivesRefreshes() {
