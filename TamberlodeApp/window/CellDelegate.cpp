@@ -122,8 +122,13 @@ void CellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
         const FlagCell &flag = m_rows->flag(index.row());
         if (flag.symbol.isEmpty())
             return;
-        const QPixmap pixmap = tintedSymbol(flag.symbol, color(flag.color, option.palette),
-                                            flagSize, painter->device()->devicePixelRatioF());
+        // On a selected row the symbol takes the selection's text colour, as
+        // the row's texts do.
+        const QColor tint = option.state & QStyle::State_Selected
+                                ? option.palette.color(QPalette::HighlightedText)
+                                : color(flag.color, option.palette);
+        const QPixmap pixmap =
+            tintedSymbol(flag.symbol, tint, flagSize, painter->device()->devicePixelRatioF());
         const QRect target(option.rect.center().x() - flagSize / 2 + 1,
                            option.rect.center().y() - flagSize / 2 + 1, flagSize, flagSize);
         painter->drawPixmap(target, pixmap);
