@@ -1,6 +1,7 @@
 #include "TamberlodeApp/window/CellDelegate.h"
 
 #include "TamberlodeApp/model/AppModel.h"
+#include "TamberlodeApp/window/FocusFrame.h"
 #include "TamberlodeApp/window/GridView.h"
 #include "TamberlodeApp/window/RowTableModel.h"
 #include "TamberlodeApp/window/SymbolIcons.h"
@@ -117,7 +118,13 @@ QRect CellDelegate::acceptButtonRect(const QRect &cell) {
 void CellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                          const QModelIndex &index) const {
     const auto column = GridColumn(index.column());
-    QStyledItemDelegate::paint(painter, option, index);
+    // The style's own mark of the current cell is too faint to find.
+    QStyleOptionViewItem plain = option;
+    plain.state &= ~QStyle::State_HasFocus;
+    QStyledItemDelegate::paint(painter, plain, index);
+    if (option.state & QStyle::State_HasFocus)
+        drawFocusFrame(*painter, option.rect, option.palette,
+                       option.state & QStyle::State_Selected);
     if (column == GridColumn::flag) {
         const FlagCell &flag = m_rows->flag(index.row());
         if (flag.symbol.isEmpty())

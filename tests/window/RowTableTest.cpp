@@ -3,6 +3,7 @@
 #include "AIKit/OnDeviceAI.h"
 #include "TamberlodeApp/window/CellDelegate.h"
 #include "TamberlodeApp/window/CellEditor.h"
+#include "TamberlodeApp/window/Contrast.h"
 #include "TamberlodeApp/window/FieldAlert.h"
 #include "TamberlodeApp/window/RowTableModel.h"
 #include "tests/TestRegistry.h"
@@ -259,6 +260,38 @@ private slots:
 
         QTest::keyClick(grid.table.delegate()->openEditor(), Qt::Key_1);
         QTRY_VERIFY_WITH_TIMEOUT(!FieldAlert::current(), 5000);
+    }
+
+    // The current cell's focus mark stands out from its row by at least
+    // 3:1, on a selected row too.
+    void currentCellMarkStandsOut_data() {
+        QTest::addColumn<bool>("selected");
+        QTest::newRow("selected row") << true;
+        QTest::newRow("row not selected") << false;
+    }
+    void currentCellMarkStandsOut() {
+        QFETCH(bool, selected);
+        Grid grid;
+        grid.table.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&grid.table));
+        QTableView *view = grid.table.view();
+        view->setFocus();
+        view->setCurrentIndex(grid.cell(1, GridColumn::description));
+        if (selected)
+            grid.model->setRowSelection({grid.row(1).id});
+        else
+            view->selectionModel()->clearSelection();
+        settle();
+        const QRect cell = view->visualRect(grid.cell(1, GridColumn::description));
+        const QImage image = view->viewport()->grab(cell).toImage();
+        const QColor ground =
+            view->palette().color(selected ? QPalette::Highlight : QPalette::AlternateBase);
+        for (const QPoint at : {QPoint(0, cell.height() / 2), QPoint(cell.width() / 2, 0),
+                                QPoint(cell.width() - 1, cell.height() / 2),
+                                QPoint(cell.width() / 2, cell.height() - 1)}) {
+            const double ratio = contrastRatio(image.pixelColor(at), ground);
+            QVERIFY2(ratio >= 3, qPrintable(QString::number(ratio)));
+        }
     }
 
     void typedTextSurvivesRefreshes() {

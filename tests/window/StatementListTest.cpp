@@ -1,4 +1,5 @@
 #include "TamberlodeApp/window/StatementList.h"
+#include "TamberlodeApp/window/Contrast.h"
 #include "TamberlodeApp/window/StatementListModel.h"
 #include "tests/TestRegistry.h"
 #include "tests/window/GridFixture.h"
@@ -118,6 +119,29 @@ private slots:
             return image;
         };
         QCOMPARE(paint(QStyle::State_HasFocus) != paint(QStyle::State_None), selected);
+    }
+
+    // On the selected line the focus mark stands out from the selection by
+    // at least 3:1, as a control's outline should.
+    void focusMarkStandsOutOnTheSelection() {
+        ModelFixture fixture({statement({balanced()})});
+        StatementList list(fixture.model.get());
+        QStyleOptionViewItem option;
+        option.initFrom(list.view());
+        option.widget = list.view();
+        option.rect = QRect(0, 0, 220, 44);
+        option.state = QStyle::State_Enabled | QStyle::State_Active | QStyle::State_Selected |
+                       QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
+        QImage image(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        list.view()->itemDelegate()->paint(&painter, option, list.lines()->index(0));
+        painter.end();
+        const QColor selection = option.palette.color(QPalette::Highlight);
+        for (const QPoint at : {QPoint(0, 22), QPoint(110, 1), QPoint(219, 22), QPoint(110, 43)}) {
+            const double ratio = contrastRatio(image.pixelColor(at), selection);
+            QVERIFY2(ratio >= 3, qPrintable(QString::number(ratio)));
+        }
     }
 
     void readingLinesCannotBeSelected() {
