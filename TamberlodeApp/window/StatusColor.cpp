@@ -35,18 +35,31 @@ QColor readable(const QColor &hue, const QPalette &palette) {
     return shade.toRgb();
 }
 
+// The four shades, in the order of StatusColor, for the palette asked for
+// last (on the GUI thread): the grid asks for one for every cell it draws,
+// nearly always with the application's palette.
+const std::array<QColor, 4> &shades(const QPalette &palette) {
+    static qint64 key = -1;
+    static std::array<QColor, 4> made;
+    if (palette.cacheKey() != key) {
+        key = palette.cacheKey();
+        made = {readable(QColor(0x2e, 0x9e, 0x44), palette),
+                readable(QColor(0xe6, 0x7e, 0x12), palette),
+                readable(QColor(0xd9, 0x30, 0x25), palette),
+                readable(QColor(0xd4, 0xa7, 0x0b), palette)};
+    }
+    return made;
+}
+
 } // namespace
 
 QColor color(StatusColor status, const QPalette &palette) {
     switch (status) {
     case StatusColor::green:
-        return readable(QColor(0x2e, 0x9e, 0x44), palette);
     case StatusColor::orange:
-        return readable(QColor(0xe6, 0x7e, 0x12), palette);
     case StatusColor::red:
-        return readable(QColor(0xd9, 0x30, 0x25), palette);
     case StatusColor::yellow:
-        return readable(QColor(0xd4, 0xa7, 0x0b), palette);
+        return shades(palette)[size_t(status)];
     case StatusColor::secondary:
         return palette.color(QPalette::PlaceholderText);
     case StatusColor::primary:
