@@ -23,7 +23,7 @@ CommitResult CellEditor::commitTyped(const EditTexts &texts,
         return CommitResult::accepted;
     Desktop::beep();
     if (!texts.refusal.isEmpty())
-        FieldAlert::show(this, texts.refusal);
+        FieldAlert::showUnder(this, texts.refusal);
     return CommitResult::refused;
 }
 

@@ -37,7 +37,7 @@ FieldAlert::FieldAlert(const QString &text, QWidget *parent)
     qApp->installEventFilter(this);
 }
 
-void FieldAlert::show(QWidget *field, const QString &text) {
+void FieldAlert::showUnder(QWidget *field, const QString &text) {
     if (FieldAlert *old = current())
         delete old;
     // Owned by the field's window, so it never outlives it.
@@ -51,7 +51,7 @@ void FieldAlert::show(QWidget *field, const QString &text) {
         at.setY(field->mapToGlobal(QPoint(0, 0)).y() - alert->height() - 2);
     alert->move(at);
     shownAlert() = alert;
-    alert->QLabel::show();
+    alert->show();
     alert->m_expiry.start();
     // Tooltip windows are not announced by Qt itself.
     Desktop::announce(alert);

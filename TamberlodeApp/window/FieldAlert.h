@@ -12,7 +12,7 @@ class FieldAlert : public QLabel {
     Q_OBJECT
 
 public:
-    static void show(QWidget *field, const QString &text);
+    static void showUnder(QWidget *field, const QString &text);
     // The alert on screen, if any.
     static FieldAlert *current();
 
