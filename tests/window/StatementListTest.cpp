@@ -126,19 +126,20 @@ private slots:
     void focusMarkStandsOutOnTheSelection() {
         ModelFixture fixture({statement({balanced()})});
         StatementList list(fixture.model.get());
-        QStyleOptionViewItem option;
-        option.initFrom(list.view());
-        option.widget = list.view();
-        option.rect = QRect(0, 0, 220, 44);
-        option.state = QStyle::State_Enabled | QStyle::State_Active | QStyle::State_Selected |
-                       QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
-        QImage image(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        list.view()->itemDelegate()->paint(&painter, option, list.lines()->index(0));
-        painter.end();
-        const QColor selection = option.palette.color(QPalette::Highlight);
-        for (const QPoint at : {QPoint(0, 22), QPoint(110, 1), QPoint(219, 22), QPoint(110, 43)}) {
+        list.resize(240, 300);
+        list.show();
+        list.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&list));
+        fixture.model->setSelectedID(fixture.model->statements().at(0).id);
+        settle();
+        list.view()->setFocus(Qt::TabFocusReason);
+        const QRect line = list.view()->visualRect(list.lines()->index(0));
+        const QImage image = list.view()->viewport()->grab(line).toImage();
+        const QColor selection = list.view()->palette().color(QPalette::Highlight);
+        QCOMPARE(image.pixelColor(line.width() - 12, line.height() / 2), selection);
+        for (const QPoint at : {QPoint(0, line.height() / 2), QPoint(line.width() / 2, 0),
+                                QPoint(line.width() - 1, line.height() / 2),
+                                QPoint(line.width() / 2, line.height() - 1)}) {
             const double ratio = contrastRatio(image.pixelColor(at), selection);
             QVERIFY2(ratio >= 3, qPrintable(QString::number(ratio)));
         }
