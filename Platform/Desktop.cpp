@@ -1,5 +1,6 @@
 #include "Platform/Desktop.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusError>
@@ -11,6 +12,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVariantMap>
+#include <QWidget>
 
 #include <memory>
 #include <utility>
@@ -34,6 +36,17 @@ struct State {
 State &state() {
     static State s;
     return s;
+}
+
+const char *const roleProperty = "tamberlodeAccessibleRole";
+
+QAccessibleInterface *accessibleWithRole(const QString &, QObject *object) {
+    if (!object->isWidgetType())
+        return nullptr;
+    const QVariant role = object->property(roleProperty);
+    return role.isValid() ? new QAccessibleWidget(static_cast<QWidget *>(object),
+                                                  QAccessible::Role(role.toInt()))
+                          : nullptr;
 }
 
 // How long the file manager has to answer.
@@ -153,6 +166,20 @@ void setBadge(const QString &label) {
 
 QString badge() {
     return state().badge;
+}
+
+void setAccessibleRole(QWidget *widget, QAccessible::Role role) {
+    static const bool installed = [] {
+        QAccessible::installFactory(accessibleWithRole);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    widget->setProperty(roleProperty, int(role));
+}
+
+void announce(QWidget *alert) {
+    QAccessibleEvent shown(alert, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
 }
 
 bool reducedMotion() {

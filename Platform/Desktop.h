@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QAccessible>
 #include <QObject>
 #include <QString>
 
 #include <functional>
 #include <optional>
+
+class QWidget;
 
 // Small hooks into the user's desktop that the windows share.
 namespace tamberlode::Desktop {
@@ -22,6 +25,15 @@ void reveal(const QString &path, QObject *context, std::function<void(bool shown
 // in this process (read back with `badge()`) and sent to the launcher.
 void setBadge(const QString &label);
 QString badge();
+
+// The role assistive technology reads `widget` in, where Qt gives its class
+// another; call it before anything asks for the widget's accessibility.
+void setAccessibleRole(QWidget *widget, QAccessible::Role role);
+
+// Qt 6.4 has no announcement event, so an alert (a widget of the role
+// AlertMessage) that appears stands for one: tells screen readers that
+// `alert` has just been shown.
+void announce(QWidget *alert);
 
 // Whether animations should give way to jumps. Qt offers no portable way to
 // read the desktop's choice, so it is off unless set here (tests set it).

@@ -1,11 +1,10 @@
 #include "UpdateBanner/UpdateBannerView.h"
 
+#include "Platform/Desktop.h"
 #include "Platform/UpdateFeed.h"
 #include "UpdateBanner/UpdateBannerStrings.h"
 #include "UpdateBanner/UpdateNotesPopover.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -26,14 +25,6 @@ constexpr int spacing = 8;
 constexpr int minimumGap = 6;
 constexpr int detailGap = 4;
 
-// Screen readers announce the bar as an alert when it appears.
-QAccessibleInterface *alertAccessible(const QString &className, QObject *object) {
-    if (className == QLatin1String(UpdateBannerView::staticMetaObject.className()) &&
-        object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::AlertMessage);
-    return nullptr;
-}
-
 QLabel *plainLabel(QWidget *parent, const char *name) {
     auto *label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
@@ -48,11 +39,8 @@ QLabel *plainLabel(QWidget *parent, const char *name) {
 
 UpdateBannerView::UpdateBannerView(UpdateBanner *banner, QWidget *parent)
     : QWidget(parent), banner_(banner) {
-    static const bool accessible = [] {
-        QAccessible::installFactory(alertAccessible);
-        return true;
-    }();
-    Q_UNUSED(accessible);
+    // Screen readers announce the bar as an alert when it appears.
+    Desktop::setAccessibleRole(this, QAccessible::AlertMessage);
     setObjectName(QStringLiteral("UpdateBanner"));
     setAccessibleName(text(QStringLiteral("Update available")));
     setAutoFillBackground(true);
@@ -238,8 +226,7 @@ void UpdateBannerView::resizeEvent(QResizeEvent *event) {
 void UpdateBannerView::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     setAccessibleDescription(banner_->announcement());
-    QAccessibleEvent shown(this, QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&shown);
+    Desktop::announce(this);
 }
 
 void UpdateBannerView::paintEvent(QPaintEvent *) {

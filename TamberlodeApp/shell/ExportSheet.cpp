@@ -1,5 +1,6 @@
 #include "TamberlodeApp/shell/ExportSheet.h"
 
+#include "Platform/Desktop.h"
 #include "TamberlodeApp/model/AppModel.h"
 #include "TamberlodeApp/model/AppName.h"
 #include "TamberlodeApp/shell/CalloutNote.h"
@@ -74,6 +75,8 @@ ExportSheet::ExportSheet(AppModel &model, QWidget *parent)
     footer->setSpacing(6);
     auto *info = new QLabel(this);
     info->setPixmap(symbolIcon(QStringLiteral("info.circle")).pixmap(14, 14));
+    // A picture beside the note, not an empty text.
+    Desktop::setAccessibleRole(info, QAccessible::Graphic);
     footer->addWidget(info);
     footer->addWidget(
         calloutNote(
@@ -232,8 +235,15 @@ QWidget *ExportSheet::makeForm() {
 
 void ExportSheet::addRow(const QString &text, QWidget *field) {
     const int row = m_form->rowCount();
+    m_form->addWidget(field, row, 1);
+    if (text.isEmpty())
+        return; // a control that names itself
     auto *label = new QLabel(text, field->parentWidget());
     label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    // Screen readers name the control, or the group of choices, by its label.
+    label->setBuddy(field);
+    if (field->focusPolicy() == Qt::NoFocus) // a box of choices
+        Desktop::setAccessibleRole(field, QAccessible::Grouping);
     // The label stands level with the first line of its control.
     const QWidget *firstLine = field;
     if (const QLayout *inner = field->layout();
@@ -244,7 +254,6 @@ void ExportSheet::addRow(const QString &text, QWidget *field) {
             0, std::max(0, (firstLine->sizeHint().height() - label->sizeHint().height()) / 2), 0,
             0);
     m_form->addWidget(label, row, 0);
-    m_form->addWidget(field, row, 1);
     m_labels.insert(field, label);
 }
 
@@ -269,7 +278,8 @@ void ExportSheet::reserveCaption(ExportFormat format) {
 }
 
 void ExportSheet::showRow(QWidget *field, bool shown) {
-    m_labels.value(field)->setVisible(shown);
+    if (QLabel *label = m_labels.value(field))
+        label->setVisible(shown);
     field->setVisible(shown);
 }
 

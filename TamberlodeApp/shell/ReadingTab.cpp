@@ -1,6 +1,7 @@
 #include "TamberlodeApp/shell/ReadingTab.h"
 
 #include "AIKit/OnDeviceAI.h"
+#include "Platform/Desktop.h"
 #include "TamberlodeApp/model/AppModel.h"
 #include "TamberlodeApp/shell/CalloutNote.h"
 #include "TamberlodeApp/shell/SettingsContent.h"
@@ -29,12 +30,22 @@ ReadingTab::ReadingTab(AppModel &model, QWidget *parent)
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(10);
 
-    column->addWidget(new QLabel(uiText("Read numeric dates as"), this));
+    auto *heading = new QLabel(uiText("Read numeric dates as"), this);
+    column->addWidget(heading);
+    // The choices are one group that screen readers name by the heading.
+    auto *ordersBox = new QWidget(this);
+    Desktop::setAccessibleRole(ordersBox, QAccessible::Grouping);
+    heading->setBuddy(ordersBox);
+    auto *ordersColumn = new QVBoxLayout(ordersBox);
+    ordersColumn->setContentsMargins(0, 0, 0, 0);
+    ordersColumn->setSpacing(column->spacing());
     auto *orders = new QButtonGroup(this);
     for (QRadioButton *button : {m_monthFirst, m_dayFirst}) {
+        button->setParent(ordersBox);
         orders->addButton(button);
-        column->addWidget(button);
+        ordersColumn->addWidget(button);
     }
+    column->addWidget(ordersBox);
     connect(m_monthFirst, &QRadioButton::clicked, this,
             [this] { m_model.setDefaultDateOrder(DateOrder::monthFirst); });
     connect(m_dayFirst, &QRadioButton::clicked, this,

@@ -1,5 +1,6 @@
 #include "TamberlodeApp/shell/SecondaryWindow.h"
 
+#include "Platform/Desktop.h"
 #include "UpdateBanner/UpdateBannerHost.h"
 
 #include <QScreen>
@@ -11,6 +12,9 @@ SecondaryWindow::SecondaryWindow(QWidget *content, const QString &title, QSize s
                                  const QList<QAction *> &shortcuts)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint) {
+    // A plain widget reads as a filler, which screen readers and their
+    // window lists pass over: this one is a window.
+    Desktop::setAccessibleRole(this, QAccessible::Window);
     setWindowTitle(title);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,6 +1,8 @@
 #include "TamberlodeApp/window/CellDelegate.h"
 
 #include "TamberlodeApp/model/AppModel.h"
+#include "TamberlodeApp/window/FocusFrame.h"
+#include "TamberlodeApp/window/GridView.h"
 #include "TamberlodeApp/window/RowTableModel.h"
 #include "TamberlodeApp/window/SymbolIcons.h"
 #include "TamberlodeApp/window/UiText.h"
@@ -51,8 +53,8 @@ void CellDelegate::setEditorData(QWidget *editor, const QModelIndex &) const {
     cellEditor->setProperty("filled", true);
 }
 
-CommitResult CellDelegate::commit(const CellEditor *editor, const Opened &opened) const {
-    return commitTyped(opened.texts, editor->text(), [&](const QString &typed) {
+CommitResult CellDelegate::commit(CellEditor *editor, const Opened &opened) const {
+    return editor->commitTyped(opened.texts, [&](const QString &typed) {
         return m_rows->commit(opened.rowID, opened.column, typed);
     });
 }
@@ -78,7 +80,11 @@ void CellDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewI
 bool CellDelegate::eventFilter(QObject *object, QEvent *event) {
     auto *editor = qobject_cast<CellEditor *>(object);
     if (editor && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
+        const auto &keyEvent = *static_cast<QKeyEvent *>(event);
+        // The grid takes the keys that leave it; leaving closes the editor.
+        if (GridView::leavesGrid(keyEvent))
+            return false;
+        const int key = keyEvent.key();
         const auto opened = m_open.constFind(editor);
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && opened != m_open.cend()) {
             if (commit(editor, *opened) == CommitResult::refused) {
@@ -112,13 +118,24 @@ QRect CellDelegate::acceptButtonRect(const QRect &cell) {
 void CellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                          const QModelIndex &index) const {
     const auto column = GridColumn(index.column());
-    QStyledItemDelegate::paint(painter, option, index);
+    // The style's own mark of the current cell is too faint to find.
+    QStyleOptionViewItem plain = option;
+    plain.state &= ~QStyle::State_HasFocus;
+    QStyledItemDelegate::paint(painter, plain, index);
+    if (option.state & QStyle::State_HasFocus)
+        drawFocusFrame(*painter, option.rect, option.palette,
+                       option.state & QStyle::State_Selected);
     if (column == GridColumn::flag) {
         const FlagCell &flag = m_rows->flag(index.row());
         if (flag.symbol.isEmpty())
             return;
-        const QPixmap pixmap = tintedSymbol(flag.symbol, color(flag.color, option.palette),
-                                            flagSize, painter->device()->devicePixelRatioF());
+        // On a selected row the symbol takes the selection's text colour, as
+        // the row's texts do.
+        const QColor tint = option.state & QStyle::State_Selected
+                                ? option.palette.color(QPalette::HighlightedText)
+                                : color(flag.color, option.palette);
+        const QPixmap pixmap =
+            tintedSymbol(flag.symbol, tint, flagSize, painter->device()->devicePixelRatioF());
         const QRect target(option.rect.center().x() - flagSize / 2 + 1,
                            option.rect.center().y() - flagSize / 2 + 1, flagSize, flagSize);
         painter->drawPixmap(target, pixmap);

@@ -64,7 +64,7 @@ private:
         GridColumn column;
         EditTexts texts;
     };
-    CommitResult commit(const CellEditor *editor, const Opened &opened) const;
+    CommitResult commit(CellEditor *editor, const Opened &opened) const;
 
     QPointer<AppModel> m_model;
     RowTableModel *m_rows;

@@ -2,6 +2,7 @@
 
 #include "Platform/Desktop.h"
 #include "TamberlodeApp/model/AppModel.h"
+#include "TamberlodeApp/window/FieldAlert.h"
 
 #include <QKeyEvent>
 
@@ -9,18 +10,21 @@
 
 namespace tamberlode {
 
-CommitResult commitTyped(const EditTexts &texts, const QString &typed,
-                         const std::function<bool(const QString &)> &commit) {
+CellEditor::CellEditor(AppModel *model, QWidget *parent) : QLineEdit(parent), m_model(model) {
+    setFrame(false);
+}
+
+CommitResult CellEditor::commitTyped(const EditTexts &texts,
+                                     const std::function<bool(const QString &)> &commit) {
+    const QString typed = text();
     if (!texts.shouldCommit(typed))
         return CommitResult::unchanged;
     if (commit(typed))
         return CommitResult::accepted;
     Desktop::beep();
+    if (!texts.refusal.isEmpty())
+        FieldAlert::showUnder(this, texts.refusal);
     return CommitResult::refused;
-}
-
-CellEditor::CellEditor(AppModel *model, QWidget *parent) : QLineEdit(parent), m_model(model) {
-    setFrame(false);
 }
 
 CellEditor::~CellEditor() {

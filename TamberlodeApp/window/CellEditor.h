@@ -16,11 +16,6 @@ class AppModel;
 // What committing a typed text came to.
 enum class CommitResult { unchanged, accepted, refused };
 
-// Hands `typed` to `commit` when it differs from both forms of the value; a
-// refusal sounds the desktop's alert.
-CommitResult commitTyped(const EditTexts &texts, const QString &typed,
-                         const std::function<bool(const QString &)> &commit);
-
 // The one inline text editor of the grid and the balances editor. While it is
 // counted it adds one to the model's `editingCells`, so that "Delete Rows"
 // waits and Delete edits the text; it takes its count back exactly once,
@@ -31,6 +26,11 @@ class CellEditor : public QLineEdit {
 public:
     CellEditor(AppModel *model, QWidget *parent);
     ~CellEditor() override;
+
+    // Hands the typed text to `commit` when it differs from both forms of the
+    // value; a refusal sounds the desktop's alert and says why under the editor.
+    CommitResult commitTyped(const EditTexts &texts,
+                             const std::function<bool(const QString &)> &commit);
 
     void setCounted(bool counted);
     bool counted() const { return m_counted; }

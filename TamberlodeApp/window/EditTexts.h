@@ -7,10 +7,12 @@
 namespace tamberlode {
 
 // The two forms of an editable value: the plain text that is edited, and the
-// text shown while the cell is idle when it differs (grouped money, "/????").
+// text shown while the cell is idle when it differs (grouped money, "/????");
+// and what to say when a typed text is refused.
 struct EditTexts {
     QString value;
     std::optional<QString> display;
+    QString refusal;
 
     friend bool operator==(const EditTexts &, const EditTexts &) = default;
 

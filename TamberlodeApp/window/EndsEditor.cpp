@@ -1,6 +1,7 @@
 #include "TamberlodeApp/window/EndsEditor.h"
 
 #include "TamberlodeApp/model/AppModel.h"
+#include "TamberlodeApp/window/MessageTexts.h"
 #include "TamberlodeApp/window/UiText.h"
 #include "TamberlodeKit/text/CentsFormat.h"
 
@@ -36,7 +37,7 @@ void EditField::focusOutEvent(QFocusEvent *event) {
     // A popup of the field's own (its context menu) keeps the edit going.
     if (event->reason() != Qt::PopupFocusReason) {
         if (!m_cancelled)
-            commitTyped(m_texts, text(), m_commit);
+            commitTyped(m_texts, m_commit);
         m_cancelled = false;
         setText(m_texts.shown());
         setCounted(false);
@@ -50,7 +51,7 @@ void EditField::keyPressEvent(QKeyEvent *event) {
     case Qt::Key_Enter:
         // A refused text gives way to the stored value; an accepted one
         // stays until the model's new value arrives.
-        if (commitTyped(m_texts, text(), m_commit) == CommitResult::refused)
+        if (commitTyped(m_texts, m_commit) == CommitResult::refused)
             setText(m_texts.value);
         return;
     case Qt::Key_Escape:
@@ -101,8 +102,8 @@ void EndsEditor::update(const ReviewAccount &account) {
     const auto plain = [](std::optional<qint64> cents) {
         return cents ? centsText(cents) : QString();
     };
-    m_opening->setTexts({plain(account.opening), std::nullopt});
-    m_closing->setTexts({plain(account.closing), std::nullopt});
+    m_opening->setTexts({plain(account.opening), std::nullopt, refusedAmountText()});
+    m_closing->setTexts({plain(account.closing), std::nullopt, refusedAmountText()});
 }
 
 } // namespace tamberlode

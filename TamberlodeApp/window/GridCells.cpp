@@ -1,6 +1,7 @@
 #include "TamberlodeApp/window/GridCells.h"
 
 #include "TamberlodeApp/model/CategoryDisplayName.h"
+#include "TamberlodeApp/window/MessageTexts.h"
 #include "TamberlodeApp/window/UiText.h"
 #include "TamberlodeKit/review/DateText.h"
 #include "TamberlodeKit/review/MoneyText.h"
@@ -29,6 +30,7 @@ GridCell gridCell(const ReviewRow &row, GridColumn column, DateOrder order, bool
         } else {
             cell.texts.value = DateText::text(row.date, order);
         }
+        cell.texts.refusal = refusedDateText(order);
         cell.color = row.hasDateNote() ? StatusColor::orange : StatusColor::primary;
         break;
     case GridColumn::description:
@@ -46,13 +48,14 @@ GridCell gridCell(const ReviewRow &row, GridColumn column, DateOrder order, bool
         }
         break;
     case GridColumn::amount:
-        cell.texts = {centsText(row.cents), MoneyText::text(row.cents)};
+        cell.texts = {centsText(row.cents), MoneyText::text(row.cents), refusedAmountText()};
         cell.color = row.cents >= 0 ? StatusColor::green : StatusColor::primary;
         cell.trailing = true;
         break;
     case GridColumn::balance:
         if (row.balance)
             cell.texts = {centsText(row.balance), MoneyText::text(*row.balance)};
+        cell.texts.refusal = refusedAmountText();
         cell.trailing = true;
         break;
     case GridColumn::page:

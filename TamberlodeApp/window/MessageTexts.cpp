@@ -127,6 +127,16 @@ QString label(DateOrder order) {
     return order == DateOrder::monthFirst ? uiText("MM/DD (US)") : uiText("DD/MM (UK, EU, AU)");
 }
 
+QString refusedDateText(DateOrder order) {
+    return order == DateOrder::monthFirst
+               ? uiText("Not a date in this statement’s order: type it as MM/DD/YYYY.")
+               : uiText("Not a date in this statement’s order: type it as DD/MM/YYYY.");
+}
+
+QString refusedAmountText() {
+    return uiText("Not an amount: type it as 1234.56 or -1234.56.");
+}
+
 QString label(RegionHints::Reason reason) {
     switch (reason) {
     case RegionHints::Reason::dayFirstDates:

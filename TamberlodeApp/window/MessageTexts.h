@@ -33,6 +33,11 @@ QString unavailableMessage(AIUnavailableReason reason);
 // "MM/DD (US)" or "DD/MM (UK, EU, AU)".
 QString label(DateOrder order);
 
+// Why a typed date was refused, naming the statement's date order; why a
+// typed amount was.
+QString refusedDateText(DateOrder order);
+QString refusedAmountText();
+
 // A short phrase for one clue that a statement is not from the US.
 QString label(RegionHints::Reason reason);
 

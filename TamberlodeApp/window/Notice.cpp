@@ -87,7 +87,7 @@ void Notice::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QColor fill = color(m_color, palette());
-    fill.setAlphaF(m_bordered ? 0.12 : 0.1);
+    fill.setAlphaF(m_bordered ? bannerTint : 0.1);
     QColor border = color(m_color, palette());
     border.setAlphaF(0.45);
     painter.setPen(m_bordered ? QPen(border, 1) : Qt::NoPen);

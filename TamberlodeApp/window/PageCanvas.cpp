@@ -1,11 +1,10 @@
 #include "TamberlodeApp/window/PageCanvas.h"
 
+#include "Platform/Desktop.h"
 #include "TamberlodeApp/model/PageImages.h"
 #include "TamberlodeApp/window/PageGeometry.h"
 #include "TamberlodeApp/window/UiText.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -14,13 +13,6 @@
 namespace tamberlode {
 
 namespace {
-
-// Screen readers take a page as one picture; its boxes are not announced.
-QAccessibleInterface *pageAccessible(const QString &className, QObject *object) {
-    if (className == QLatin1String("tamberlode::PageCanvas") && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Graphic);
-    return nullptr;
-}
 
 QList<QRectF> highlights(const QList<PageCanvas::Row> &rows, double scale) {
     QList<QRectF> rects;
@@ -33,11 +25,8 @@ QList<QRectF> highlights(const QList<PageCanvas::Row> &rows, double scale) {
 } // namespace
 
 PageCanvas::PageCanvas(PageImages &images, QWidget *parent) : QWidget(parent), m_images(images) {
-    static const bool installed = [] {
-        QAccessible::installFactory(pageAccessible);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    // Screen readers take a page as one picture; its boxes are not announced.
+    Desktop::setAccessibleRole(this, QAccessible::Graphic);
 }
 
 void PageCanvas::setPage(const QUrl &url, int page, QSizeF size, bool scanned, QList<Row> rows) {

@@ -3,6 +3,7 @@
 #include "Platform/Desktop.h"
 #include "TamberlodeApp/model/AppModel.h"
 #include "TamberlodeApp/model/PageImages.h"
+#include "TamberlodeApp/window/FocusFrame.h"
 #include "TamberlodeApp/window/PageCanvas.h"
 #include "TamberlodeApp/window/PageGeometry.h"
 #include "TamberlodeApp/window/QueuedRefresh.h"
@@ -54,6 +55,8 @@ PagePreview::PagePreview(AppModel &model, QWidget *parent)
     // A scroll bar that came and went would change the pages' width with it.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setWidget(m_column);
+    // A focus stop: the arrows and Page Up / Page Down scroll the pages.
+    new FocusRing(this, viewport());
     m_scroll.setDuration(200);
     m_scroll.setEasingCurve(QEasingCurve::InOutQuad);
     m_settle.setSingleShot(true);

@@ -4,6 +4,7 @@
 #include "TamberlodeApp/window/CellDelegate.h"
 #include "TamberlodeApp/window/CellEditor.h"
 #include "TamberlodeApp/window/CommandButton.h"
+#include "TamberlodeApp/window/GridView.h"
 #include "TamberlodeApp/window/QueuedRefresh.h"
 #include "TamberlodeApp/window/RowBarState.h"
 #include "TamberlodeApp/window/RowTableModel.h"
@@ -32,39 +33,6 @@ QToolButton *barButton(const char *title, const QString &symbol, const QString &
     button->setFocusPolicy(Qt::StrongFocus);
     return button;
 }
-
-// Tab and Shift+Tab step over the cells that cannot be edited, onto the
-// next row when a row ends, as a spreadsheet does.
-class GridView : public QTableView {
-public:
-    using QTableView::QTableView;
-
-protected:
-    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
-        if (action != MoveNext && action != MovePrevious)
-            return QTableView::moveCursor(action, modifiers);
-        const QModelIndex current = currentIndex();
-        if (!current.isValid())
-            return QTableView::moveCursor(action, modifiers);
-        const int step = action == MoveNext ? 1 : -1;
-        const int rows = model()->rowCount();
-        int row = current.row();
-        int column = current.column();
-        for (int tries = 0; tries < 2 * gridColumnCount; ++tries) {
-            column += step;
-            if (column == gridColumnCount || column < 0) {
-                row += step;
-                if (row < 0 || row >= rows)
-                    return {};
-                column = step > 0 ? 0 : gridColumnCount - 1;
-            }
-            const QModelIndex next = model()->index(row, column);
-            if (!isColumnHidden(column) && (next.flags() & Qt::ItemIsEditable))
-                return next;
-        }
-        return {};
-    }
-};
 
 } // namespace
 

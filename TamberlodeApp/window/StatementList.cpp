@@ -2,6 +2,7 @@
 
 #include "TamberlodeApp/model/AppModel.h"
 #include "TamberlodeApp/window/ElidedLabel.h"
+#include "TamberlodeApp/window/FocusFrame.h"
 #include "TamberlodeApp/window/QueuedRefresh.h"
 #include "TamberlodeApp/window/Spinner.h"
 #include "TamberlodeApp/window/StatementListModel.h"
@@ -41,14 +42,16 @@ public:
         initStyleOption(&base, index);
         base.text.clear();
         base.icon = {};
-        // The view's current line may be one the user did not select (a file
-        // being read, a line clicked while another stays selected): a focus
-        // box there would look like a selection.
-        if (!(base.state & QStyle::State_Selected))
-            base.state &= ~QStyle::State_HasFocus;
+        // The style's focus mark is a faint line on the selected line, so the
+        // window draws its own. The view's current line may be one the user
+        // did not select (a file being read, a line clicked while another
+        // stays selected): a focus mark there would look like a selection.
+        base.state &= ~QStyle::State_HasFocus;
         QStyle *style = option.widget ? option.widget->style() : nullptr;
         if (style)
             style->drawControl(QStyle::CE_ItemViewItem, &base, painter, option.widget);
+        if ((option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_Selected))
+            drawFocusFrame(*painter, option.rect, option.palette, true);
         if (index.data(StatementListModel::ReadingRole).toBool())
             return; // a spinner and the name stand there as widgets
         const bool selected = option.state & QStyle::State_Selected;

@@ -6,6 +6,7 @@
 #include "TamberlodeApp/shell/SheetPresenter.h"
 #include "tests/TestRegistry.h"
 #include "tests/model/ModelFixtures.h"
+#include "tests/support/AccessibleNames.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -137,6 +138,35 @@ private slots:
         model->setStatements(statements);
         sheet->flush();
         QVERIFY(shown(sheet, "includeCategory"));
+    }
+
+    // A screen reader says which setting each control is: the combo boxes
+    // and the groups of choices by their labels, the rest by their texts;
+    // and no empty label is left to read.
+    void everyControlNamesItsSetting_data() {
+        QTest::addColumn<int>("format");
+        QTest::newRow("CSV") << 0;
+        QTest::newRow("QuickBooks") << 1;
+        QTest::newRow("OFX") << 4;
+    }
+    void everyControlNamesItsSetting() {
+        QFETCH(int, format);
+        model->setStatements({readyStatement("A"), gapStatement("B")});
+        ExportSheet *sheet = openSheet(true);
+        sheet->findChild<QWidget *>("format")->findChildren<QRadioButton *>().at(format)->click();
+        sheet->flush();
+        const QList<std::pair<const char *, QString>> labelled{{"format", "Format"},
+                                                               {"amounts", "Amounts"},
+                                                               {"alsoInclude", "Also include"},
+                                                               {"dates", "Dates"},
+                                                               {"files", "Files"}};
+        for (const auto &[name, label] : labelled) {
+            auto *control = sheet->findChild<QWidget *>(QString::fromLatin1(name));
+            QVERIFY2(control, name);
+            QCOMPARE(testing::settingName(control), label);
+        }
+        const QStringList unnamed = testing::unnamedElements(sheet);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u',')));
     }
 
     // Changing the format moves nothing the person is about to click: the

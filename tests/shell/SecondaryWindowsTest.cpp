@@ -5,10 +5,14 @@
 #include "ZevIrozUzudedir/CloseGuard.h"
 #include "tests/TestRegistry.h"
 #include "tests/UpdateBanner/BannerFixtures.h"
+#include "tests/support/AccessibleNames.h"
 #include "tests/window/MainWindowFixture.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QRadioButton>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QtTest>
 
 using namespace tamberlode;
@@ -111,6 +115,45 @@ private slots:
         banner.resolve(UpdateBannerChoice::later);
         QTRY_COMPARE(content->mapTo(window, QPoint(0, 0)).y(), 0);
         QTRY_COMPARE(window->size(), size);
+    }
+
+    // Screen readers list both windows beside the main window, by title, as
+    // windows; in every tab of the settings each control says what it sets.
+    void windowsReachScreenReaders_data() {
+        QTest::addColumn<bool>("settings");
+        QTest::newRow("settings") << true;
+        QTest::newRow("more apps") << false;
+    }
+    void windowsReachScreenReaders() {
+        QFETCH(bool, settings);
+        TamberlodeApp app({});
+        app.mainWindow().show();
+        settings ? app.showSettings() : app.showMoreApps();
+        SecondaryWindow *window = settings ? app.settingsWindow() : app.moreAppsWindow();
+        activate(window);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(window);
+        QCOMPARE(accessible->role(), QAccessible::Window);
+        QCOMPARE(accessible->text(QAccessible::Name), window->windowTitle());
+        QAccessibleInterface *application = QAccessible::queryAccessibleInterface(qApp);
+        QCOMPARE(accessible->parent()->role(), QAccessible::Application);
+        QVERIFY(application->indexOfChild(accessible) >= 0);
+        QVERIFY(application->indexOfChild(
+                    QAccessible::queryAccessibleInterface(&app.mainWindow())) >= 0);
+
+        auto *tabs = window->findChild<QTabWidget *>();
+        for (int tab = 0; tab < (tabs ? tabs->count() : 1); ++tab) {
+            if (tabs)
+                tabs->setCurrentIndex(tab);
+            QCoreApplication::processEvents();
+            const QStringList unnamed = testing::unnamedElements(window);
+            QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u',')));
+        }
+        if (settings) {
+            auto *monthFirst = window->findChild<QRadioButton *>();
+            QVERIFY(monthFirst);
+            QCOMPARE(testing::settingName(monthFirst->parentWidget()),
+                     QStringLiteral("Read numeric dates as"));
+        }
     }
 
     void closeWindowWithNoWindowDoesNothing() {

@@ -155,6 +155,41 @@ private slots:
         }
     }
 
+    // The preview is a focus stop that shows it has the focus, and the keys
+    // scroll its pages.
+    void focusShowsAndKeysScroll() {
+        AppModel model(false);
+        model.setStatements({statement(m_pdf)});
+        PagePreview preview(model);
+        show(preview, 240, 400);
+        preview.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&preview));
+        QCOMPARE(preview.focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+        const QColor highlight = preview.palette().color(QPalette::Highlight);
+        const auto edge = [&] {
+            const QImage image = preview.viewport()->grab().toImage();
+            return QList<QColor>{image.pixelColor(0, image.height() / 2),
+                                 image.pixelColor(image.width() / 2, 1),
+                                 image.pixelColor(image.width() - 2, image.height() - 1)};
+        };
+        preview.clearFocus();
+        QVERIFY(!edge().contains(highlight));
+        preview.setFocus(Qt::TabFocusReason);
+        QCOMPARE(edge(), QList<QColor>(3, highlight));
+
+        QScrollBar *bar = preview.verticalScrollBar();
+        QTest::keyClick(&preview, Qt::Key_PageDown);
+        QCOMPARE(bar->value(), bar->pageStep());
+        QTest::keyClick(&preview, Qt::Key_Down);
+        QCOMPARE(bar->value(), bar->pageStep() + bar->singleStep());
+        QCOMPARE(edge(), QList<QColor>(3, highlight)); // still framed after scrolling
+        QTest::keyClick(&preview, Qt::Key_PageUp);
+        QCOMPARE(bar->value(), bar->singleStep());
+
+        preview.clearFocus();
+        QVERIFY(!edge().contains(highlight));
+    }
+
     // Box (100, 100, 200, 10) on a page 212 wide: highlight from (96, 98)
     // to (308, 112) points, times 212/612.
     void selectedRowIsFilledInItsBox() {

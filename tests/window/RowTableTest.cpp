@@ -3,18 +3,23 @@
 #include "AIKit/OnDeviceAI.h"
 #include "TamberlodeApp/window/CellDelegate.h"
 #include "TamberlodeApp/window/CellEditor.h"
+#include "TamberlodeApp/window/Contrast.h"
+#include "TamberlodeApp/window/FieldAlert.h"
 #include "TamberlodeApp/window/RowTableModel.h"
 #include "tests/TestRegistry.h"
 #include "tests/window/GridFixture.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace tamberlode;
 using namespace tamberlode::fixtures;
@@ -44,6 +49,23 @@ struct Grid : ModelFixture {
         table.view()->setCurrentIndex(cell(row, column));
         table.view()->edit(cell(row, column));
         return table.delegate()->openEditor();
+    }
+};
+
+// The grid in a window after a button, as the main window has it, for the
+// keys that move the focus.
+struct GridAfterButton : ModelFixture {
+    QWidget window;
+    QPushButton before{QStringLiteral("Before"), &window};
+    RowTable table{model.get(), &window};
+    GridAfterButton() : ModelFixture({threeRows()}) {
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(&before);
+        layout->addWidget(&table);
+        window.resize(900, 500);
+        window.show();
+        QVERIFY2(QTest::qWaitForWindowActive(&window), "window active");
+        settle();
     }
 };
 
@@ -119,6 +141,157 @@ private slots:
         settle();
         QCOMPARE(grid.model->editingCells(), 0);
         QVERIFY(!grid.table.delegate()->openEditor());
+    }
+
+    // Tab stays in the grid; Ctrl+Tab and Ctrl+Shift+Tab leave it, from a
+    // cell editor too, committing what was typed.
+    void keysThatLeaveTheGrid_data() {
+        QTest::addColumn<bool>("inEditor");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("forward");
+        const int ctrl = Qt::ControlModifier;
+        const int ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+        QTest::newRow("Ctrl+Tab") << false << int(Qt::Key_Tab) << ctrl << true;
+        QTest::newRow("Ctrl+Shift+Tab") << false << int(Qt::Key_Tab) << ctrlShift << false;
+        QTest::newRow("Ctrl+Backtab") << false << int(Qt::Key_Backtab) << ctrlShift << false;
+        QTest::newRow("Ctrl+Tab in an editor") << true << int(Qt::Key_Tab) << ctrl << true;
+        QTest::newRow("Ctrl+Backtab in an editor")
+            << true << int(Qt::Key_Backtab) << ctrlShift << false;
+    }
+    void keysThatLeaveTheGrid() {
+        QFETCH(bool, inEditor);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, forward);
+        GridAfterButton g;
+        const QString description = g.row(1).description;
+        QTableView *view = g.table.view();
+        view->setFocus();
+        const QModelIndex cell = g.table.rows()->index(1, int(GridColumn::description));
+        view->setCurrentIndex(cell);
+        QWidget *target = view;
+        if (inEditor) {
+            view->edit(cell);
+            CellEditor *editor = g.table.delegate()->openEditor();
+            QVERIFY(editor);
+            editor->setFocus();
+            editor->setText(QStringLiteral("typed"));
+            target = editor;
+        }
+        QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        settle();
+        QCOMPARE(QApplication::focusWidget(),
+                 forward ? static_cast<QWidget *>(g.table.barButtons().at(0)) : &g.before);
+        QCOMPARE(g.model->editingCells(), 0);
+        QCOMPARE(g.row(1).description, inEditor ? QStringLiteral("typed") : description);
+        QCOMPARE(g.undo.count(), inEditor ? 1 : 0);
+    }
+
+    // Return and Enter start editing the current cell, and commit the editor.
+    void enterEdits_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<bool>("edits");
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(GridColumn::description) << true;
+        QTest::newRow("Enter") << int(Qt::Key_Enter) << int(GridColumn::amount) << true;
+        QTest::newRow("a cell that cannot be edited")
+            << int(Qt::Key_Return) << int(GridColumn::page) << false;
+    }
+    void enterEdits() {
+        QFETCH(int, key);
+        QFETCH(int, column);
+        QFETCH(bool, edits);
+        Grid grid;
+        QTableView *view = grid.table.view();
+        view->setFocus();
+        view->setCurrentIndex(grid.cell(1, GridColumn(column)));
+        QTest::keyClick(view, Qt::Key(key));
+        CellEditor *editor = grid.table.delegate()->openEditor();
+        QCOMPARE(editor != nullptr, edits);
+        if (!editor)
+            return;
+        QCOMPARE(grid.model->editingCells(), 1);
+        editor->setText(QStringLiteral("7"));
+        QTest::keyClick(editor, Qt::Key(key));
+        settle();
+        QVERIFY(!grid.table.delegate()->openEditor());
+        QCOMPARE(grid.model->editingCells(), 0);
+        QCOMPARE(grid.undo.count(), 1);
+    }
+
+    // A refused text says why under its cell, as an alert for screen readers,
+    // until the next key.
+    void aRefusalSaysWhy_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("message");
+        const QString amount = QStringLiteral("Not an amount: type it as 1234.56 or -1234.56.");
+        QTest::newRow("date") << int(GridColumn::date) << int(Qt::Key_Return)
+                              << "Not a date in this statement’s order: type it as MM/DD/YYYY.";
+        QTest::newRow("amount") << int(GridColumn::amount) << int(Qt::Key_Return) << amount;
+        QTest::newRow("balance, left by Tab")
+            << int(GridColumn::balance) << int(Qt::Key_Tab) << amount;
+    }
+    void aRefusalSaysWhy() {
+        QFETCH(int, column);
+        QFETCH(int, key);
+        QFETCH(QString, message);
+        Grid grid;
+        CellEditor *editor = grid.open(1, GridColumn(column));
+        QVERIFY(editor);
+        editor->setText(QStringLiteral("abc"));
+        QTest::keyClick(editor, Qt::Key(key));
+        QCOMPARE(grid.beeps, 1);
+        FieldAlert *alert = FieldAlert::current();
+        QVERIFY(alert);
+        QVERIFY(alert->isVisible());
+        QCOMPARE(alert->text(), message);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(alert);
+        QCOMPARE(accessible->role(), QAccessible::AlertMessage);
+        QCOMPARE(accessible->text(QAccessible::Name), message);
+        QVERIFY(!accessible->state().invisible);
+        // It stands under the cell.
+        const QRect cell = grid.table.view()->visualRect(grid.cell(1, GridColumn(column)));
+        const QPoint cellBottom = grid.table.view()->viewport()->mapToGlobal(cell.bottomLeft());
+        QVERIFY(alert->geometry().top() > cellBottom.y());
+        QVERIFY(alert->geometry().left() <= cellBottom.x() + 2);
+        QVERIFY(alert->geometry().right() > cellBottom.x());
+
+        QTest::keyClick(grid.table.delegate()->openEditor(), Qt::Key_1);
+        QTRY_VERIFY_WITH_TIMEOUT(!FieldAlert::current(), 5000);
+    }
+
+    // The current cell's focus mark stands out from its row by at least
+    // 3:1, on a selected row too.
+    void currentCellMarkStandsOut_data() {
+        QTest::addColumn<bool>("selected");
+        QTest::newRow("selected row") << true;
+        QTest::newRow("row not selected") << false;
+    }
+    void currentCellMarkStandsOut() {
+        QFETCH(bool, selected);
+        Grid grid;
+        grid.table.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&grid.table));
+        QTableView *view = grid.table.view();
+        view->setFocus();
+        view->setCurrentIndex(grid.cell(1, GridColumn::description));
+        if (selected)
+            grid.model->setRowSelection({grid.row(1).id});
+        else
+            view->selectionModel()->clearSelection();
+        settle();
+        const QRect cell = view->visualRect(grid.cell(1, GridColumn::description));
+        const QImage image = view->viewport()->grab(cell).toImage();
+        const QColor ground =
+            view->palette().color(selected ? QPalette::Highlight : QPalette::AlternateBase);
+        for (const QPoint at : {QPoint(0, cell.height() / 2), QPoint(cell.width() / 2, 0),
+                                QPoint(cell.width() - 1, cell.height() / 2),
+                                QPoint(cell.width() / 2, cell.height() - 1)}) {
+            const double ratio = contrastRatio(image.pixelColor(at), ground);
+            QVERIFY2(ratio >= 3, qPrintable(QString::number(ratio)));
+        }
     }
 
     void typedTextSurvivesRefreshes() {

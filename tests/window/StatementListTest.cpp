@@ -1,4 +1,5 @@
 #include "TamberlodeApp/window/StatementList.h"
+#include "TamberlodeApp/window/Contrast.h"
 #include "TamberlodeApp/window/StatementListModel.h"
 #include "tests/TestRegistry.h"
 #include "tests/window/GridFixture.h"
@@ -118,6 +119,30 @@ private slots:
             return image;
         };
         QCOMPARE(paint(QStyle::State_HasFocus) != paint(QStyle::State_None), selected);
+    }
+
+    // On the selected line the focus mark stands out from the selection by
+    // at least 3:1, as a control's outline should.
+    void focusMarkStandsOutOnTheSelection() {
+        ModelFixture fixture({statement({balanced()})});
+        StatementList list(fixture.model.get());
+        list.resize(240, 300);
+        list.show();
+        list.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&list));
+        fixture.model->setSelectedID(fixture.model->statements().at(0).id);
+        settle();
+        list.view()->setFocus(Qt::TabFocusReason);
+        const QRect line = list.view()->visualRect(list.lines()->index(0));
+        const QImage image = list.view()->viewport()->grab(line).toImage();
+        const QColor selection = list.view()->palette().color(QPalette::Highlight);
+        QCOMPARE(image.pixelColor(line.width() - 12, line.height() / 2), selection);
+        for (const QPoint at : {QPoint(0, line.height() / 2), QPoint(line.width() / 2, 0),
+                                QPoint(line.width() - 1, line.height() / 2),
+                                QPoint(line.width() / 2, line.height() - 1)}) {
+            const double ratio = contrastRatio(image.pixelColor(at), selection);
+            QVERIFY2(ratio >= 3, qPrintable(QString::number(ratio)));
+        }
     }
 
     void readingLinesCannotBeSelected() {

@@ -1,0 +1,36 @@
+#include "TamberlodeApp/window/Contrast.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tamberlode {
+
+namespace {
+
+double linear(double channel) {
+    return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+}
+
+} // namespace
+
+double relativeLuminance(const QColor &color) {
+    const QColor rgb = color.toRgb();
+    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) +
+           0.0722 * linear(rgb.blueF());
+}
+
+double contrastRatio(const QColor &a, const QColor &b) {
+    const double first = relativeLuminance(a);
+    const double second = relativeLuminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+QColor blended(const QColor &over, const QColor &color, double alpha) {
+    const QColor a = over.toRgb();
+    const QColor b = color.toRgb();
+    const auto mix = [alpha](double x, double y) { return x + (y - x) * alpha; };
+    return QColor::fromRgbF(float(mix(a.redF(), b.redF())), float(mix(a.greenF(), b.greenF())),
+                            float(mix(a.blueF(), b.blueF())));
+}
+
+} // namespace tamberlode

@@ -1,0 +1,45 @@
+#include "TamberlodeApp/window/FocusFrame.h"
+
+#include <QEvent>
+#include <QPainter>
+
+namespace tamberlode {
+
+void drawFocusFrame(QPainter &painter, const QRect &rect, const QPalette &palette,
+                    bool onSelection) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(
+        QPen(palette.color(onSelection ? QPalette::HighlightedText : QPalette::Highlight), 2,
+             Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.drawRect(QRectF(rect).adjusted(1, 1, -1, -1));
+    painter.restore();
+}
+
+FocusRing::FocusRing(QWidget *focused, QWidget *parent) : QWidget(parent), m_focused(focused) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    setGeometry(parent->rect());
+    setVisible(focused->hasFocus());
+    focused->installEventFilter(this);
+    parent->installEventFilter(this);
+}
+
+bool FocusRing::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_focused &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        setVisible(event->type() == QEvent::FocusIn);
+        raise();
+    } else if (watched == parent() && event->type() == QEvent::Resize) {
+        setGeometry(parentWidget()->rect());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FocusRing::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    drawFocusFrame(painter, rect(), palette(), false);
+}
+
+} // namespace tamberlode
