@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/FontCache.h"
 #include "Platform/ReadAllowance.h"
 
 #include <QByteArray>
@@ -20,6 +21,7 @@ struct PdfDocumentData {
     // What poppler's document may read of them in each call into it.
     std::shared_ptr<ReadAllowance> allowance;
     std::unique_ptr<PDFDoc> document;
+    FontCache fonts; // read for the pages' characters
     bool locked = false;
 };
 

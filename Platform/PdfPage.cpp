@@ -160,7 +160,8 @@ enum class Drawn { Whole, NotRead, Unread };
 // Unread, with nothing drawn worth keeping, when the page's object cannot be
 // fetched through the copy; poppler draws such a page from the object it read
 // on opening the file.
-Drawn drawDecoded(PDFDoc &document, int pageNumber, int rotate, CharacterDevice &device) {
+Drawn drawDecoded(PDFDoc &document, FontCache &fonts, int pageNumber, int rotate,
+                  CharacterDevice &device) {
     ::Page *page = document.getPage(pageNumber);
     if (!page)
         return Drawn::Whole;
@@ -174,11 +175,16 @@ Drawn drawDecoded(PDFDoc &document, int pageNumber, int rotate, CharacterDevice 
     page->makeBox(72, 72, rotate, false, device.upsideDown(), -1, -1, -1, -1, &box, &crop);
     Dict *resources = page->getResourceDictCopy(xref.get());
     const Object ownResources = resources ? Object(resources) : Object(objNull);
+    // The page's fonts are the document's, read once, not by poppler anew.
+    const Object pageFonts = resources ? resources->lookupNF("Font").copy() : Object(objNull);
+    if (resources)
+        resources->set("Font", Object(new Dict(xref.get())));
     // Made before the content is fetched, as poppler makes it: it fetches the
     // fonts, and a damaged table is rebuilt by whichever fetch comes first.
     Gfx gfx(&document, &device, pageNumber, resources, 72, 72, &box,
             crop ? page->getCropBox() : nullptr, rotate, CharacterDevice::shouldStop, &device,
             xref.get());
+    fonts.install(gfx, pageFonts, xref.get());
     const Object fetched = PageContent::fetch(document, pageNumber, xref.get());
     if (fetched.isNone())
         return Drawn::Unread;
@@ -280,7 +286,7 @@ bool PdfPage::readCharacters(PdfCharacters &out, QDeadlineTimer deadline) const 
     bool stopped;
     {
         CharacterDevice device(out, m_cropBox, deadline);
-        drawn = drawDecoded(document, m_index + 1, turn, device);
+        drawn = drawDecoded(document, m_document->fonts, m_index + 1, turn, device);
         stopped = device.stopped();
     }
     if (drawn == Drawn::Unread) {
@@ -294,7 +300,10 @@ bool PdfPage::readCharacters(PdfCharacters &out, QDeadlineTimer deadline) const 
         stopped = device.stopped();
     }
     const bool read = drawn != Drawn::NotRead && !stopped && !m_document->allowance->spent();
-    if (!read) {
+    if (read) {
+        m_document->fonts.keepNew();
+    } else {
+        m_document->fonts.dropNew();
         out.text.resize(0);
         out.entries.clear();
     }

@@ -1,0 +1,93 @@
+#include "Platform/FontCache.h"
+
+#include <Dict.h>
+#include <Gfx.h>
+#include <GfxFont.h>
+
+namespace tamberlode {
+
+namespace {
+
+// poppler gives no way to hand the drawing of a page fonts read before: it
+// reads them from the resources itself. These name the members through which
+// it finds them (Gfx's resources, their font dictionary and its fonts), as an
+// explicit instantiation may name private members.
+template <typename Tag, typename Tag::Type member> struct Access {
+    friend typename Tag::Type pointer(Tag) { return member; }
+};
+struct ResourcesOfGfx {
+    using Type = GfxResources *Gfx::*;
+    friend Type pointer(ResourcesOfGfx);
+};
+struct FontsOfResources {
+    using Type = GfxFontDict *GfxResources::*;
+    friend Type pointer(FontsOfResources);
+};
+struct FontsOfDict {
+    using Type = std::vector<std::shared_ptr<GfxFont>> GfxFontDict::*;
+    friend Type pointer(FontsOfDict);
+};
+template struct Access<ResourcesOfGfx, &Gfx::res>;
+template struct Access<FontsOfResources, &GfxResources::fonts>;
+template struct Access<FontsOfDict, &GfxFontDict::fonts>;
+
+// The font `font` (a dictionary) stands for, read as poppler reads it under
+// `name`; null when it is no font poppler can use.
+std::shared_ptr<GfxFont> readFont(const Object &font, const char *name, Ref id, XRef *xref) {
+    if (!font.isDict())
+        return nullptr;
+    std::shared_ptr<GfxFont> read = GfxFont::makeFont(xref, name, id, font.getDict());
+    return read && read->isOk() ? read : nullptr;
+}
+
+} // namespace
+
+FontCache::FontCache() = default;
+
+FontCache::~FontCache() = default;
+
+void FontCache::install(Gfx &gfx, const Object &fonts, XRef *xref) {
+    const Object dict = fonts.fetch(xref);
+    if (!dict.isDict())
+        return;
+    GfxFontDict *list = gfx.*pointer(ResourcesOfGfx{})->*pointer(FontsOfResources{});
+    if (!list)
+        return;
+    const Ref dictRef = fonts.isRef() ? fonts.getRef() : Ref::INVALID();
+    std::vector<std::shared_ptr<GfxFont>> &into = list->*pointer(FontsOfDict{});
+    for (int i = 0; i < dict.dictGetLength(); ++i) {
+        const char *name = dict.dictGetKey(i);
+        const Object &entry = dict.dictGetValNF(i);
+        const bool held = !entry.isRef();
+        const bool keyed = !held || dictRef != Ref::INVALID();
+        const Key key{held ? dictRef : entry.getRef(), held, name};
+        if (const auto found = keyed ? m_fonts.find(key) : m_fonts.end(); found != m_fonts.end()) {
+            into.push_back(found->second);
+            continue;
+        }
+        // poppler's own ids, which its devices may key on: a font held in a
+        // dictionary has that dictionary's number above any generation's.
+        const Ref id = !held   ? entry.getRef()
+                       : keyed ? Ref{i, 100000 + dictRef.num}
+                               : Ref::INVALID();
+        const Object font = entry.fetch(xref);
+        std::shared_ptr<GfxFont> read = readFont(font, name, id, xref);
+        if (keyed && !(font.isDict() && font.dictLookupNF("Subtype").isName("Type3"))) {
+            m_fonts.emplace(key, read);
+            m_new.push_back(key);
+        }
+        into.push_back(std::move(read));
+    }
+}
+
+void FontCache::keepNew() {
+    m_new.clear();
+}
+
+void FontCache::dropNew() {
+    for (const Key &key : m_new)
+        m_fonts.erase(key);
+    m_new.clear();
+}
+
+} // namespace tamberlode
