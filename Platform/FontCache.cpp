@@ -40,6 +40,11 @@ std::shared_ptr<GfxFont> readFont(const Object &font, const char *name, Ref id, 
     return read && read->isOk() ? read : nullptr;
 }
 
+// A statement uses a few fonts; a file naming many more keeps no more than
+// these, so that what its fonts hold stays bounded, and reads the others for
+// their page alone.
+constexpr size_t maxFonts = 64;
+
 } // namespace
 
 FontCache::FontCache() = default;
@@ -65,14 +70,16 @@ void FontCache::install(Gfx &gfx, const Object &fonts, XRef *xref) {
             into.push_back(found->second);
             continue;
         }
-        // poppler's own ids, which its devices may key on: a font held in a
-        // dictionary has that dictionary's number above any generation's.
+        // The id poppler gives a font, which devices may key on (ours does
+        // not): one held in a dictionary of its own number has that number
+        // above any generation's; one held in no such dictionary has none.
         const Ref id = !held   ? entry.getRef()
                        : keyed ? Ref{i, 100000 + dictRef.num}
                                : Ref::INVALID();
         const Object font = entry.fetch(xref);
         std::shared_ptr<GfxFont> read = readFont(font, name, id, xref);
-        if (keyed && !(font.isDict() && font.dictLookupNF("Subtype").isName("Type3"))) {
+        if (keyed && m_fonts.size() < maxFonts &&
+            !(font.isDict() && font.dictLookupNF("Subtype").isName("Type3"))) {
             m_fonts.emplace(key, read);
             m_new.push_back(key);
         }

@@ -23,7 +23,8 @@ namespace tamberlode {
 // in a font dictionary named by reference, under the same name (poppler knows
 // a font by the name it was read under). A font held directly in a
 // dictionary of the page's own, and a type 3 font (whose glyphs keep objects
-// of the table they were read with), is read for its page alone.
+// of the table they were read with), is read for its page alone, and so is
+// any font beyond the first 64 a document names.
 //
 // Fonts read during a page's read are kept for later pages only once that
 // read has ended well (keepNew): a read cut short may have read a font from a
