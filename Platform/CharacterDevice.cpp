@@ -27,9 +27,10 @@ constexpr double dupMaxSecDelta = 0.2;
 // A character whose advance ends at or before its start is this share of the
 // font size wide, so that it keeps a box.
 constexpr double minCharWidth = 0.1;
-// A TJ array that sets each of at least minLetterSpacedPairs + 1 characters
-// apart from the one before by as much as maxLetterSpacing em at the least
-// draws letter-spaced text; wider spacing reads as gaps between words.
+// A TJ array that sets each of at least minLetterSpacedPairs + 1 characters,
+// letters or digits among them, apart from the one before by as much as
+// maxLetterSpacing em at the least draws letter-spaced text; wider spacing
+// reads as gaps between words, and dots set apart alone are a leader.
 constexpr int minLetterSpacedPairs = 2;
 constexpr double maxLetterSpacing = 500; // thousandths of an em, as TJ counts
 // A spacing accent drawn over a letter (or a letter under one) joins it as a
@@ -279,6 +280,7 @@ void CharacterDevice::beginStringOp(GfxState *) {
     m_shifted = false;
     m_everyOneApart = true;
     m_leastApart = 0;
+    m_lettersOrDigits = false;
 }
 
 void CharacterDevice::updateTextShift(GfxState *, double shift) {
@@ -301,8 +303,8 @@ void CharacterDevice::endStringOp(GfxState *state) {
 
 double CharacterDevice::letterSpacing(GfxState *state) const {
     const qsizetype pairs = qsizetype(m_string.size()) - 1;
-    if (!m_everyOneApart || pairs < minLetterSpacedPairs || m_leastApart <= 0 ||
-        m_leastApart > maxLetterSpacing || !m_font || m_font->getWMode())
+    if (!m_everyOneApart || !m_lettersOrDigits || pairs < minLetterSpacedPairs ||
+        m_leastApart <= 0 || m_leastApart > maxLetterSpacing || !m_font || m_font->getWMode())
         return 0;
     // Gfx moves the text by -number / 1000 of the font size, scaled as the text.
     double tx, ty, dx, dy;
@@ -346,6 +348,7 @@ void CharacterDevice::drawChar(GfxState *state, double x, double y, double dx, d
     }
     m_shift = 0;
     m_shifted = false;
+    m_lettersOrDigits = m_lettersOrDigits || (uLen > 0 && isLetterOrNumber(u[0]));
     m_string.push_back({x, y, dx, dy, code, int(m_stringUnicode.size()), uLen});
     m_stringUnicode.insert(m_stringUnicode.end(), u, u + uLen);
 }

@@ -121,7 +121,8 @@ private:
     };
     // The letter spacing of the operator's TJ array in device space: the
     // least that its numbers set each character apart from the one before,
-    // when they set every one apart; 0 otherwise.
+    // when they set every one apart and it draws letters or digits; 0
+    // otherwise.
     double letterSpacing(GfxState *state) const;
 
     void addChar(GfxState *state, double x, double y, double dx, double dy, CharCode code,
@@ -171,11 +172,12 @@ private:
     bool m_inString = false;
     std::vector<Drawn> m_string;
     std::vector<Unicode> m_stringUnicode;
-    double m_shift = 0;          // the TJ numbers since its last character
-    bool m_shifted = false;      // whether there were any
-    bool m_everyOneApart = true; // whether every character so far came after some
-    double m_leastApart = 0;     // and the least they set one apart, in thousandths of an em
-    double m_letterSpacing = 0;  // of the operator, while its characters are added
+    double m_shift = 0;             // the TJ numbers since its last character
+    bool m_shifted = false;         // whether there were any
+    bool m_everyOneApart = true;    // whether every character so far came after some
+    double m_leastApart = 0;        // and the least they set one apart, in thousandths of an em
+    bool m_lettersOrDigits = false; // whether it draws any
+    double m_letterSpacing = 0;     // of the operator, while its characters are added
 };
 
 } // namespace tamberlode

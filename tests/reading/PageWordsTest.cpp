@@ -99,6 +99,9 @@ private slots:
         QTest::newRow("a word gap wider than the letter spacing")
             << QByteArray("BT /F1 9 Tf 72 700 Td [(N) -150 (o) -150 (.) -600 (1) -150 (2)] TJ ET\n")
             << "No. 12";
+        QTest::newRow("a dot leader")
+            << QByteArray("BT /F1 9 Tf 72 700 Td [(.) -167 (.) -167 (.) -167 (.)] TJ ET\n")
+            << ". . . .";
         QTest::newRow("letters further apart than letter spacing goes")
             << QByteArray("BT /F1 9 Tf 72 700 Td [(Y) -700 (N) -700 (Y)] TJ ET\n") << "Y N Y";
     }
