@@ -51,15 +51,12 @@ FontCache::FontCache() = default;
 
 FontCache::~FontCache() = default;
 
-void FontCache::install(Gfx &gfx, const Object &fonts, XRef *xref) {
+FontCache::Fonts FontCache::read(const Object &fonts, XRef *xref) {
+    Fonts read;
     const Object dict = fonts.fetch(xref);
     if (!dict.isDict())
-        return;
-    GfxFontDict *list = gfx.*pointer(ResourcesOfGfx{})->*pointer(FontsOfResources{});
-    if (!list)
-        return;
+        return read;
     const Ref dictRef = fonts.isRef() ? fonts.getRef() : Ref::INVALID();
-    std::vector<std::shared_ptr<GfxFont>> &into = list->*pointer(FontsOfDict{});
     for (int i = 0; i < dict.dictGetLength(); ++i) {
         const char *name = dict.dictGetKey(i);
         const Object &entry = dict.dictGetValNF(i);
@@ -67,7 +64,7 @@ void FontCache::install(Gfx &gfx, const Object &fonts, XRef *xref) {
         const bool keyed = !held || dictRef != Ref::INVALID();
         const Key key{held ? dictRef : entry.getRef(), held, name};
         if (const auto found = keyed ? m_fonts.find(key) : m_fonts.end(); found != m_fonts.end()) {
-            into.push_back(found->second);
+            read.push_back(found->second);
             continue;
         }
         // The id poppler gives a font, which devices may key on (ours does
@@ -77,14 +74,20 @@ void FontCache::install(Gfx &gfx, const Object &fonts, XRef *xref) {
                        : keyed ? Ref{i, 100000 + dictRef.num}
                                : Ref::INVALID();
         const Object font = entry.fetch(xref);
-        std::shared_ptr<GfxFont> read = readFont(font, name, id, xref);
+        std::shared_ptr<GfxFont> made = readFont(font, name, id, xref);
         if (keyed && m_fonts.size() < maxFonts &&
             !(font.isDict() && font.dictLookupNF("Subtype").isName("Type3"))) {
-            m_fonts.emplace(key, read);
+            m_fonts.emplace(key, made);
             m_new.push_back(key);
         }
-        into.push_back(std::move(read));
+        read.push_back(std::move(made));
     }
+    return read;
+}
+
+void FontCache::install(Gfx &gfx, Fonts &&fonts) {
+    if (GfxFontDict *dict = gfx.*pointer(ResourcesOfGfx{})->*pointer(FontsOfResources{}))
+        dict->*pointer(FontsOfDict{}) = std::move(fonts);
 }
 
 void FontCache::keepNew() {

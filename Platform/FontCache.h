@@ -34,10 +34,16 @@ public:
     FontCache();
     ~FontCache();
 
-    // Gives `gfx`, made with a copy of a page's resource dictionary whose
-    // /Font entry is an empty dictionary, the fonts that entry (`fonts`, as
-    // the page holds it) names, read with `xref` where not read before.
-    void install(Gfx &gfx, const Object &fonts, XRef *xref);
+    using Fonts = std::vector<std::shared_ptr<GfxFont>>;
+
+    // The fonts a page's /Font entry (`fonts`, as the page holds it) names,
+    // in its order, read with `xref` where not read before. Read before the
+    // page's drawing is made, as poppler reads them: a damaged table is
+    // rebuilt by whichever fetch comes first.
+    Fonts read(const Object &fonts, XRef *xref);
+    // Gives `gfx`, made with a copy of the page's resource dictionary whose
+    // /Font entry is an empty dictionary, the fonts read for it.
+    static void install(Gfx &gfx, Fonts &&fonts);
 
     // The fonts read since the last call are kept for later pages, or dropped.
     void keepNew();

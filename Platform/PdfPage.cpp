@@ -176,15 +176,18 @@ Drawn drawDecoded(PDFDoc &document, FontCache &fonts, int pageNumber, int rotate
     Dict *resources = page->getResourceDictCopy(xref.get());
     const Object ownResources = resources ? Object(resources) : Object(objNull);
     // The page's fonts are the document's, read once, not by poppler anew.
-    const Object pageFonts = resources ? resources->lookupNF("Font").copy() : Object(objNull);
-    if (resources)
+    // They are read, and the drawing made, before the content is fetched, in
+    // the order poppler fetches them: a damaged table is rebuilt by whichever
+    // fetch comes first.
+    FontCache::Fonts pageFonts;
+    if (resources) {
+        pageFonts = fonts.read(resources->lookupNF("Font"), xref.get());
         resources->set("Font", Object(new Dict(xref.get())));
-    // Made before the content is fetched, as poppler makes it: it fetches the
-    // fonts, and a damaged table is rebuilt by whichever fetch comes first.
+    }
     Gfx gfx(&document, &device, pageNumber, resources, 72, 72, &box,
             crop ? page->getCropBox() : nullptr, rotate, CharacterDevice::shouldStop, &device,
             xref.get());
-    fonts.install(gfx, pageFonts, xref.get());
+    FontCache::install(gfx, std::move(pageFonts));
     const Object fetched = PageContent::fetch(document, pageNumber, xref.get());
     if (fetched.isNone())
         return Drawn::Unread;
