@@ -274,8 +274,7 @@ void CharacterDevice::endActualText(GfxState *state) {
 
 void CharacterDevice::beginStringOp(GfxState *) {
     m_inString = true;
-    m_string.clear();
-    m_stringUnicode.clear();
+    m_pairs = -1;
     m_shift = 0;
     m_shifted = false;
     m_everyOneApart = true;
@@ -290,20 +289,25 @@ void CharacterDevice::updateTextShift(GfxState *, double shift) {
 
 void CharacterDevice::endStringOp(GfxState *state) {
     m_inString = false;
-    const double spacing = letterSpacing(state);
+    addKept(state, letterSpacing(state));
+}
+
+void CharacterDevice::addKept(GfxState *state, double spacing) {
+    // The spacing lies between the operator's characters, and the first one
+    // is never kept.
+    m_letterSpacing = spacing;
     for (size_t i = 0; i < m_string.size() && !m_stopped; ++i) {
         const Drawn &c = m_string[i];
-        // The spacing lies between the operator's characters, not before them.
-        m_letterSpacing = i == 0 ? 0 : spacing;
         addChar(state, c.x, c.y, c.dx, c.dy, c.code, m_stringUnicode.data() + c.unicodeFrom,
                 c.unicodeLength);
     }
+    m_string.clear();
+    m_stringUnicode.clear();
     m_letterSpacing = 0;
 }
 
 double CharacterDevice::letterSpacing(GfxState *state) const {
-    const qsizetype pairs = qsizetype(m_string.size()) - 1;
-    if (!m_everyOneApart || !m_lettersOrDigits || pairs < minLetterSpacedPairs ||
+    if (!m_everyOneApart || !m_lettersOrDigits || m_pairs < minLetterSpacedPairs ||
         m_leastApart <= 0 || m_leastApart > maxLetterSpacing || !m_font || m_font->getWMode())
         return 0;
     // Gfx moves the text by -number / 1000 of the font size, scaled as the text.
@@ -340,15 +344,26 @@ void CharacterDevice::drawChar(GfxState *state, double x, double y, double dx, d
         addChar(state, x, y, dx, dy, code, u, uLen);
         return;
     }
-    if (!m_string.empty()) {
-        if (!m_shifted)
+    // The operator's first character is added at once, as is every one once
+    // a character follows the one before without a TJ number between them:
+    // the operator is not letter-spaced. The others wait for its end.
+    m_lettersOrDigits = m_lettersOrDigits || (uLen > 0 && isLetterOrNumber(u[0]));
+    const bool first = m_pairs < 0;
+    ++m_pairs;
+    if (!first && m_everyOneApart) {
+        if (!m_shifted) {
             m_everyOneApart = false;
-        else if (m_string.size() == 1 || -m_shift < m_leastApart)
+            addKept(state, 0);
+        } else if (m_pairs == 1 || -m_shift < m_leastApart) {
             m_leastApart = -m_shift;
+        }
     }
     m_shift = 0;
     m_shifted = false;
-    m_lettersOrDigits = m_lettersOrDigits || (uLen > 0 && isLetterOrNumber(u[0]));
+    if (first || !m_everyOneApart) {
+        addChar(state, x, y, dx, dy, code, u, uLen);
+        return;
+    }
     m_string.push_back({x, y, dx, dy, code, int(m_stringUnicode.size()), uLen});
     m_stringUnicode.insert(m_stringUnicode.end(), u, u + uLen);
 }

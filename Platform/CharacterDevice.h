@@ -113,7 +113,7 @@ private:
         double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     };
     // A character of the text operator being drawn, kept until the operator
-    // ends: only then is its letter spacing known.
+    // ends while it may be letter-spaced: only then is the spacing known.
     struct Drawn {
         double x, y, dx, dy;
         CharCode code;
@@ -124,6 +124,8 @@ private:
     // when they set every one apart and it draws letters or digits; 0
     // otherwise.
     double letterSpacing(GfxState *state) const;
+    // Adds the kept characters, `spacing` apart.
+    void addKept(GfxState *state, double spacing);
 
     void addChar(GfxState *state, double x, double y, double dx, double dy, CharCode code,
                  const Unicode *u, int uLen);
@@ -170,7 +172,8 @@ private:
 
     // The text operator being drawn.
     bool m_inString = false;
-    std::vector<Drawn> m_string;
+    int m_pairs = -1;            // of characters drawn one after the other
+    std::vector<Drawn> m_string; // kept
     std::vector<Unicode> m_stringUnicode;
     double m_shift = 0;             // the TJ numbers since its last character
     bool m_shifted = false;         // whether there were any
