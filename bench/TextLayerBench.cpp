@@ -107,12 +107,19 @@ double cpuNanoseconds() {
 }
 
 // The statements the whole-read benchmarks time: the sparse generated
-// fixture, or a dense statement of many rows a page.
-enum class Kind { fixture, dense };
+// fixture, a dense statement of many rows a page, or the fixture in three
+// fonts (body, bold headings, monospaced amounts).
+enum class Kind { fixture, dense, threeFonts };
 
 QByteArray statementOf(Kind kind, int pages) {
-    return kind == Kind::fixture ? fixtures::statementPdf(pages, rowsPerPage)
-                                 : fixtures::denseStatementPdf(pages);
+    return kind == Kind::dense
+               ? fixtures::denseStatementPdf(pages)
+               : fixtures::statementPdf(pages, rowsPerPage, kind == Kind::threeFonts);
+}
+
+const char *labelOf(Kind kind) {
+    const char *const labels[] = {"fixture", "dense", "three fonts"};
+    return labels[int(kind)];
 }
 
 // Our whole read of a statement file (open, text layer, parse: what opening it
@@ -157,7 +164,7 @@ void readVersusTextList(benchmark::State &state) {
     state.counters["ours_ms/page"] = median(ours) / 1e6 / pages;
     state.counters["textList_ms/page"] = median(theirs) / 1e6 / pages;
     state.counters["floor_ms/page"] = median(floor) / 1e6 / pages;
-    state.SetLabel(kind == Kind::fixture ? "fixture" : "dense");
+    state.SetLabel(labelOf(kind));
 }
 
 constexpr int longStatementPages = 500;
@@ -328,15 +335,16 @@ BENCHMARK(popplerTextList)->Unit(benchmark::kMillisecond);
 BENCHMARK(emptyDevice)->Unit(benchmark::kMillisecond);
 BENCHMARK(textLayer)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(readVersusTextList)
-    ->ArgNames({"dense", "pages"})
+    ->ArgNames({"kind", "pages"})
     ->Args({int(Kind::fixture), 5})
     ->Args({int(Kind::fixture), 20})
     ->Args({int(Kind::dense), 5})
     ->Args({int(Kind::dense), 21})
+    ->Args({int(Kind::threeFonts), 21})
     ->Iterations(40)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(readVersusTextList)
-    ->ArgNames({"dense", "pages"})
+    ->ArgNames({"kind", "pages"})
     ->Args({int(Kind::dense), longStatementPages})
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);

@@ -14,14 +14,25 @@ namespace tamberlode {
 
 namespace {
 
-// A gap along the text wider than this share of the font size starts a new
-// word; so does an overlap deeper than minDupBreakOverlap.
+// A gap along the text wider than this share of the font size, beyond the
+// letter spacing, starts a new word; so does a character starting more than
+// minDupBreakOverlap before the start of the one before it.
 constexpr double minWordBreakSpace = 0.1;
 constexpr double minDupBreakOverlap = 0.2;
 // A character drawn within these shares of the font size of where the last
-// one started is a copy of it (fake bold, a drop shadow) and stands alone.
+// one started, and the same as it, is a copy of it (fake bold, a drop shadow)
+// and stands alone.
 constexpr double dupMaxPriDelta = 0.1;
 constexpr double dupMaxSecDelta = 0.2;
+// A character whose advance ends at or before its start is this share of the
+// font size wide, so that it keeps a box.
+constexpr double minCharWidth = 0.1;
+// A TJ array that sets each of at least minLetterSpacedPairs + 1 characters,
+// letters or digits among them, apart from the one before by as much as
+// maxLetterSpacing em at the least draws letter-spaced text; wider spacing
+// reads as gaps between words, and dots set apart alone are a leader.
+constexpr int minLetterSpacedPairs = 2;
+constexpr double maxLetterSpacing = 500; // thousandths of an em, as TJ counts
 // A spacing accent drawn over a letter (or a letter under one) joins it as a
 // combining mark when their middles lie within combMaxMidDelta of the
 // letter's width and their baselines within combMaxBaseDelta of its height.
@@ -158,6 +169,13 @@ inline std::pair<double, double> CharacterDevice::Word::extend(double x, double 
     }
 }
 
+double CharacterDevice::Word::endOf(double from, double to) const {
+    if (ahead(to, from))
+        return to;
+    const double width = minCharWidth * fontSize;
+    return rot < 2 ? from + width : from - width;
+}
+
 inline QRectF CharacterDevice::Word::box(double from, double to) const {
     double left = acrossLow, top = acrossLow, right = acrossHigh, bottom = acrossHigh;
     switch (rot) {
@@ -254,6 +272,52 @@ void CharacterDevice::endActualText(GfxState *state) {
     m_span.reset();
 }
 
+void CharacterDevice::beginStringOp(GfxState *) {
+    m_inString = true;
+    m_pairs = -1;
+    m_shift = 0;
+    m_shifted = false;
+    m_everyOneApart = true;
+    m_leastApart = 0;
+    m_lettersOrDigits = false;
+}
+
+void CharacterDevice::updateTextShift(GfxState *, double shift) {
+    m_shift += shift;
+    m_shifted = true;
+}
+
+void CharacterDevice::endStringOp(GfxState *state) {
+    m_inString = false;
+    addKept(state, letterSpacing(state));
+}
+
+void CharacterDevice::addKept(GfxState *state, double spacing) {
+    // The spacing lies between the operator's characters, and the first one
+    // is never kept.
+    m_letterSpacing = spacing;
+    for (size_t i = 0; i < m_string.size() && !m_stopped; ++i) {
+        const Drawn &c = m_string[i];
+        addChar(state, c.x, c.y, c.dx, c.dy, c.code, m_stringUnicode.data() + c.unicodeFrom,
+                c.unicodeLength);
+    }
+    m_string.clear();
+    m_stringUnicode.clear();
+    m_letterSpacing = 0;
+}
+
+double CharacterDevice::letterSpacing(GfxState *state) const {
+    if (!m_everyOneApart || !m_lettersOrDigits || m_pairs < minLetterSpacedPairs ||
+        m_leastApart <= 0 || m_leastApart > maxLetterSpacing || !m_font || m_font->getWMode())
+        return 0;
+    // Gfx moves the text by -number / 1000 of the font size, scaled as the text.
+    double tx, ty, dx, dy;
+    state->textTransformDelta(
+        m_leastApart * 0.001 * state->getFontSize() * state->getHorizScaling(), 0, &tx, &ty);
+    state->transformDelta(tx, ty, &dx, &dy);
+    return std::hypot(dx, dy);
+}
+
 void CharacterDevice::drawChar(GfxState *state, double x, double y, double dx, double dy, double,
                                double, CharCode code, int, const Unicode *u, int uLen) {
     // Looking at the clock for every character would cost more than storing it.
@@ -276,7 +340,32 @@ void CharacterDevice::drawChar(GfxState *state, double x, double y, double dx, d
         m_span->y1 = y + dy;
         return;
     }
-    addChar(state, x, y, dx, dy, code, u, uLen);
+    if (!m_inString) {
+        addChar(state, x, y, dx, dy, code, u, uLen);
+        return;
+    }
+    // The operator's first character is added at once, as is every one once
+    // a character follows the one before without a TJ number between them:
+    // the operator is not letter-spaced. The others wait for its end.
+    m_lettersOrDigits = m_lettersOrDigits || (uLen > 0 && isLetterOrNumber(u[0]));
+    const bool first = m_pairs < 0;
+    ++m_pairs;
+    if (!first && m_everyOneApart) {
+        if (!m_shifted) {
+            m_everyOneApart = false;
+            addKept(state, 0);
+        } else if (m_pairs == 1 || -m_shift < m_leastApart) {
+            m_leastApart = -m_shift;
+        }
+    }
+    m_shift = 0;
+    m_shifted = false;
+    if (first || !m_everyOneApart) {
+        addChar(state, x, y, dx, dy, code, u, uLen);
+        return;
+    }
+    m_string.push_back({x, y, dx, dy, code, int(m_stringUnicode.size()), uLen});
+    m_stringUnicode.insert(m_stringUnicode.end(), u, u + uLen);
 }
 
 bool CharacterDevice::stopped() {
@@ -303,8 +392,9 @@ void CharacterDevice::addChar(GfxState *state, double x, double y, double dx, do
         spacing += state->getWordSpace();
     double sx, sy;
     state->textTransformDelta(spacing * state->getHorizScaling(), 0, &sx, &sy);
-    double w, h, x1, y1;
+    double w, h, x1, y1, spaceX, spaceY;
     state->transformDelta(dx - sx, dy - sy, &w, &h);
+    state->transformDelta(sx, sy, &spaceX, &spaceY);
     state->transform(x, y, &x1, &y1);
     // Characters off the page are not shown.
     if (x1 + w < 0 || x1 > m_pageWidth || y1 + h < 0 || y1 > m_pageHeight || std::isnan(x1) ||
@@ -331,7 +421,10 @@ void CharacterDevice::addChar(GfxState *state, double x, double y, double dx, do
     if (m_word && m_word->length > 0) {
         // A character that does not follow on from the word, or that is a
         // copy of its last character, starts a new one; so does the
-        // character after a copy, and a change of font size or direction.
+        // character after a copy, and a change of font size or direction. The
+        // gap to it is measured without the letter spacing, and a character
+        // drawn a little back over the last one, but not the same, is the
+        // next one all the same.
         const Word &word = *m_word;
         double base = 0, gap = 0, delta = 0;
         switch (word.rot) {
@@ -348,12 +441,14 @@ void CharacterDevice::addChar(GfxState *state, double x, double y, double dx, do
             base = x1, gap = word.yMin - y1, delta = word.lastFrom - y1;
             break;
         }
-        const bool overlap = std::abs(delta) < dupMaxPriDelta * word.fontSize &&
-                             std::abs(base - word.base) < dupMaxSecDelta * word.fontSize;
-        if (overlap || m_lastCharOverlap || gap < -minDupBreakOverlap * word.fontSize ||
-            gap > minWordBreakSpace * word.fontSize || std::abs(base - word.base) > 0.5 ||
+        const bool copy = u[uLen - 1] == word.last &&
+                          std::abs(delta) < dupMaxPriDelta * word.fontSize &&
+                          std::abs(base - word.base) < dupMaxSecDelta * word.fontSize;
+        const double spaced = gap - word.lastSpacing - m_letterSpacing;
+        if (copy || m_lastCharOverlap || delta < -minDupBreakOverlap * word.fontSize ||
+            spaced > minWordBreakSpace * word.fontSize || std::abs(base - word.base) > 0.5 ||
             m_fontSize != word.fontSize || m_wMode != word.wMode) {
-            m_lastCharOverlap = overlap && !m_lastCharOverlap;
+            m_lastCharOverlap = copy && !m_lastCharOverlap;
             beginWord(state);
         }
     }
@@ -379,12 +474,14 @@ void CharacterDevice::addChar(GfxState *state, double x, double y, double dx, do
         word.runOnLow = m_previous->acrossLow;
         word.runOnHigh = m_previous->acrossHigh;
         word.lastFrom = m_previous->lastFrom;
+        word.lastTo = m_previous->lastTo;
     }
     // A character that maps to several shares its advance among them.
     w /= uLen;
     h /= uLen;
     for (int i = 0; i < uLen; ++i)
         appendToWord(x1 + i * w, y1 + i * h, w, h, u[i]);
+    word.lastSpacing = rot == 0 ? spaceX : rot == 1 ? spaceY : rot == 2 ? -spaceX : -spaceY;
 }
 
 void CharacterDevice::beginWord(GfxState *state) {
@@ -444,7 +541,7 @@ bool CharacterDevice::runsOn(const Word &before, double x, double y) const {
         break;
     }
     return std::abs(base - before.lineBase) < maxBaseDelta * before.fontSize && delta > 0 &&
-           gap < maxCharSpacing * before.fontSize;
+           gap - before.lastSpacing - m_letterSpacing < maxCharSpacing * before.fontSize;
 }
 
 void CharacterDevice::settleExtent() {
@@ -469,10 +566,20 @@ inline void CharacterDevice::appendToWord(double x, double y, double dx, double 
         word.setInitialBounds(m_font.get(), x, y);
         settleExtent();
     }
-    const auto [from, to] = word.extend(x, y, dx, dy);
-    // Inside a word a character ends where the next one starts.
-    if (word.length > 0 || word.runsOn)
-        m_out.entries.back().box = userBox(word.lastFrom, from);
+    auto [from, to] = word.extend(x, y, dx, dy);
+    // Inside a word a character ends where the next one starts. One drawn at
+    // or before the start of the character before it still comes after it:
+    // that one keeps its own advance, and this one starts where it does, so
+    // that the word reads as drawn.
+    if (word.length > 0 || word.runsOn) {
+        if (word.ahead(from, word.lastFrom)) {
+            m_out.entries.back().box = userBox(word.lastFrom, from);
+        } else {
+            m_out.entries.back().box =
+                userBox(word.lastFrom, word.endOf(word.lastFrom, word.lastTo));
+            from = word.lastFrom;
+        }
+    }
     m_skipped = false;
     word.lastFont = m_font.get();
     word.beforeFrom = word.lastFrom;
@@ -594,7 +701,8 @@ inline void CharacterDevice::appendOpenEntry(Unicode u) {
 
 void CharacterDevice::closeWord() {
     if (m_lastOpen)
-        m_out.entries.back().box = userBox(m_word->lastFrom, m_word->lastTo);
+        m_out.entries.back().box =
+            userBox(m_word->lastFrom, m_word->endOf(m_word->lastFrom, m_word->lastTo));
     m_lastOpen = false;
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 class GfxFont;
 
@@ -23,6 +24,12 @@ namespace tamberlode {
 // follow each other in that direction form a word, as in that device, so that
 // a word running down the page can be told from one running across it; the
 // device builds no lines. Nothing but text is drawn.
+//
+// Spacing that the text state adds after a character (Tc, Tw) is part of its
+// advance, not a gap, and so is the letter spacing of a TJ array that sets
+// every character of it apart by at least the same amount: letter-spaced text
+// reads as its words. A character drawn a little back over the one before it,
+// as kerning and OCR text layers do, stays after it in the word.
 //
 // It stops once the deadline has passed, the page has drawn more than
 // PdfPageLimits::characters characters, or it has saved more graphics states
@@ -48,6 +55,9 @@ public:
     void updateFont(GfxState *state) override;
     void beginActualText(GfxState *state, const GooString *text) override;
     void endActualText(GfxState *state) override;
+    void beginStringOp(GfxState *state) override;
+    void updateTextShift(GfxState *state, double shift) override;
+    void endStringOp(GfxState *state) override;
     void endPage() override;
     void drawChar(GfxState *state, double x, double y, double dx, double dy, double originX,
                   double originY, CharCode code, int nBytes, const Unicode *u, int uLen) override;
@@ -68,9 +78,10 @@ private:
         int length = 0;
         double base = 0;
         double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
-        double beforeFrom = 0; // where the character before the last starts along the text
-        double lastFrom = 0;   // where the last character starts
-        double lastTo = 0;     // and where it ends
+        double beforeFrom = 0;  // where the character before the last starts along the text
+        double lastFrom = 0;    // where the last character starts
+        double lastTo = 0;      // and where it ends
+        double lastSpacing = 0; // the text state's spacing after it, along the text
         Unicode last = 0;
         const GfxFont *lastFont = nullptr;
         // Words that run on from each other in one line, nothing between them, in
@@ -90,12 +101,31 @@ private:
         std::pair<double, double> extend(double x, double y, double dx, double dy);
         // A character's box in device space from its edges along the text.
         QRectF box(double from, double to) const;
+        // Whether `a` lies further along the text than `b`.
+        bool ahead(double a, double b) const { return rot < 2 ? a > b : a < b; }
+        // Where a character starting at `from` ends: at `to`, or where it would
+        // end at or before its start, a width of its own past it.
+        double endOf(double from, double to) const;
     };
     struct Span {
         std::string text;
         bool drawn = false;
         double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     };
+    // A character of the text operator being drawn, kept until the operator
+    // ends while it may be letter-spaced: only then is the spacing known.
+    struct Drawn {
+        double x, y, dx, dy;
+        CharCode code;
+        int unicodeFrom, unicodeLength; // in m_stringUnicode
+    };
+    // The letter spacing of the operator's TJ array in device space: the
+    // least that its numbers set each character apart from the one before,
+    // when they set every one apart and it draws letters or digits; 0
+    // otherwise.
+    double letterSpacing(GfxState *state) const;
+    // Adds the kept characters, `spacing` apart.
+    void addKept(GfxState *state, double spacing);
 
     void addChar(GfxState *state, double x, double y, double dx, double dy, CharCode code,
                  const Unicode *u, int uLen);
@@ -139,6 +169,18 @@ private:
     bool m_lastCharOverlap = false;
     bool m_skipped = false;     // a character was dropped since the last one kept
     std::optional<Span> m_span; // the ActualText that stands for what it spans
+
+    // The text operator being drawn.
+    bool m_inString = false;
+    int m_pairs = -1;            // of characters drawn one after the other
+    std::vector<Drawn> m_string; // kept
+    std::vector<Unicode> m_stringUnicode;
+    double m_shift = 0;             // the TJ numbers since its last character
+    bool m_shifted = false;         // whether there were any
+    bool m_everyOneApart = true;    // whether every character so far came after some
+    double m_leastApart = 0;        // and the least they set one apart, in thousandths of an em
+    bool m_lettersOrDigits = false; // whether it draws any
+    double m_letterSpacing = 0;     // of the operator, while its characters are added
 };
 
 } // namespace tamberlode

@@ -2,6 +2,7 @@
 
 #include "Platform/PdfEngine/CharacterDevice.h"
 #include "Platform/PdfEngine/DocumentStream.h"
+#include "Platform/PdfEngine/FontCache.h"
 #include "Platform/PdfEngine/PageContent.h"
 #include "Platform/PdfEngine/ReadDeadline.h"
 
@@ -205,7 +206,8 @@ enum class Drawn { Whole, NotRead, Unread };
 // decoded in bulk first (PageContent). Unread, with nothing drawn worth
 // keeping, when the page's object cannot be fetched again; poppler draws such
 // a page from the object it read on opening the file.
-Drawn drawDecoded(PDFDoc &document, int pageNumber, int rotate, CharacterDevice &device) {
+Drawn drawDecoded(PDFDoc &document, FontCache &fonts, int pageNumber, int rotate,
+                  CharacterDevice &device) {
     ::Page *page = document.getPage(pageNumber);
     if (!page)
         return Drawn::Whole;
@@ -217,10 +219,18 @@ Drawn drawDecoded(PDFDoc &document, int pageNumber, int rotate, CharacterDevice 
     page->makeBox(72, 72, rotate, false, device.upsideDown(), -1, -1, -1, -1, &box, &crop);
     Dict *resources = page->getResourceDictCopy(xref);
     const Object ownResources = resources ? Object(resources) : Object(objNull);
-    // Made before the content is fetched, as poppler makes it: it fetches the
-    // fonts, and a damaged table is rebuilt by whichever fetch comes first.
+    // The page's fonts are the document's, read once, not by poppler anew.
+    // They are read, and the drawing made, before the content is fetched, in
+    // the order poppler fetches them: a damaged table is rebuilt by whichever
+    // fetch comes first.
+    FontCache::Fonts pageFonts;
+    if (resources) {
+        pageFonts = fonts.read(resources->lookupNF("Font"), xref);
+        resources->set("Font", Object(new Dict(xref)));
+    }
     Gfx gfx(&document, &device, pageNumber, resources, 72, 72, &box,
             crop ? page->getCropBox() : nullptr, rotate, CharacterDevice::shouldStop, &device, xref);
+    FontCache::install(gfx, std::move(pageFonts));
     const Object fetched = PageContent::fetch(document, pageNumber, xref);
     if (fetched.isNone())
         return Drawn::Unread;
@@ -281,7 +291,7 @@ void PdfBitmap::free(void *pixels) {
 
 PdfEngineDocument::PdfEngineDocument(QByteArray bytes, QDeadlineTimer deadline)
     : m_bytes(std::move(bytes)), m_deadline(deadline),
-      m_readDeadline(std::make_shared<ReadDeadline>()) {
+      m_readDeadline(std::make_shared<ReadDeadline>()), m_fonts(std::make_unique<FontCache>()) {
     if (m_bytes.isEmpty() || m_bytes.size() > std::numeric_limits<int>::max())
         return;
     initPoppler();
@@ -342,7 +352,7 @@ bool PdfEngineDocument::readCharacters(int index, PdfCharacters &out, QDeadlineT
         bool stopped;
         {
             CharacterDevice device(out, geometry.cropBox, deadline);
-            drawn = drawDecoded(document, index + 1, turn, device);
+            drawn = drawDecoded(document, *m_fonts, index + 1, turn, device);
             stopped = device.stopped();
         }
         if (drawn == Drawn::Unread) {
@@ -355,7 +365,10 @@ bool PdfEngineDocument::readCharacters(int index, PdfCharacters &out, QDeadlineT
         }
         return drawn != Drawn::NotRead && !stopped && !m_readDeadline->passed();
     }();
-    if (!read) {
+    if (read) {
+        m_fonts->keepNew();
+    } else {
+        m_fonts->dropNew();
         out.text.resize(0);
         out.entries.clear();
     }

@@ -15,6 +15,7 @@ class PDFDoc;
 
 namespace tamberlode {
 
+class FontCache;
 class ReadDeadline;
 
 // Pixels as poppler's Splash device draws them: blue, green, red and a byte of
@@ -86,6 +87,7 @@ private:
     QDeadlineTimer m_deadline;
     std::shared_ptr<ReadDeadline> m_readDeadline;
     std::unique_ptr<PDFDoc> m_document;
+    std::unique_ptr<FontCache> m_fonts; // read for the pages' characters
     Status m_status = Status::notPdf;
     std::vector<std::optional<PdfPageGeometry>> m_pages;
 };

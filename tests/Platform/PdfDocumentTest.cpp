@@ -244,6 +244,49 @@ private slots:
         QTEST(charactersText(*document->page(0)), "text");
     }
 
+    // A document reads each font once and uses it again on every page naming
+    // the same font object: the second page reads as in a document of its
+    // own, whatever font the first one named, by whichever name.
+    void pagesReadAsAloneWhateverFontsCameBefore_data() {
+        QTest::addColumn<QByteArray>("firstFonts");
+        QTest::addColumn<QByteArray>("secondFonts");
+        QTest::addColumn<QByteArray>("secondName");
+        const QByteArray courier = "<< /F1 << /Type /Font /Subtype /Type1 /BaseFont /Courier >> >>";
+        QTest::newRow("one font object") << QByteArray() << QByteArray() << QByteArray("F1");
+        QTest::newRow("one font object under another name")
+            << QByteArray() << QByteArray("<< /F2 3 0 R >>") << QByteArray("F2");
+        QTest::newRow("fonts held in the pages, under one name")
+            << courier
+            << QByteArray("<< /F1 << /Type /Font /Subtype /Type1 /BaseFont /Times-Bold >> >>")
+            << QByteArray("F1");
+        QTest::newRow("a font held in the page, then the object of its name")
+            << courier << QByteArray() << QByteArray("F1");
+    }
+
+    void pagesReadAsAloneWhateverFontsCameBefore() {
+        QFETCH(QByteArray, firstFonts);
+        QFETCH(QByteArray, secondFonts);
+        QFETCH(QByteArray, secondName);
+        const auto page = [](const QByteArray &fonts, const QByteArray &name) {
+            RawPage raw;
+            raw.content = "BT /" + name + " 12 Tf 72 700 Td (Wii 1.50) Tj ET\n";
+            raw.fonts = fonts;
+            return raw;
+        };
+        const RawPage second = page(secondFonts, secondName);
+        const auto both = PdfDocument::fromData(rawPdf({page(firstFonts, "F1"), second}));
+        const auto alone = PdfDocument::fromData(rawPdf({second}));
+        QVERIFY(both && alone);
+        QVERIFY(both->page(0)->characters());
+        const QList<PdfCharacter> read = both->page(1)->characters().value();
+        const QList<PdfCharacter> readAlone = alone->page(0)->characters().value();
+        QCOMPARE(read.size(), readAlone.size());
+        for (qsizetype i = 0; i < read.size(); ++i) {
+            QCOMPARE(read[i].text, readAlone[i].text);
+            QCOMPARE(read[i].box, readAlone[i].box);
+        }
+    }
+
     // Digits set closer than their width, as some statements set amounts:
     // each ends where the next starts, so equal ones are not taken for
     // overprinted copies.

@@ -20,8 +20,8 @@ public:
     ~PdfSketch() { m_painter.end(); }
 
     void text(double x, double baseline, const QString &s, double size = 9, bool bold = false,
-              bool right = false) {
-        QFont font("Liberation Sans");
+              bool right = false, const QString &family = "Liberation Sans") {
+        QFont font(family);
         font.setPointSizeF(size);
         font.setBold(bold);
         m_painter.setFont(font);
@@ -48,6 +48,7 @@ struct Column {
     QString title;
     double x;
     bool right;
+    QString family = "Liberation Sans"; // of its rows
 };
 
 // A header line at `y` and one row every `pitch` pt below it, the rows set in
@@ -60,7 +61,7 @@ inline void table(PdfSketch &pdf, double y, const QList<Column> &columns,
         for (int c = 0; c < columns.size(); ++c)
             if (!rows[r][c].isEmpty())
                 pdf.text(columns[c].x, y + pitch + 4 + pitch * r, rows[r][c], size, false,
-                         columns[c].right);
+                         columns[c].right, columns[c].family);
 }
 
 // Label and value lines of a summary box.

@@ -7,6 +7,65 @@ QByteArray textAt(double x, double y, const QByteArray &text, int size) {
            QByteArray::number(y) + " Td (" + text + ") Tj ET\n";
 }
 
+namespace {
+
+// Helvetica's advance of the characters that the tests' right-aligned texts
+// (amounts, and the headings of money columns) use, in thousandths of an em;
+// 556, a digit's, for any other.
+int helveticaWidth(char c) {
+    switch (c) {
+    case ',':
+    case '.':
+    case 't':
+        return 278;
+    case 'i':
+    case 'l':
+        return 222;
+    case '-':
+    case 'r':
+        return 333;
+    case 'c':
+    case 's':
+        return 500;
+    case '+':
+        return 584;
+    case 'B':
+        return 667;
+    case 'D':
+    case 'w':
+        return 722;
+    case 'W':
+        return 944;
+    default:
+        return 556;
+    }
+}
+
+QByteArray number(double value) {
+    return QByteArray::number(value, 'f', 3);
+}
+
+} // namespace
+
+QByteArray spacedTextAt(double x, double y, const QByteArray &text, double size,
+                        const LetterSpacing &spacing) {
+    if (spacing.right) {
+        // Up to the last character's end, not past its spacing.
+        double width = (text.size() - 1) * spacing.tracking * size / 1000 - spacing.tc;
+        for (char c : text)
+            width += helveticaWidth(c) * size / 1000 + spacing.tc + (c == ' ' ? spacing.tw : 0);
+        x -= width;
+    }
+    QByteArray array;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (i > 0 && spacing.tracking)
+            array += ' ' + QByteArray::number(-spacing.tracking) + ' ';
+        array += '(' + text.mid(i, 1) + ')';
+    }
+    return "BT /F1 " + number(size) + " Tf " + number(spacing.tc) + " Tc " + number(spacing.tw) +
+           " Tw " + number(x) + " " + number(y) + " Td [" + array + "] TJ ET\n";
+}
+
 QByteArray streamObject(const QByteArray &content, const RawStorage &storage,
                         const QByteArray &entries) {
     // qCompress gives a zlib stream after four bytes of length.
@@ -78,8 +137,8 @@ QByteArray rawPdf(const QList<RawPage> &pages, Encryption encryption) {
         if (p.rotate)
             page += " /Rotate " + QByteArray::number(p.rotate);
         const int content = p.contentOf >= 0 ? p.contentOf : i;
-        page += " /Resources << /Font << /F1 3 0 R >> >> /Contents " +
-                QByteArray::number(firstPage + 2 * content + 1) + " 0 R >>";
+        page += " /Resources << /Font " + (p.fonts.isEmpty() ? "<< /F1 3 0 R >>" : p.fonts) +
+                " >> /Contents " + QByteArray::number(firstPage + 2 * content + 1) + " 0 R >>";
         objects.append(page);
         objects.append(streamObject(p.content, {.deflated = p.deflated}));
     }

@@ -15,6 +15,8 @@ struct RawPage {
     QByteArray content; // the page's content stream; font /F1 is Helvetica
     int contentOf = -1; // draws the content stream of that earlier page instead
     int deflated = 0;   // times the content stream is stored compressed
+    // The page's /Font entry in place of << /F1 3 0 R >>; 3 0 R is Helvetica.
+    QByteArray fonts{};
 };
 
 // How each content stream of rawPdfInParts is stored.
@@ -49,5 +51,17 @@ QByteArray objectsPdf(const QList<QByteArray> &objects, const QByteArray &traile
 
 // A content stream drawing `text` in 12 pt Helvetica with its baseline at (x, y).
 QByteArray textAt(double x, double y, const QByteArray &text, int size = 12);
+
+// How spacedTextAt sets the characters of its text apart.
+struct LetterSpacing {
+    double tc = 0;      // Tc, in text space units
+    int tracking = 0;   // how far a TJ array sets each character apart, in thousandths of an em
+    double tw = 0;      // Tw
+    bool right = false; // the text ends at x rather than starts there
+};
+
+// `text` in Helvetica of `size` pt at (x, y), set apart as `spacing` says.
+QByteArray spacedTextAt(double x, double y, const QByteArray &text, double size,
+                        const LetterSpacing &spacing);
 
 } // namespace tamberlode::testing

@@ -14,7 +14,9 @@ inline QString plainMoney(qint64 cents) {
                              qAbs(cents) % 100);
 }
 
-inline QByteArray statementPdf(int pageCount, int rowsPerPage) {
+// With `monoAmounts`, the amounts are set in a monospaced font: a statement in
+// three fonts, with the bold of the headings.
+inline QByteArray statementPdf(int pageCount, int rowsPerPage, bool monoAmounts = false) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -34,11 +36,12 @@ inline QByteArray statementPdf(int pageCount, int rowsPerPage) {
                          "CARD PURCHASE GROCERY MARKET #" + QString::number(1000 + row),
                          plainMoney(cents), plainMoney(balance)});
         }
+        const QString amounts = monoAmounts ? "Liberation Mono" : "Liberation Sans";
         table(pdf, 70,
               {{"Date", 40, false},
                {"Description", 100, false},
-               {"Amount", 460, true},
-               {"Balance", 540, true}},
+               {"Amount", 460, true, amounts},
+               {"Balance", 540, true, amounts}},
               rows);
     }
     return bytes;

@@ -1,0 +1,193 @@
+#include "Platform/PdfDocument.h"
+#include "TamberlodeKit/reading/StatementParser.h"
+#include "TamberlodeKit/reading/TextLayer.h"
+#include "tests/TestRegistry.h"
+#include "tests/support/RawPdf.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tamberlode;
+using namespace tamberlode::testing;
+
+Q_DECLARE_METATYPE(tamberlode::testing::LetterSpacing)
+
+namespace {
+
+// The lines of the first page of a one-page PDF drawing `content`.
+QStringList linesOf(const QByteArray &content, const QByteArray &fonts = {}) {
+    RawPage page;
+    page.content = content;
+    page.fonts = fonts;
+    const auto document = PdfDocument::fromData(rawPdf({page}));
+    QStringList lines;
+    for (const Line &line : TextLayer::page(*document->page(0), 0).lines)
+        lines << line.text();
+    return lines;
+}
+
+// A checking statement whose headings and amounts are set apart as `spacing`
+// says, the rest plainly: Helvetica 9 pt, positions as from the page's top.
+QByteArray spacedStatement(const LetterSpacing &spacing) {
+    const auto at = [](double x, double top, const QByteArray &text, const LetterSpacing &s) {
+        return spacedTextAt(x, 792 - top, text, 9, s);
+    };
+    LetterSpacing right = spacing;
+    right.right = true;
+    QByteArray content = at(54, 60, "Riverside Community Bank", spacing) +
+                         at(54, 80, "Everyday Checking", spacing) +
+                         at(54, 95, "Account Number: 0001 2345 6789", spacing) +
+                         at(54, 110, "Statement Period: 03/01/2026 - 03/31/2026", spacing);
+    const QList<QByteArrayList> summary{{"Beginning balance on March 1, 2026", "1,000.00"},
+                                        {"Deposits and other credits", "+1,500.00"},
+                                        {"Withdrawals and other debits", "-224.50"},
+                                        {"Ending balance on March 31, 2026", "2,275.50"}};
+    for (int i = 0; i < summary.size(); ++i)
+        content += at(62, 140 + 13 * i, summary[i][0], spacing) +
+                   at(540, 140 + 13 * i, summary[i][1], right);
+    content += at(54, 235, "Date", spacing) + at(100, 235, "Description", spacing) +
+               at(400, 235, "Withdrawals", right) + at(480, 235, "Deposits", right) +
+               at(558, 235, "Balance", right);
+    const QList<QByteArrayList> rows{
+        {"03/02", "Payroll Deposit ACME Corp", "", "1,500.00", "2,500.00"},
+        {"03/05", "Coffee Shop", "4.50", "", "2,495.50"},
+        {"03/09", "Electric Company", "120.00", "", "2,375.50"},
+        {"03/15", "ATM Withdrawal", "100.00", "", "2,275.50"}};
+    const double columns[] = {400, 480, 558};
+    for (int r = 0; r < rows.size(); ++r) {
+        const double top = 252 + 13 * r;
+        content += at(54, top, rows[r][0], {}) + at(100, top, rows[r][1], {});
+        for (int c = 0; c < 3; ++c)
+            if (!rows[r][2 + c].isEmpty())
+                content += at(columns[c], top, rows[r][2 + c], right);
+    }
+    RawPage page;
+    page.content = content;
+    return rawPdf({page});
+}
+
+} // namespace
+
+// How the characters a page draws become the words of its lines.
+class PageWordsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Spacing the text state or a TJ array adds between letters is part of
+    // their advance, not a gap: letter-spaced text reads as its words, while
+    // a space, or a gap wider than the letter spacing, still parts them.
+    void letterSpacedTextReadsAsItsWords_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("line");
+        const QByteArray account = "Account number ****4321";
+        for (const double size : {6.0, 9.0, 14.0})
+            for (const double tc : {0.0, 0.5, 0.9, 1.0, 2.0, 3.0})
+                QTest::addRow("%g Tc at %g pt", tc, size)
+                    << spacedTextAt(72, 700, account, size, {.tc = tc}) << QString(account);
+        for (const int tracking : {60, 100, 130, 200, 300})
+            QTest::addRow("TJ tracking of %d at 9 pt", tracking)
+                << spacedTextAt(72, 700, account, 9, {.tracking = tracking}) << QString(account);
+        QTest::newRow("Tw on spaces")
+            << spacedTextAt(72, 700, account, 9, {.tw = 6}) << QString(account);
+        QTest::newRow("Tc and Tw")
+            << spacedTextAt(72, 700, account, 9, {.tc = 1.5, .tw = 4}) << QString(account);
+        QTest::newRow("words set apart by TJ alone")
+            << QByteArray("BT /F1 9 Tf 72 700 Td [(Account) -333 (number)] TJ ET\n")
+            << "Account number";
+        QTest::newRow("one-letter words set apart by TJ alone")
+            << QByteArray("BT /F1 9 Tf 72 700 Td [(A) -333 (word) -333 (I)] TJ ET\n") << "A word I";
+        QTest::newRow("a word gap wider than the letter spacing")
+            << QByteArray("BT /F1 9 Tf 72 700 Td [(N) -150 (o) -150 (.) -600 (1) -150 (2)] TJ ET\n")
+            << "No. 12";
+        QTest::newRow("a dot leader")
+            << QByteArray("BT /F1 9 Tf 72 700 Td [(.) -167 (.) -167 (.) -167 (.)] TJ ET\n")
+            << ". . . .";
+        QTest::newRow("letters further apart than letter spacing goes")
+            << QByteArray("BT /F1 9 Tf 72 700 Td [(Y) -700 (N) -700 (Y)] TJ ET\n") << "Y N Y";
+    }
+
+    void letterSpacedTextReadsAsItsWords() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, line);
+        QCOMPARE(linesOf(content), QStringList{line});
+    }
+
+    // A character drawn a little back over the one before it, as kerning and
+    // OCR text layers place them, reads after it, as drawn; so does one
+    // drawn exactly over a different one. A character that advances nothing
+    // keeps a width of its own rather than being dropped.
+    void readsALineInTheOrderDrawn_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("fonts");
+        QTest::addColumn<QString>("line");
+        // Each drawn 0.05 em before the start of the character before it.
+        QTest::newRow("a hyphen drawn back over")
+            << QByteArray("BT /F1 12 Tf 72 700 Td [(No12-) 383 (S6)] TJ ET\n") << QByteArray()
+            << "No12-S6";
+        QTest::newRow("a decimal point drawn back over")
+            << QByteArray("BT /F1 12 Tf 72 700 Td [(1,234.) 328 (56)] TJ ET\n") << QByteArray()
+            << "1,234.56";
+        QTest::newRow("one letter exactly over another")
+            << QByteArray("BT /F1 12 Tf 72 700 Td (A) Tj 0 0 Td (B) Tj ET\n") << QByteArray()
+            << "AB";
+        QTest::newRow("the same, drawn the other way")
+            << QByteArray("BT /F1 12 Tf 72 700 Td (B) Tj 0 0 Td (A) Tj ET\n") << QByteArray()
+            << "BA";
+        QTest::newRow("a hyphen of no width")
+            << QByteArray("BT /F1 12 Tf 72 700 Td (12) Tj /F2 12 Tf (-) Tj /F1 12 Tf (34) Tj ET\n")
+            << QByteArray("<< /F1 3 0 R /F2 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
+                          "/FirstChar 45 /LastChar 45 /Widths [0] >> >>")
+            << "12-34";
+        // 2 pt before the word's start: it lies first.
+        QTest::newRow("drawn back before the word")
+            << QByteArray("BT /F1 12 Tf 72 700 Td [(AB) 1500 (C)] TJ ET\n") << QByteArray()
+            << "CAB";
+    }
+
+    void readsALineInTheOrderDrawn() {
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, fonts);
+        QFETCH(QString, line);
+        QCOMPARE(linesOf(content, fonts), QStringList{line});
+    }
+
+    // A statement printed with letter-spaced headings, summary and amounts
+    // reads every row, with its descriptions as printed, and reconciles.
+    void letterSpacedStatementReconciles_data() {
+        QTest::addColumn<LetterSpacing>("spacing");
+        QTest::newRow("Tc") << LetterSpacing{.tc = 1.35};
+        QTest::newRow("TJ tracking") << LetterSpacing{.tracking = 150};
+    }
+
+    void letterSpacedStatementReconciles() {
+        QFETCH(LetterSpacing, spacing);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("spaced.pdf");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(spacedStatement(spacing));
+        file.close();
+        const auto result = StatementParser::parse(path, {});
+        QVERIFY(result);
+        QCOMPARE(result->accounts.size(), 1);
+        const AccountResult &account = result->accounts[0];
+        QCOMPARE(account.number, QString("6789"));
+        QCOMPARE(account.opening, 100000);
+        QCOMPARE(account.closing, 227550);
+        QCOMPARE(account.reconciled, true);
+        QStringList descriptions;
+        QList<qint64> cents, balances;
+        for (const Transaction &t : account.transactions) {
+            descriptions << t.description;
+            cents << t.cents;
+            balances << t.balance.value_or(-1);
+        }
+        QCOMPARE(descriptions, (QStringList{"Payroll Deposit ACME Corp", "Coffee Shop",
+                                            "Electric Company", "ATM Withdrawal"}));
+        QCOMPARE(cents, (QList<qint64>{150000, -450, -12000, -10000}));
+        QCOMPARE(balances, (QList<qint64>{250000, 249550, 237550, 227550}));
+    }
+};
+
+TAMBERLODE_TEST(PageWordsTest)
+#include "PageWordsTest.moc"
