@@ -330,6 +330,37 @@ private slots:
         banner.resize(560, 100);
         QVERIFY(banner.buttonsStacked());
     }
+
+    // At the screen's right edge the balances popup is moved onto the screen,
+    // still under the button; Escape closes it and abandons what was typed.
+    void balancesPopupStaysOnScreenAndEscapeClosesIt() {
+        ModelFixture fixture({statement({account(false, 0, 101234, {{100000, {}}})})});
+        BalanceBanner banner(fixture.model.get(), nullptr);
+        banner.update(fixture.account(), 0);
+        banner.setPresent(true);
+        const QRect screen = banner.screen()->availableGeometry();
+        banner.setGeometry(screen.right() - 700, screen.top() + 100, 700, 100);
+        banner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&banner));
+        banner.balancesButton()->click();
+        QWidget *popup = banner.endsEditor()->window();
+        QVERIFY(popup->isVisible());
+        QVERIFY2(screen.contains(popup->frameGeometry()),
+                 qPrintable(QString("popup right %1, screen right %2")
+                                .arg(popup->frameGeometry().right())
+                                .arg(screen.right())));
+        const QRect button(banner.balancesButton()->mapToGlobal(QPoint()),
+                           banner.balancesButton()->size());
+        QVERIFY(popup->y() > button.bottom());
+
+        EditField *opening = banner.endsEditor()->openingField();
+        opening->setFocus();
+        opening->setText(QStringLiteral("5"));
+        QTest::keyClick(opening, Qt::Key_Escape);
+        QVERIFY(!popup->isVisible());
+        settle();
+        QCOMPARE(fixture.account().opening, 0);
+    }
 };
 
 TAMBERLODE_TEST(StatementViewTest)
