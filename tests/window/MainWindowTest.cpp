@@ -238,7 +238,6 @@ private slots:
         {
             AppModel model(true);
             MainWindow window(model, false);
-            QCOMPARE(window.size(), MainWindow::firstFrame);
             QCOMPARE(window.minimumSize(), MainWindow::minimumFrame);
             window.show();
             window.resize(1100, 750); // within the offscreen screen's 800 high
@@ -247,6 +246,21 @@ private slots:
         AppModel model(true);
         MainWindow window(model, false);
         QCOMPARE(window.size(), QSize(1100, 750));
+    }
+
+    // The first window keeps to the screen's free area, frame included (the
+    // offscreen screen is 800 × 600, so the window may be smaller here).
+    void theFirstFrameFitsTheScreen() {
+        TemporarySettings settings;
+        AppModel model(true);
+        MainWindow window(model, false);
+        window.setMinimumSize(400, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.frameGeometry() != window.geometry());
+        const QRect available = window.screen()->availableGeometry();
+        QTRY_VERIFY_WITH_TIMEOUT(available.contains(window.frameGeometry()), 5000);
+        QCOMPARE(window.frameGeometry().size(), available.size());
     }
 
     // A kept frame far larger than the screen, far off it, is brought back
