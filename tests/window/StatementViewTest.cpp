@@ -202,6 +202,31 @@ private slots:
         QVERIFY(empty.view.balanceBanner()->isVisible());
     }
 
+    // However little room the pane leaves it, the explanation wraps in full,
+    // in a column no wider than the pane allows; a short pane scrolls to it.
+    void noRowsExplanationWrapsInFull_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("short and narrow") << QSize(300, 90);
+        QTest::newRow("short") << QSize(900, 120);
+        QTest::newRow("roomy") << QSize(900, 600);
+    }
+    void noRowsExplanationWrapsInFull() {
+        QFETCH(QSize, size);
+        NoRowsPane pane;
+        pane.update(statement({account(false, 0, 0)}));
+        pane.resize(size);
+        pane.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pane));
+        QLabel *detail = pane.detailLabel();
+        QVERIFY(detail->width() <= NoRowsPane::columnWidth);
+        QVERIFY(detail->width() >= std::min(NoRowsPane::columnWidth, size.width() - 50));
+        QVERIFY2(detail->height() >= detail->heightForWidth(detail->width()),
+                 qPrintable(QString("%1 high, needs %2")
+                                .arg(detail->height())
+                                .arg(detail->heightForWidth(detail->width()))));
+        QVERIFY(detail->geometry().bottom() < detail->parentWidget()->height());
+    }
+
     void yearField_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("enabled");
