@@ -287,7 +287,7 @@ private slots:
         s.warnings = {QStringLiteral("check number not found")};
         Pane pane({s});
         NotesBanner *banner = pane.view.notesBanner();
-        QCOMPARE(banner->title(), QStringLiteral("1 notes from reading this statement"));
+        QCOMPARE(banner->title(), QStringLiteral("1 note from reading this statement"));
         QCOMPARE(banner->detail(), QStringLiteral("The check number wasn’t found."));
         QVERIFY(banner->toggleButton()->isHidden());
 
