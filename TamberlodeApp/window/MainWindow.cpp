@@ -266,8 +266,11 @@ void MainWindow::fitInto(const QRect &available, const QMargins &frame) {
     QRect inner = geometry();
     inner.setSize(
         inner.size().boundedTo(available.marginsRemoved(frame).size()).expandedTo(minimumSize()));
-    setGeometry(
-        ScreenPlacement::keptWithin(inner.marginsAdded(frame), available).marginsRemoved(frame));
+    // A window that fits is left alone (a maximised one stays maximised).
+    const QRect fitted =
+        ScreenPlacement::keptWithin(inner.marginsAdded(frame), available).marginsRemoved(frame);
+    if (fitted != geometry())
+        setGeometry(fitted);
 }
 
 void MainWindow::fitFrameOnce() {
