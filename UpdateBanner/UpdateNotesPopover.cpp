@@ -1,5 +1,6 @@
 #include "UpdateBanner/UpdateNotesPopover.h"
 
+#include "Platform/ScreenPlacement.h"
 #include "UpdateBanner/UpdateBannerStrings.h"
 #include "UpdateBanner/UpdateBannerView.h"
 
@@ -73,9 +74,7 @@ UpdateNotesPopover::UpdateNotesPopover(const UpdateBanner::Offer &offer,
 }
 
 void UpdateNotesPopover::popUp(QWidget *anchor) {
-    adjustSize();
-    move(anchor->mapToGlobal(QPoint(0, anchor->height())));
-    show();
+    ScreenPlacement::popUpBelow(this, anchor);
 }
 
 void UpdateNotesPopover::install() {

@@ -18,7 +18,7 @@ public:
     UpdateNotesPopover(const UpdateBanner::Offer &offer, const QString &installLabel,
                        QWidget *parent);
 
-    // Shows the popup below `anchor`.
+    // Shows the popup below `anchor`, on its screen.
     void popUp(QWidget *anchor);
 
 signals:

@@ -15,15 +15,16 @@ QString language() {
 }
 
 QString footer(bool isDirect, const ModuleTexts &table) {
+    // On this desktop an App Store link is a web page, shown by the browser.
     if (!isDirect)
-        return table.text(QStringLiteral("Each one opens in the App Store."));
-    return table.text(
-        QStringLiteral("App Store apps open in the App Store; the others open on %@."),
-        {MoreAppsHosts::maker()});
+        return table.text(QStringLiteral("Each one opens its App Store page in your browser."));
+    return table.text(QStringLiteral("App Store apps open their App Store page in your browser; "
+                                     "the others open on %@."),
+                      {MoreAppsHosts::maker()});
 }
 
 QString opensInAppStore(const QString &name, const ModuleTexts &table) {
-    return table.text(QStringLiteral("Opens %@ in the App Store"), {name});
+    return table.text(QStringLiteral("Opens the App Store page of %@ in your browser"), {name});
 }
 
 QString opensOnSite(const QString &name, const ModuleTexts &table) {

@@ -69,7 +69,8 @@ ExportSheet::ExportSheet(AppModel &model, QWidget *parent)
     columns->addWidget(makeForm(), 0, Qt::AlignTop);
     columns->addWidget(makeStatementsColumn(), 0, Qt::AlignTop);
     columns->addStretch();
-    column->addLayout(columns);
+    // The room a shorter form leaves stays beside and under the columns.
+    column->addLayout(columns, 1);
 
     auto *footer = new QHBoxLayout;
     footer->setSpacing(6);
@@ -318,32 +319,61 @@ void ExportSheet::refresh() {
     fitHeight();
 }
 
-void ExportSheet::fitHeight() {
+int ExportSheet::contentHeight() {
     // Nested layouts settle through posted requests: settle them first, so the
     // height counts what shows now.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QLayout *content = layout();
     content->activate();
-    setFixedHeight(content->hasHeightForWidth() ? content->totalHeightForWidth(sheetWidth)
-                                                : content->totalSizeHint().height());
+    return content->hasHeightForWidth() ? content->totalHeightForWidth(sheetWidth)
+                                        : content->totalSizeHint().height();
 }
 
-void ExportSheet::refreshForm() {
+void ExportSheet::fitHeight() {
     const ExportOptions &options = m_model.exportOptions();
+    int tallest = 0;
+    for (const ExportFormat format : formats) {
+        ExportOptions other = options;
+        other.format = format;
+        showForm(other);
+        tallest = std::max(tallest, contentHeight());
+    }
+    showForm(options);
+    setFixedHeight(tallest);
+}
+
+ExportForm ExportSheet::formFor(const ExportOptions &options) const {
     const QList<ReviewStatement> candidates = m_model.exportCandidates();
     const bool exportAll = m_model.exportAll();
     const bool categoryWanted = (m_model.suggestCategories() && m_model.aiStatus().isAvailable()) ||
                                 anyCategory(candidates);
     ExportOptions mixing = options;
     mixing.merged = options.merged && exportAll;
-    const ExportForm form = ExportForm::of(options, exportAll, categoryWanted,
-                                           Exporter::mixesAccounts(candidates, mixing));
+    return ExportForm::of(options, exportAll, categoryWanted,
+                          Exporter::mixesAccounts(candidates, mixing));
+}
 
-    m_title->setText(exportSheetTitle(exportAll, candidates.size()));
-    setWindowTitle(m_title->text());
-    m_format->button(int(formats.indexOf(options.format)))->setChecked(true);
+void ExportSheet::showForm(const ExportOptions &options) {
+    const ExportForm form = formFor(options);
     reserveCaption(options.format);
     m_caption->setText(formatCaption(options.format, options.reverseSigns));
+    m_files->button(1)->setText(form.mergedChoice);
+    showRow(m_amounts, form.amounts);
+    showRow(m_alsoInclude, form.alsoInclude);
+    m_category->setVisible(form.category);
+    showRow(m_mixNote, form.mixNote);
+    showRow(m_guard, form.guardFormulas);
+    showRow(m_dates, form.dates);
+    showRow(m_filesBox, form.files);
+}
+
+void ExportSheet::refreshForm() {
+    const ExportOptions &options = m_model.exportOptions();
+    const QList<ReviewStatement> candidates = m_model.exportCandidates();
+
+    m_title->setText(exportSheetTitle(m_model.exportAll(), candidates.size()));
+    setWindowTitle(m_title->text());
+    m_format->button(int(formats.indexOf(options.format)))->setChecked(true);
     m_amounts->setCurrentIndex(int(amountStyles.indexOf(options.amountStyle)));
     m_balance->setChecked(options.includeBalance);
     m_account->setChecked(options.includeAccount);
@@ -353,16 +383,7 @@ void ExportSheet::refreshForm() {
     m_guard->setChecked(options.guardFormulas);
     m_dates->setCurrentIndex(int(dateFormats.indexOf(options.dateFormat)));
     m_reverse->setChecked(options.reverseSigns);
-    m_files->button(1)->setText(form.mergedChoice);
     m_files->button(options.merged ? 1 : 0)->setChecked(true);
-
-    showRow(m_amounts, form.amounts);
-    showRow(m_alsoInclude, form.alsoInclude);
-    m_category->setVisible(form.category);
-    showRow(m_mixNote, form.mixNote);
-    showRow(m_guard, form.guardFormulas);
-    showRow(m_dates, form.dates);
-    showRow(m_filesBox, form.files);
 }
 
 void ExportSheet::refreshStatements() {

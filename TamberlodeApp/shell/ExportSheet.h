@@ -18,6 +18,7 @@ class QVBoxLayout;
 namespace tamberlode {
 
 class AppModel;
+struct ExportForm;
 struct ExportOptions;
 enum class ExportFormat;
 class ExportStatementRow;
@@ -54,8 +55,13 @@ private:
     // The caption is as tall as the longer of the format's two sentences, so
     // turning "Reverse signs" moves nothing under the pointer.
     void reserveCaption(ExportFormat format);
-    // The sheet is as tall as its content: nothing is squeezed, and what stays
-    // keeps its place.
+    // The rows and caption of the form for `options`.
+    void showForm(const ExportOptions &options);
+    ExportForm formFor(const ExportOptions &options) const;
+    // The height the sheet's content needs as it shows now.
+    int contentHeight();
+    // The sheet is as tall as the tallest format's form: nothing is squeezed,
+    // and no control moves when the format changes.
     void fitHeight();
     QWidget *makeStatementsColumn();
     // One user change of the options, stored in the model at once.

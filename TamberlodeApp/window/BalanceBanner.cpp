@@ -1,5 +1,6 @@
 #include "TamberlodeApp/window/BalanceBanner.h"
 
+#include "Platform/ScreenPlacement.h"
 #include "TamberlodeApp/model/AppModel.h"
 #include "TamberlodeApp/window/EndsEditor.h"
 #include "TamberlodeApp/window/UiText.h"
@@ -88,9 +89,7 @@ void BalanceBanner::becamePresent() {
 }
 
 void BalanceBanner::openEndsEditor() {
-    m_popup->adjustSize();
-    m_popup->move(m_balances->mapToGlobal(QPoint(0, m_balances->height() + 2)));
-    m_popup->show();
+    ScreenPlacement::popUpBelow(m_popup, m_balances);
     m_editor->openingField()->setFocus(Qt::PopupFocusReason);
 }
 

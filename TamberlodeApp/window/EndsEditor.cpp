@@ -55,9 +55,11 @@ void EditField::keyPressEvent(QKeyEvent *event) {
             setText(m_texts.value);
         return;
     case Qt::Key_Escape:
+        // Abandons the typed text; the popup around the field closes too.
         m_cancelled = true;
         setText(m_texts.value);
         clearFocus();
+        event->ignore();
         return;
     default:
         CellEditor::keyPressEvent(event);

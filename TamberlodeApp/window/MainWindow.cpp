@@ -1,6 +1,7 @@
 #include "TamberlodeApp/window/MainWindow.h"
 
 #include "Platform/ModuleTexts.h"
+#include "Platform/ScreenPlacement.h"
 #include "TamberlodeApp/model/AppModel.h"
 #include "TamberlodeApp/model/AppName.h"
 #include "TamberlodeApp/window/AlertTexts.h"
@@ -24,8 +25,7 @@
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
-
-#include <algorithm>
+#include <QWindow>
 
 namespace tamberlode {
 
@@ -252,20 +252,43 @@ void MainWindow::saveFrame() const {
 }
 
 void MainWindow::restoreFrame() {
+    const QRect available = screen()->availableGeometry();
     if (!restoreGeometry(QSettings().value(frameKey).toByteArray())) {
-        resize(firstFrame);
+        resize(firstFrame.boundedTo(available.size()).expandedTo(minimumSize()));
         return;
     }
     // A frame kept from a larger screen, or edited by hand, must not open the
     // window out of sight or out of reach: it is fitted into the screen.
-    const QRect available = screen()->availableGeometry();
-    QRect frame = geometry();
-    frame.setSize(frame.size().boundedTo(available.size()).expandedTo(minimumSize()));
-    frame.moveLeft(std::clamp(frame.left(), available.left(),
-                              std::max(available.left(), available.right() + 1 - frame.width())));
-    frame.moveTop(std::clamp(frame.top(), available.top(),
-                             std::max(available.top(), available.bottom() + 1 - frame.height())));
-    setGeometry(frame);
+    fitInto(available, QMargins());
+}
+
+void MainWindow::fitInto(const QRect &available, const QMargins &frame) {
+    QRect inner = geometry();
+    inner.setSize(
+        inner.size().boundedTo(available.marginsRemoved(frame).size()).expandedTo(minimumSize()));
+    // A window that fits is left alone (a maximised one stays maximised).
+    const QRect fitted =
+        ScreenPlacement::keptWithin(inner.marginsAdded(frame), available).marginsRemoved(frame);
+    if (fitted != geometry())
+        setGeometry(fitted);
+}
+
+void MainWindow::fitFrameOnce() {
+    const QWindow *handle = windowHandle();
+    if (m_frameFitted || !isVisible() || !handle || handle->frameMargins().isNull())
+        return;
+    m_frameFitted = true;
+    fitInto(screen()->availableGeometry(), handle->frameMargins());
+}
+
+void MainWindow::showEvent(QShowEvent *event) {
+    QMainWindow::showEvent(event);
+    fitFrameOnce();
+}
+
+void MainWindow::moveEvent(QMoveEvent *event) {
+    QMainWindow::moveEvent(event);
+    fitFrameOnce();
 }
 
 } // namespace tamberlode

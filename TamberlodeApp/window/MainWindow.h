@@ -57,6 +57,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -70,6 +72,12 @@ private:
     void setDropTargeted(bool targeted);
     void saveFrame() const;
     void restoreFrame();
+    // Keeps the window, with a frame of `frame`, within `available`.
+    void fitInto(const QRect &available, const QMargins &frame);
+    // The window manager's frame is known once the window is on screen (on
+    // X11 after its first move there): the window is then fitted again, once,
+    // frame included.
+    void fitFrameOnce();
 
     AppModel &m_model;
     QUndoStack m_undoStack;
@@ -81,6 +89,7 @@ private:
     QueuedRefresh *m_refresh;
     QueuedRefresh *m_refreshAlerts;
     bool m_dropTargeted = false;
+    bool m_frameFitted = false;
 };
 
 } // namespace tamberlode

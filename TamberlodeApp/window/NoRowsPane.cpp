@@ -11,23 +11,35 @@
 namespace tamberlode {
 
 NoRowsPane::NoRowsPane(QWidget *parent)
-    : QWidget(parent), m_symbol(new QLabel(this)), m_title(new QLabel(this)),
-      m_detail(new QLabel(this)) {
+    : QScrollArea(parent), m_symbol(new QLabel), m_title(new QLabel), m_detail(new QLabel) {
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(true);
+    setAlignment(Qt::AlignHCenter);
+    viewport()->setBackgroundRole(QPalette::Window);
+
     QFont titleFont = m_title->font();
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.35);
     titleFont.setWeight(QFont::DemiBold);
     m_title->setFont(titleFont);
     m_detail->setWordWrap(true);
     m_detail->setAlignment(Qt::AlignCenter);
-    m_detail->setMaximumWidth(480);
     m_detail->setForegroundRole(QPalette::PlaceholderText);
-    auto *layout = new QVBoxLayout(this);
+
+    constexpr int margin = 16;
+    auto *column = new QWidget;
+    column->setMaximumWidth(columnWidth + 2 * margin);
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(margin, margin, margin, margin);
     layout->setSpacing(12);
     layout->addStretch(1);
     layout->addWidget(m_symbol, 0, Qt::AlignHCenter);
     layout->addWidget(m_title, 0, Qt::AlignHCenter);
-    layout->addWidget(m_detail, 0, Qt::AlignHCenter);
+    // Without an alignment of its own the label takes the column's width, so
+    // its height is measured at the width it gets.
+    layout->addWidget(m_detail);
     layout->addStretch(1);
+    setWidget(column);
 }
 
 void NoRowsPane::update(const ReviewStatement &statement) {

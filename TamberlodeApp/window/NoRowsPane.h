@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include <QScrollArea>
 
 class QLabel;
 
@@ -8,11 +8,15 @@ namespace tamberlode {
 
 struct ReviewStatement;
 
-// Stands where the grid would be when a statement has no rows to show.
-class NoRowsPane : public QWidget {
+// Stands where the grid would be when a statement has no rows to show. The
+// explanation wraps in full in a column at most `columnWidth` wide; a pane too
+// short for it scrolls.
+class NoRowsPane : public QScrollArea {
     Q_OBJECT
 
 public:
+    static constexpr int columnWidth = 480;
+
     explicit NoRowsPane(QWidget *parent = nullptr);
     void update(const ReviewStatement &statement);
     QLabel *titleLabel() const { return m_title; }

@@ -108,11 +108,30 @@ void PagePreview::refresh() {
         m_scroll.stop();
         verticalScrollBar()->setValue(0);
     }
-    if (another || focused != m_focusedRow) {
+    // Another account of the same statement shows its selected row, or else
+    // its first row, never the place the last account was scrolled to.
+    const int account = m_model.accountIndex();
+    const bool anotherAccount = !another && account != m_accountIndex;
+    m_accountIndex = account;
+    if (another || anotherAccount || focused != m_focusedRow) {
         m_focusedRow = focused;
+        m_restOnAccountStart = anotherAccount;
         if (m_shown)
             scrollToFocusedRow();
     }
+}
+
+std::optional<ReviewRow> PagePreview::restingRow() const {
+    if (std::optional<ReviewRow> selected = m_model.firstSelectedRow())
+        return selected;
+    const std::optional<ReviewAccount> account = m_model.account();
+    if (!m_restOnAccountStart || !account)
+        return std::nullopt;
+    for (const ReviewRow &row : account->rows) {
+        if (row.page >= 1 && row.page <= m_pageSizes.size())
+            return row;
+    }
+    return std::nullopt;
 }
 
 void PagePreview::layoutPages() {
@@ -160,7 +179,7 @@ void PagePreview::showEvent(QShowEvent *event) {
 }
 
 void PagePreview::scrollToFocusedRow() {
-    const std::optional<ReviewRow> row = m_model.firstSelectedRow();
+    const std::optional<ReviewRow> row = restingRow();
     if (!row || row->page < 1 || row->page > m_pageSizes.size())
         return;
     const QSizeF size = m_pageSizes[row->page - 1];

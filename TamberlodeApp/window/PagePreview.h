@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TamberlodeKit/review/ReviewRow.h"
+
 #include <QList>
 #include <QPointer>
 #include <QPropertyAnimation>
@@ -17,7 +19,8 @@ class QueuedRefresh;
 // row that has a place on its page: selected rows are filled with the accent
 // colour, and a click on a box selects its row (in its own account). Whenever
 // the first selected row changes, the view scrolls to it, so that the row rests
-// at the same height in the view as on its page.
+// at the same height in the view as on its page; another account of the
+// statement shows its first row until one is selected.
 class PagePreview : public QScrollArea {
     Q_OBJECT
 
@@ -35,6 +38,9 @@ private:
     void refresh();
     void layoutPages();
     void settleWidth();
+    // The row the view rests on: the first selected row, or right after a
+    // switch of account, that account's first row with a page.
+    std::optional<ReviewRow> restingRow() const;
     void scrollToFocusedRow();
     void select(const QUuid &rowID);
     void imageStored(const QString &key);
@@ -50,6 +56,8 @@ private:
     bool m_shown = false;
     QUuid m_statementID;
     QUuid m_focusedRow;
+    int m_accountIndex = 0;
+    bool m_restOnAccountStart = false;
     QPropertyAnimation m_scroll;
 };
 

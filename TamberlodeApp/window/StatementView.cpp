@@ -122,7 +122,11 @@ void StatementView::refresh() {
 }
 
 void StatementView::fitPreview() {
-    m_preview->setFixedWidth(previewWidth(width(), m_suggestionsOn));
+    // The preview's width follows the pane; the grid takes the rest, whatever
+    // an earlier width or a drag of the divider left in the splitter.
+    const int preview = previewWidth(width(), m_suggestionsOn);
+    m_preview->setFixedWidth(preview);
+    m_split->setSizes({m_split->width() - m_split->handleWidth() - preview, preview});
 }
 
 void StatementView::resizeEvent(QResizeEvent *event) {

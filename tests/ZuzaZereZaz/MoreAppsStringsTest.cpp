@@ -33,9 +33,10 @@ private slots:
         QTest::newRow("English")
             << "en-GB"
             << QStringList{
-                   "App Store apps open in the App Store; the others open on kestrelwyn.example.",
-                   "Each one opens in the App Store.",
-                   "Opens Tallyfern in the App Store",
+                   "App Store apps open their App Store page in your browser; the others open on "
+                   "kestrelwyn.example.",
+                   "Each one opens its App Store page in your browser.",
+                   "Opens the App Store page of Tallyfern in your browser",
                    "Opens Tallyfern on kestrelwyn.example",
                    "Opens Tallyfern in your browser",
                    "Tamberlode is made by Kestrelwyn, who also make other small Mac apps.",
@@ -43,10 +44,10 @@ private slots:
         QTest::newRow("Spanish")
             << "es-MX"
             << QStringList{
-                   "Las apps del App Store se abren en el App Store; las demás, en "
-                   "kestrelwyn.example.",
-                   "Todas se abren en el App Store.",
-                   "Abre Tallyfern en el App Store",
+                   "Las apps del App Store abren su página del App Store en tu navegador; las "
+                   "demás, en kestrelwyn.example.",
+                   "Cada una abre su página del App Store en tu navegador.",
+                   "Abre la página de Tallyfern en el App Store en tu navegador",
                    "Abre Tallyfern en kestrelwyn.example",
                    "Abre Tallyfern en tu navegador",
                    "Tamberlode es de Kestrelwyn, que también hace otras pequeñas apps para Mac.",

@@ -177,6 +177,35 @@ private slots:
                  QStringLiteral("Close “March”?"));
     }
 
+    // The first number decides, and only a count of exactly one.
+    void aCountOfOneReadsInTheSingular_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("one") << localized("%lld rows have no year", {qint64(1)})
+                             << "1 row has no year";
+        QTest::newRow("none") << localized("%lld rows have no year", {qint64(0)})
+                              << "0 rows have no year";
+        QTest::newRow("two") << localized("%lld rows have no year", {qint64(2)})
+                             << "2 rows have no year";
+        QTest::newRow("one, then another number")
+            << localized("%lld rows · %lld to check", {qint64(1), qint64(1)})
+            << "1 row · 1 to check";
+        QTest::newRow("the second number is one")
+            << localized("%lld rows · %lld to check", {qint64(3), qint64(1)})
+            << "3 rows · 1 to check";
+        QTest::newRow("a name before the number")
+            << localized("%lld of these files already exist in “%@”.",
+                         {qint64(1), QStringLiteral("Exports")})
+            << "1 of these files already exists in “Exports”.";
+        QTest::newRow("a text without a singular")
+            << localized("Page %lld", {qint64(1)}) << "Page 1";
+    }
+    void aCountOfOneReadsInTheSingular() {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(text, expected);
+    }
+
     void categoryDisplayNames() {
         QCOMPARE(categoryDisplayName(QStringLiteral("Groceries")), QStringLiteral("Groceries"));
         QCOMPARE(categoryDisplayName(QStringLiteral("my own")), QStringLiteral("my own"));

@@ -62,11 +62,11 @@ private slots:
             << qsizetype(2) << qsizetype(0) << true
             << "2 rows still flagged; dates may be in the wrong order" + tail;
         QTest::newRow("all three") << qsizetype(1) << qsizetype(3) << true
-                                   << "1 rows still flagged; 3 reading notes; dates may be in "
+                                   << "1 row still flagged; 3 reading notes; dates may be in "
                                       "the wrong order" +
                                           tail;
         QTest::newRow("notes only")
-            << qsizetype(0) << qsizetype(1) << false << "1 reading notes" + tail;
+            << qsizetype(0) << qsizetype(1) << false << "1 reading note" + tail;
     }
     void issueTexts() {
         QFETCH(qsizetype, flagged);
@@ -126,7 +126,7 @@ private slots:
         QVERIFY(content.checks.at(0).text.startsWith("Account …1111: "));
         QVERIFY(content.checks.at(1).text.startsWith("Account 3: "));
         QVERIFY(content.checks.at(2).accountID.isNull());
-        QVERIFY(content.checks.at(2).text.startsWith("1 rows still flagged; 1 reading notes"));
+        QVERIFY(content.checks.at(2).text.startsWith("1 row still flagged; 1 reading note"));
         QVERIFY(!content.checks.at(2).ticked);
 
         statement.confirmIssues();

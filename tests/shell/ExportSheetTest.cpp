@@ -170,11 +170,11 @@ private slots:
     }
 
     // Changing the format moves nothing the person is about to click: the
-    // sheet's top, the title, the format buttons, the caption's top, the label
-    // column and the statements column stay; the rows a format hides collapse,
-    // leaving no hole; nothing is squeezed; and the sheet is as tall as what
-    // it shows (here the window is at its smallest, every row can show, and
-    // the mixing note does).
+    // sheet's frame, the title, the format buttons, the caption's top, the
+    // label column, the statements column, Cancel and Export stay; the rows a
+    // format hides collapse, leaving no hole; nothing is squeezed; and the
+    // sheet is as tall as the tallest form, CSV's (here the window is at its
+    // smallest, every row can show, and the mixing note does).
     void controlsStayInPlaceAcrossFormatChanges() {
         ReviewStatement other = readyStatement("B");
         other.accounts[0].number = "9876";
@@ -202,8 +202,10 @@ private slots:
             return QRect(place.topLeft(), QSize(place.width(), 0));
         };
         const auto steady = [&] {
-            QList<QRect> places{QRect(sheet->geometry().topLeft(), QSize()),
+            QList<QRect> places{sheet->geometry(),
                                 in(sheet->findChild<QWidget *>("title")),
+                                in(sheet->cancelButton()),
+                                in(sheet->exportButton()),
                                 top(sheet->findChild<QWidget *>("formatCaption")),
                                 top(formatLabel),
                                 top(formatBox),
@@ -243,11 +245,11 @@ private slots:
                                                 .arg(widget->metaObject()->className())
                                                 .arg(widget->property("text").toString())));
             }
-            QCOMPARE(sheet->height(), sheet->layout()->totalHeightForWidth(sheet->width()));
+            QVERIFY(sheet->height() >= sheet->layout()->totalHeightForWidth(sheet->width()));
         };
         choose(0);
         QVERIFY(shown(sheet, "mixNote"));
-        QHash<int, int> heights;
+        QCOMPARE(sheet->height(), sheet->layout()->totalHeightForWidth(sheet->width()));
         for (int from = 0; from < formats.size(); ++from)
             for (int to = 0; to < formats.size(); ++to) {
                 if (from == to)
@@ -258,7 +260,6 @@ private slots:
                 verifyLaidOut(to);
                 if (QTest::currentTestFailed())
                     return;
-                heights.insert(to, sheet->height());
                 const QList<QRect> after = steady();
                 for (qsizetype i = 0; i < before.size(); ++i)
                     QVERIFY2(after.at(i) == before.at(i),
@@ -267,7 +268,6 @@ private slots:
                                             .arg(to)
                                             .arg(i)));
             }
-        QVERIFY2(heights.value(4) < heights.value(0), "the sheet keeps the CSV form's height");
         // Reversing signs lengthens the caption above the toggle, not its row.
         choose(0);
         auto *reverse = sheet->findChild<QCheckBox *>("reverseSigns");

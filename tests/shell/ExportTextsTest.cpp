@@ -124,8 +124,8 @@ private slots:
                              .zeroLeftOut = 2}
             << "3 files with 120 rows in “Exports”."
             << "2 zero-amount rows left out (QuickBooks doesn’t accept them)."
-            << "1 statements weren’t exported: they still need a look (a balance, flagged rows "
-               "or dates to set).";
+            << "1 statement wasn’t exported: it still needs a look (a balance, flagged rows or "
+               "dates to set).";
         QTest::newRow("a folder with a trailing slash is still named")
             << ExportSummary{.location = QUrl::fromLocalFile("/home/u/Exports/"),
                              .files = 2,

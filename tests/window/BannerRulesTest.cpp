@@ -170,7 +170,7 @@ private slots:
             << cardGap << qsizetype(1) << State::gap << "Doesn’t balance: off by 12.34"
             << "Previous 200.00 + charges 80.00 − payments and credits 20.00 = new balance 260.00 "
                "· statement says 272.34"
-            << "1 rows to look at first. A missing money-out row of 12.34 would explain it."
+            << "1 row to look at first. A missing money-out row of 12.34 would explain it."
             << QList<bool>{true, true, false};
         // Negative gaps show their size, grouped.
         ReviewAccount cardLower = account(true, 20000, 20000 - 123456 + 6000, {{-6000, {}}});

@@ -1,5 +1,9 @@
 #include "MainWindowFixture.h"
+#include "TamberlodeApp/window/HeaderTexts.h"
 #include "TamberlodeApp/window/MainToolbar.h"
+#include "TamberlodeApp/window/PagePreview.h"
+#include "TamberlodeApp/window/RowTable.h"
+#include "TamberlodeApp/window/StatementView.h"
 #include "TamberlodeApp/window/SymbolIcons.h"
 #include "TamberlodeKit/reading/SampleStatement.h"
 #include "tests/TestRegistry.h"
@@ -11,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QtTest>
 
@@ -238,7 +243,6 @@ private slots:
         {
             AppModel model(true);
             MainWindow window(model, false);
-            QCOMPARE(window.size(), MainWindow::firstFrame);
             QCOMPARE(window.minimumSize(), MainWindow::minimumFrame);
             window.show();
             window.resize(1100, 750); // within the offscreen screen's 800 high
@@ -247,6 +251,59 @@ private slots:
         AppModel model(true);
         MainWindow window(model, false);
         QCOMPARE(window.size(), QSize(1100, 750));
+    }
+
+    // Dragging the divider between the grid and the preview, then making the
+    // window smaller, leaves the grid and the preview filling the pane, the
+    // preview at its width for the pane and the grid taking the rest.
+    void gridAndPreviewFillThePaneAfterADragAndAResize() {
+        WindowFixture f;
+        f.model.setStatements({statementWithRows(QStringLiteral("March"), 30)});
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        f.window->resize(1400, 850);
+        auto *view = f.window->findChild<StatementView *>();
+        QTRY_VERIFY(view->isVisible());
+        auto *split = qobject_cast<QSplitter *>(view->preview()->parentWidget());
+        QSplitterHandle *handle = split->handle(1);
+        const QPoint from = handle->rect().center();
+        for (const auto &[type, at, buttons] :
+             {std::tuple{QEvent::MouseButtonPress, from, Qt::LeftButton},
+              std::tuple{QEvent::MouseMove, from + QPoint(150, 0), Qt::LeftButton},
+              std::tuple{QEvent::MouseButtonRelease, from + QPoint(150, 0), Qt::NoButton}}) {
+            QMouseEvent event(type, at, handle->mapToGlobal(at),
+                              type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                              Qt::NoModifier);
+            QApplication::sendEvent(handle, &event);
+        }
+        const auto verifyFilled = [&] {
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            QWidget *grid = view->rowTable();
+            QWidget *preview = view->preview();
+            QCOMPARE(preview->width(), previewWidth(view->width(), false));
+            QCOMPARE(preview->geometry().right(), split->width() - 1);
+            QCOMPARE(grid->x(), 0);
+            QCOMPARE(grid->width() + split->handleWidth() + preview->width(), split->width());
+        };
+        verifyFilled();
+        f.window->resize(1100, 680);
+        verifyFilled();
+    }
+
+    // The first window keeps to the screen's free area, frame included (the
+    // offscreen screen is 800 × 600, so the window may be smaller here).
+    void theFirstFrameFitsTheScreen() {
+        TemporarySettings settings;
+        AppModel model(true);
+        MainWindow window(model, false);
+        window.setMinimumSize(400, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.frameGeometry() != window.geometry());
+        const QRect available = window.screen()->availableGeometry();
+        QTRY_VERIFY_WITH_TIMEOUT(available.contains(window.frameGeometry()), 5000);
+        QCOMPARE(window.frameGeometry().size(), available.size());
     }
 
     // A kept frame far larger than the screen, far off it, is brought back

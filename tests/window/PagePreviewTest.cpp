@@ -79,6 +79,14 @@ class PagePreviewTest : public QObject {
         QCoreApplication::processEvents();
     }
 
+    // How far the point at `anchor` of page `page` (1-based) stands from
+    // `anchor` of the view, for pages 472 points wide.
+    static double offFromItsHeight(const PagePreview &preview, int page, double anchor) {
+        const double onScreen = pages(preview)[page - 1]->y() + anchor * 792 * 472 / 612 -
+                                preview.verticalScrollBar()->value();
+        return onScreen - anchor * preview.viewport()->height();
+    }
+
     static bool hasAccent(const QImage &image) {
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
@@ -272,13 +280,45 @@ private slots:
         const ReviewRow target = this->row(model, account, row);
         model.setAccountIndex(account);
         model.setRowSelection({target.id});
-        const PageCanvas *page = pages(preview)[target.page - 1];
-        const double view = preview.viewport()->height();
         QTRY_VERIFY(preview.verticalScrollBar()->value() != 0);
         // The point at `anchor` of the page stands at `anchor` of the view.
-        const double onScreen =
-            page->y() + anchor * 792 * 472 / 612 - preview.verticalScrollBar()->value();
-        QVERIFY2(qAbs(onScreen - anchor * view) <= 1, qPrintable(QString::number(onScreen)));
+        const double off = offFromItsHeight(preview, target.page, anchor);
+        QVERIFY2(qAbs(off) <= 1, qPrintable(QString::number(off)));
+    }
+
+    // Another account of the statement, with nothing selected in it, shows
+    // its first row at that row's height, wherever the last account was.
+    void anotherAccountShowsItsFirstRow_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("row"); // selected in `from`
+        QTest::addColumn<int>("to");
+        QTest::addColumn<double>("anchor");
+        QTest::newRow("from page 3 back to page 1") << 1 << 0 << 0 << 105.0 / 792;
+        QTest::newRow("from page 2 on to page 3") << 0 << 1 << 1 << 305.0 / 792;
+    }
+
+    void anotherAccountShowsItsFirstRow() {
+        QFETCH(int, from);
+        QFETCH(int, row);
+        QFETCH(int, to);
+        QFETCH(double, anchor);
+        AppModel model(false);
+        model.setStatements({statement(m_pdf)});
+        PagePreview preview(model);
+        show(preview, 500, 400);
+        model.setAccountIndex(from);
+        model.setRowSelection({this->row(model, from, row).id});
+        QTRY_VERIFY(preview.verticalScrollBar()->value() != 0);
+        const int before = preview.verticalScrollBar()->value();
+        model.setAccountIndex(to);
+        QTRY_VERIFY(preview.verticalScrollBar()->value() != before);
+        const double off = offFromItsHeight(preview, this->row(model, to, 0).page, anchor);
+        QVERIFY2(qAbs(off) <= 1, qPrintable(QString::number(off)));
+        // Letting go of a later selection leaves the view where it is.
+        model.setRowSelection({this->row(model, to, 0).id});
+        model.setRowSelection({});
+        QCoreApplication::processEvents();
+        QVERIFY(qAbs(offFromItsHeight(preview, this->row(model, to, 0).page, anchor)) <= 1);
     }
 
     void scrollIsAnimatedWithoutReducedMotion() {
@@ -292,12 +332,7 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(preview.verticalScrollBar()->value() < 100); // not there at once
         // It gets where the jump would have gone.
-        const double anchor = 605.0 / 792;
-        const auto rowHeightInView = [&] {
-            return pages(preview)[1]->y() + anchor * 792 * 472 / 612 -
-                   preview.verticalScrollBar()->value();
-        };
-        QTRY_VERIFY(qAbs(rowHeightInView() - anchor * preview.viewport()->height()) <= 1);
+        QTRY_VERIFY(qAbs(offFromItsHeight(preview, 2, 605.0 / 792)) <= 1);
     }
 
     void rowWithoutAPageNeitherScrollsNorHighlights() {

@@ -31,7 +31,7 @@ private slots:
         QCOMPARE(lines->index(1).data(StatementListModel::SymbolRole).toString(),
                  QStringLiteral("exclamationmark.triangle.fill"));
         QCOMPARE(lines->index(1).data(Qt::AccessibleTextRole).toString(),
-                 QStringLiteral("April, 1 rows · doesn’t balance"));
+                 QStringLiteral("April, 1 row · doesn’t balance"));
         QCOMPARE(list.view()->selectionModel()->selectedIndexes(),
                  QModelIndexList{lines->index(0)});
 
@@ -41,7 +41,7 @@ private slots:
         fixture.model->setOpening(QStringLiteral("0.50"));
         settle();
         QCOMPARE(lines->index(1).data(StatementListModel::StatusTextRole).toString(),
-                 QStringLiteral("1 rows · balances"));
+                 QStringLiteral("1 row · balances"));
         QCOMPARE(list.view()->selectionModel()->selectedIndexes(),
                  QModelIndexList{lines->index(1)});
     }

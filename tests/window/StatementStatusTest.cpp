@@ -43,7 +43,7 @@ private slots:
             << "questionmark.diamond.fill" << StatusColor::orange << "4 rows · balance not checked";
 
         QTest::newRow("4 dates to set") << statement({dated}) << "calendar.badge.exclamationmark"
-                                        << StatusColor::orange << "1 rows · dates to set";
+                                        << StatusColor::orange << "1 row · dates to set";
 
         QTest::newRow("5 proven") << statement({balanced()}) << "checkmark.seal.fill"
                                   << StatusColor::green << "2 rows · balances";
@@ -65,7 +65,7 @@ private slots:
         unchecked.confirm();
         QTest::newRow("6 checked by you, accepted unchecked")
             << statement({unchecked}) << "checkmark.circle" << StatusColor::orange
-            << "1 rows · checked by you";
+            << "1 row · checked by you";
 
         ReviewAccount twoFlags = account(false, 0, -200);
         twoFlags.rows = {flagged(QStringLiteral("a")), flagged(QStringLiteral("b"))};

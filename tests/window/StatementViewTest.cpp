@@ -202,6 +202,31 @@ private slots:
         QVERIFY(empty.view.balanceBanner()->isVisible());
     }
 
+    // However little room the pane leaves it, the explanation wraps in full,
+    // in a column no wider than the pane allows; a short pane scrolls to it.
+    void noRowsExplanationWrapsInFull_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("short and narrow") << QSize(300, 90);
+        QTest::newRow("short") << QSize(900, 120);
+        QTest::newRow("roomy") << QSize(900, 600);
+    }
+    void noRowsExplanationWrapsInFull() {
+        QFETCH(QSize, size);
+        NoRowsPane pane;
+        pane.update(statement({account(false, 0, 0)}));
+        pane.resize(size);
+        pane.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pane));
+        QLabel *detail = pane.detailLabel();
+        QVERIFY(detail->width() <= NoRowsPane::columnWidth);
+        QVERIFY(detail->width() >= std::min(NoRowsPane::columnWidth, size.width() - 50));
+        QVERIFY2(detail->height() >= detail->heightForWidth(detail->width()),
+                 qPrintable(QString("%1 high, needs %2")
+                                .arg(detail->height())
+                                .arg(detail->heightForWidth(detail->width()))));
+        QVERIFY(detail->geometry().bottom() < detail->parentWidget()->height());
+    }
+
     void yearField_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("enabled");
@@ -262,7 +287,7 @@ private slots:
         s.warnings = {QStringLiteral("check number not found")};
         Pane pane({s});
         NotesBanner *banner = pane.view.notesBanner();
-        QCOMPARE(banner->title(), QStringLiteral("1 notes from reading this statement"));
+        QCOMPARE(banner->title(), QStringLiteral("1 note from reading this statement"));
         QCOMPARE(banner->detail(), QStringLiteral("The check number wasn’t found."));
         QVERIFY(banner->toggleButton()->isHidden());
 
@@ -329,6 +354,37 @@ private slots:
         QVERIFY(!banner.buttonsStacked());
         banner.resize(560, 100);
         QVERIFY(banner.buttonsStacked());
+    }
+
+    // At the screen's right edge the balances popup is moved onto the screen,
+    // still under the button; Escape closes it and abandons what was typed.
+    void balancesPopupStaysOnScreenAndEscapeClosesIt() {
+        ModelFixture fixture({statement({account(false, 0, 101234, {{100000, {}}})})});
+        BalanceBanner banner(fixture.model.get(), nullptr);
+        banner.update(fixture.account(), 0);
+        banner.setPresent(true);
+        const QRect screen = banner.screen()->availableGeometry();
+        banner.setGeometry(screen.right() - 700, screen.top() + 100, 700, 100);
+        banner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&banner));
+        banner.balancesButton()->click();
+        QWidget *popup = banner.endsEditor()->window();
+        QVERIFY(popup->isVisible());
+        QVERIFY2(screen.contains(popup->frameGeometry()),
+                 qPrintable(QString("popup right %1, screen right %2")
+                                .arg(popup->frameGeometry().right())
+                                .arg(screen.right())));
+        const QRect button(banner.balancesButton()->mapToGlobal(QPoint()),
+                           banner.balancesButton()->size());
+        QVERIFY(popup->y() > button.bottom());
+
+        EditField *opening = banner.endsEditor()->openingField();
+        opening->setFocus();
+        opening->setText(QStringLiteral("5"));
+        QTest::keyClick(opening, Qt::Key_Escape);
+        QVERIFY(!popup->isVisible());
+        settle();
+        QCOMPARE(fixture.account().opening, 0);
     }
 };
 
