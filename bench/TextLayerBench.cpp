@@ -290,6 +290,9 @@ QImage drawnForPreview(const PdfPage &page) {
 // worker and in this process by turns. The worker draws into shared memory
 // that the image maps.
 void previewDraw(benchmark::State &state) {
+    // A drawing worker kept ready, as the application keeps them: one the
+    // pool does not keep ends after each page.
+    PdfWorkerPool::instance().keepReady(PdfWorkerPool::Role::drawing, 1);
     const QByteArray bytes = statementOf(Kind::dense, 5);
     const auto throughWorker = PdfDocument::fromData(bytes);
     const auto inProcess = PdfDocument::fromData(bytes, QDeadlineTimer(QDeadlineTimer::Forever),
