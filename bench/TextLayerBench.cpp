@@ -350,6 +350,9 @@ int printPeak(const char *reader, const QString &path) {
     } else if (std::strcmp(reader, "inprocess") == 0) {
         readFile(path, PdfDocument::Engine::inProcess);
     } else {
+        // Kept ready as the application keeps them, so they outlive the read.
+        PdfWorkerPool::instance().keepReady(PdfWorkerPool::Role::reading,
+                                            readPool().maxThreadCount());
         readFile(path, PdfDocument::Engine::worker);
         for (const QString &worker : childProcessIds())
             workerPeak = std::max(workerPeak, peakMegabytes(worker));
