@@ -1,7 +1,10 @@
 // Pages per second of our text layer beside poppler's own text extraction of
 // the same pages and beside poppler drawing them into a device that keeps
 // nothing, on generated statement-like PDFs.
+#include "ObjectStreamPdf.h"
 #include "Platform/PdfDocument.h"
+#include "Platform/PdfWorkerPool.h"
+#include "TamberlodeKit/reading/ReadPool.h"
 #include "TamberlodeKit/reading/StatementParser.h"
 #include "TamberlodeKit/reading/TextLayer.h"
 #include "tests/support/HostilePdf.h"
@@ -15,20 +18,22 @@
 #include <PDFDoc.h>
 #include <Stream.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <QtMath>
 
-#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 using namespace tamberlode;
@@ -99,6 +104,74 @@ bool writeFile(const QString &path, const QByteArray &bytes) {
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+QByteArray fileBytes(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The wall time of `run` in nanoseconds.
+template <typename Run> double wallNanoseconds(Run &&run) {
+    QElapsedTimer timer;
+    timer.start();
+    run();
+    return double(timer.nsecsElapsed());
+}
+
+struct WholeRead {
+    int pages = 0;
+    int unread = 0; // pages not read in their time
+};
+
+// A statement file opened, read and parsed as the application opens one
+// (StatementParser::parse), by the given engine.
+WholeRead readWhole(const QByteArray &bytes, PdfDocument::Engine engine) {
+    const auto document =
+        PdfDocument::fromData(bytes, QDeadlineTimer(TextLayer::fileBudget), engine);
+    WholeRead read;
+    if (!document)
+        return read;
+    read.pages = document->pageCount();
+    StatementParser::PageReader reader({});
+    TextLayer::readPages(*document, [&](PageText &&page) {
+        read.unread += page.timedOut;
+        reader.read(page);
+    });
+    benchmark::DoNotOptimize(reader.finish());
+    return read;
+}
+
+WholeRead readFile(const QString &path, PdfDocument::Engine engine) {
+    return readWhole(fileBytes(path), engine);
+}
+
+// Peak resident size in MB of the process `pid` ("self": this one), from its
+// own status, not inherited from its parent as ru_maxrss is; -1 when it cannot
+// be read.
+double peakMegabytes(const QString &pid) {
+    QFile status("/proc/" + pid + "/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    return -1;
+}
+
+// The processes this one started: its PDF workers.
+QStringList childProcessIds() {
+    QStringList result;
+    const QDir tasks("/proc/self/task");
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        result += QString::fromLatin1(fileBytes(tasks.filePath(task + "/children")))
+                      .split(' ', Qt::SkipEmptyParts);
+    return result;
+}
+
+// The machine's load over the last minute, for judging a scaling figure.
+double loadAverage() {
+    return fileBytes("/proc/loadavg").split(' ').first().toDouble();
+}
+
 // The process's CPU time in nanoseconds, every thread counted.
 double cpuNanoseconds() {
     timespec t{};
@@ -123,11 +196,14 @@ const char *labelOf(Kind kind) {
 }
 
 // Our whole read of a statement file (open, text layer, parse: what opening it
-// costs) beside poppler's own open and textList of every page of the same file
-// and beside the floor (open, every page drawn into the empty device), the
-// three timed by turns in one run. `ratio` is the median wall time of ours over
-// textList's, `floor_ratio` over the floor's; `cpu_ratio` compares CPU time
-// with textList's, since our read may use more than one thread.
+// costs) through the worker as the application reads it, the same read in
+// this process, poppler's own open and textList of every page of the same file
+// and the floor (open, every page drawn into the empty device), timed by turns
+// in one run. `ratio` is the median wall time of the read through the worker
+// over textList's, `inproc_ratio` the in-process read's, `worker_overhead`
+// the one over the other, `floor_ratio` the worker's over the floor's;
+// `cpu_ratio` compares the in-process read's CPU time with textList's, since
+// our read may use more than one thread (a worker's CPU time is not ours).
 void readVersusTextList(benchmark::State &state) {
     const auto kind = Kind(state.range(0));
     const int pages = int(state.range(1));
@@ -136,13 +212,11 @@ void readVersusTextList(benchmark::State &state) {
     const QByteArray bytes = statementOf(kind, pages);
     if (!writeFile(path, bytes))
         state.SkipWithError("cannot write the statement");
-    std::vector<double> ours, theirs, floor, oursCpu, theirsCpu, floorCpu;
+    PdfWorkerPool::instance().keepReady(PdfWorkerPool::Role::reading, readPool().maxThreadCount());
+    std::vector<double> worker, inProcess, theirs, floor, inProcessCpu, theirsCpu;
     const auto timed = [](std::vector<double> &wall, std::vector<double> &cpu, auto &&read) {
-        QElapsedTimer timer;
         const double cpuStart = cpuNanoseconds();
-        timer.start();
-        read();
-        wall.push_back(double(timer.nsecsElapsed()));
+        wall.push_back(wallNanoseconds(read));
         cpu.push_back(cpuNanoseconds() - cpuStart);
     };
     for (auto _ : state) {
@@ -151,73 +225,165 @@ void readVersusTextList(benchmark::State &state) {
             for (int i = 0; i < poppler->numPages(); ++i)
                 benchmark::DoNotOptimize(poppler->page(i)->textList());
         });
-        timed(floor, floorCpu, [&] {
-            QFile file(path);
-            if (file.open(QIODevice::ReadOnly))
-                drawIntoEmptyDevice(file.readAll());
-        });
-        timed(ours, oursCpu, [&] { benchmark::DoNotOptimize(StatementParser::parse(path, {})); });
+        floor.push_back(wallNanoseconds([&] { drawIntoEmptyDevice(fileBytes(path)); }));
+        timed(inProcess, inProcessCpu, [&] { readFile(path, PdfDocument::Engine::inProcess); });
+        worker.push_back(wallNanoseconds([&] { readFile(path, PdfDocument::Engine::worker); }));
     }
-    state.counters["ratio"] = median(ours) / median(theirs);
-    state.counters["floor_ratio"] = median(ours) / median(floor);
-    state.counters["cpu_ratio"] = median(oursCpu) / median(theirsCpu);
-    state.counters["ours_ms/page"] = median(ours) / 1e6 / pages;
+    state.counters["ratio"] = median(worker) / median(theirs);
+    state.counters["inproc_ratio"] = median(inProcess) / median(theirs);
+    state.counters["worker_overhead"] = median(worker) / median(inProcess);
+    state.counters["floor_ratio"] = median(worker) / median(floor);
+    state.counters["cpu_ratio"] = median(inProcessCpu) / median(theirsCpu);
+    state.counters["worker_ms/page"] = median(worker) / 1e6 / pages;
+    state.counters["inproc_ms/page"] = median(inProcess) / 1e6 / pages;
     state.counters["textList_ms/page"] = median(theirs) / 1e6 / pages;
     state.counters["floor_ms/page"] = median(floor) / 1e6 / pages;
     state.SetLabel(labelOf(kind));
 }
 
+// Private flags of this program, each for one of its children.
+constexpr char firstReadFlag[] = "--first-read";
+constexpr char peakFlag[] = "--peak";
+
+// The whole read of a 2-page statement as the first read after the
+// application starts: a child of its own for each read, timed from the pool's
+// keepReady, as the application calls it on starting, to the end of the read,
+// beside the same first read in a child reading in its own process. `ratio`
+// is the worker's median over the in-process one's.
+void firstRead(benchmark::State &state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("short.pdf");
+    if (!writeFile(path, statementOf(Kind::dense, 2)))
+        state.SkipWithError("cannot write the statement");
+    const auto timeOf = [&](const char *engine) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {firstReadFlag, engine, path});
+        child.waitForFinished(-1);
+        return child.readAllStandardOutput().trimmed().toDouble();
+    };
+    std::vector<double> worker, inProcess;
+    for (auto _ : state) {
+        worker.push_back(timeOf("worker"));
+        inProcess.push_back(timeOf("inprocess"));
+    }
+    state.counters["worker_ms"] = median(worker);
+    state.counters["inproc_ms"] = median(inProcess);
+    state.counters["ratio"] = median(worker) / median(inProcess);
+}
+
+// The child of firstRead: prints the time in ms of its first read.
+int printFirstRead(const char *engine, const QString &path) {
+    const QByteArray bytes = fileBytes(path);
+    const bool throughWorker = std::strcmp(engine, "worker") == 0;
+    const double nanoseconds = wallNanoseconds([&] {
+        if (throughWorker)
+            PdfWorkerPool::instance().keepReady(PdfWorkerPool::Role::reading,
+                                                readPool().maxThreadCount());
+        readWhole(bytes,
+                  throughWorker ? PdfDocument::Engine::worker : PdfDocument::Engine::inProcess);
+    });
+    std::printf("%.3f\n", nanoseconds / 1e6);
+    return 0;
+}
+
+// A page drawn as the preview shows it: 944 px wide for a 612-pt page, as the
+// window does; null when it cannot be drawn in time.
+QImage drawnForPreview(const PdfPage &page) {
+    const double scale = 944 / page.mediaBox().width();
+    return page.renderMediaBox(QSize(944, qCeil(page.mediaBox().height() * scale)), scale);
+}
+
+// A page of the dense statement drawn for the preview through a drawing
+// worker and in this process by turns. The worker draws into shared memory
+// that the image maps.
+void previewDraw(benchmark::State &state) {
+    // A drawing worker kept ready, as the application keeps them: one the
+    // pool does not keep ends after each page.
+    PdfWorkerPool::instance().keepReady(PdfWorkerPool::Role::drawing, 1);
+    const QByteArray bytes = statementOf(Kind::dense, 5);
+    const auto throughWorker = PdfDocument::fromData(bytes);
+    const auto inProcess = PdfDocument::fromData(bytes, QDeadlineTimer(QDeadlineTimer::Forever),
+                                                 PdfDocument::Engine::inProcess);
+    const std::optional<PdfPage> workerPage = throughWorker->page(0);
+    const std::optional<PdfPage> inProcessPage = inProcess->page(0);
+    std::vector<double> worker, here;
+    for (auto _ : state) {
+        worker.push_back(
+            wallNanoseconds([&] { benchmark::DoNotOptimize(drawnForPreview(*workerPage)); }));
+        here.push_back(
+            wallNanoseconds([&] { benchmark::DoNotOptimize(drawnForPreview(*inProcessPage)); }));
+    }
+    state.counters["worker_ms"] = median(worker) / 1e6;
+    state.counters["inproc_ms"] = median(here) / 1e6;
+    state.counters["ratio"] = median(worker) / median(here);
+}
+
 constexpr int longStatementPages = 500;
 
-// Peak memory of one read of a dense 500-page statement, ours and poppler's
-// own (open and textList of every page), each in a process of its own.
+// Peak memory of one read of a dense 500-page statement, each in a process of
+// its own: ours through the worker (the application's peak, and the worker's
+// own when its status can be read), ours in process, and poppler's own (open
+// and textList of every page).
 void peakMemory(benchmark::State &state) {
     QTemporaryDir dir;
     const QString path = dir.filePath("long.pdf");
     if (!writeFile(path, statementOf(Kind::dense, longStatementPages)))
         state.SkipWithError("cannot write the statement");
-    const auto peakOf = [&](const char *reader) {
+    const auto peaksOf = [&](const char *reader) {
         QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), {"--peak", reader, path});
+        child.start(QCoreApplication::applicationFilePath(), {peakFlag, reader, path});
         child.waitForFinished(-1);
-        return child.readAllStandardOutput().trimmed().toDouble();
+        const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+        return std::pair(figures.value(0).toDouble(), figures.value(1).toDouble());
     };
-    double ours = 0, theirs = 0;
     for (auto _ : state) {
-        ours = peakOf("ours");
-        theirs = peakOf("poppler");
+        const auto [application, worker] = peaksOf("worker");
+        state.counters["app_MB"] = application;
+        state.counters["worker_MB"] = worker;
+        state.counters["inproc_MB"] = peaksOf("inprocess").first;
+        state.counters["textList_MB"] = peaksOf("poppler").first;
     }
-    state.counters["ours_MB"] = ours;
-    state.counters["textList_MB"] = theirs;
-    state.counters["ratio"] = ours / theirs;
 }
 
-// The child of peakMemory: reads the file and prints its peak resident size
-// in MB.
+// The child of peakMemory: reads the file and prints its own peak resident
+// size in MB and, after a read through workers, the largest of theirs (-1 when
+// none can be read).
 int printPeak(const char *reader, const QString &path) {
-    if (std::strcmp(reader, "ours") == 0) {
-        benchmark::DoNotOptimize(StatementParser::parse(path, {}));
-    } else {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return 1;
-        const auto document = Poppler::Document::loadFromData(file.readAll());
+    double workerPeak = -1;
+    if (std::strcmp(reader, "poppler") == 0) {
+        const auto document = Poppler::Document::loadFromData(fileBytes(path));
         for (int i = 0; i < document->numPages(); ++i)
             benchmark::DoNotOptimize(document->page(i)->textList());
+    } else if (std::strcmp(reader, "inprocess") == 0) {
+        readFile(path, PdfDocument::Engine::inProcess);
+    } else {
+        // Kept ready as the application keeps them, so they outlive the read.
+        PdfWorkerPool::instance().keepReady(PdfWorkerPool::Role::reading,
+                                            readPool().maxThreadCount());
+        readFile(path, PdfDocument::Engine::worker);
+        for (const QString &worker : childProcessIds())
+            workerPeak = std::max(workerPeak, peakMegabytes(worker));
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("%.1f\n", double(usage.ru_maxrss) / 1024);
+    std::printf("%.1f %.1f\n", peakMegabytes("self"), workerPeak);
     return 0;
 }
 
-// 100 statement files of 5 pages read whole (open, text layer, parse) on a
-// pool of 1, 2, 4 or 8 threads; `speedup` is the rate over the one-thread
-// run's, when that ran first.
+// The wall times of the one-worker batches, which the speedups of the others
+// are measured against.
+std::vector<double> &singleWorkerBatches() {
+    static std::vector<double> times;
+    return times;
+}
+
+// 100 statement files of 5 pages read whole (open, text layer, parse) through
+// the worker pool on 1, 2, 4 or 8 threads, that many reading workers kept
+// ready and each used once before the timing; `speedup` is the median
+// one-worker batch time over this one's, `load` the machine's one-minute load
+// as the run started: a figure for an idle machine needs a low one.
 void batchRead(benchmark::State &state) {
-    static double oneThreadRate = 0;
     constexpr int files = 100;
     constexpr int pagesPerFile = 5;
+    state.counters["load"] = loadAverage();
     QTemporaryDir dir;
     QStringList paths;
     const QByteArray bytes = fixtures::statementPdf(pagesPerFile, rowsPerPage);
@@ -226,23 +392,43 @@ void batchRead(benchmark::State &state) {
         if (!writeFile(paths.last(), bytes))
             state.SkipWithError("cannot write the statements");
     }
-    QThreadPool pool;
     const int threads = int(state.range(0));
+    PdfWorkerPool::instance().keepReady(PdfWorkerPool::Role::reading, threads);
+    QThreadPool pool;
     pool.setMaxThreadCount(threads);
-    QElapsedTimer timer;
-    timer.start();
-    for (auto _ : state) {
-        for (const QString &path : paths)
-            pool.start([path] { benchmark::DoNotOptimize(StatementParser::parse(path, {})); });
+    const auto readAll = [&](const QStringList &batch) {
+        for (const QString &path : batch)
+            pool.start([path] { readFile(path, PdfDocument::Engine::worker); });
         pool.waitForDone();
-    }
-    const double rate =
-        double(state.iterations()) * files * pagesPerFile * 1e9 / double(timer.nsecsElapsed());
+    };
+    readAll(paths.first(threads));
+    std::vector<double> times;
+    for (auto _ : state)
+        times.push_back(wallNanoseconds([&] { readAll(paths); }));
     if (threads == 1)
-        oneThreadRate = rate;
-    state.counters["pages/s"] = rate;
-    if (oneThreadRate > 0)
-        state.counters["speedup"] = rate / oneThreadRate;
+        singleWorkerBatches() = times;
+    state.counters["pages/s"] = files * pagesPerFile * 1e9 / median(times);
+    if (!singleWorkerBatches().empty())
+        state.counters["speedup"] = median(singleWorkerBatches()) / median(times);
+}
+
+// 500 pages whose objects sit in one object stream found through a
+// cross-reference stream, beside the same pages as plain objects, read whole
+// through the worker by turns; `ratio` is the first's median over the second's.
+void objectStreams(benchmark::State &state) {
+    const QByteArray packed = bench::rowsStatementPdf(longStatementPages, true);
+    const QByteArray plain = bench::rowsStatementPdf(longStatementPages, false);
+    std::vector<double> inStreams, asPlain;
+    int unread = 0;
+    for (auto _ : state) {
+        inStreams.push_back(wallNanoseconds(
+            [&] { unread = readWhole(packed, PdfDocument::Engine::worker).unread; }));
+        asPlain.push_back(wallNanoseconds([&] { readWhole(plain, PdfDocument::Engine::worker); }));
+    }
+    state.counters["objstm_ms"] = median(inStreams) / 1e6;
+    state.counters["plain_ms"] = median(asPlain) / 1e6;
+    state.counters["ratio"] = median(inStreams) / median(asPlain);
+    state.counters["unread"] = unread;
 }
 
 // One character printed a million times over itself, beside a million
@@ -286,47 +472,66 @@ void wideCopies(benchmark::State &state) {
     state.SetComplexityN(state.range(0));
 }
 
-// Small PDFs on which poppler's own extraction takes long or much memory, read
-// as the application reads them: each page within its time budget. Run one at
-// a time (--benchmark_filter) for a meaningful peak memory.
+struct HostileCase {
+    const char *label;
+    QByteArray (*make)();
+};
+
+// Small PDFs on which poppler's own extraction or drawing takes long or much
+// memory, and valid files that bounds from inside once refused.
+const HostileCase hostileCases[] = {
+    {"one line of 40,000 words", [] { return testing::rawPdf({testing::longLinePage(40000)}); }},
+    {"60,000 lines", [] { return testing::rawPdf({testing::manyLinesPage(60000)}); }},
+    {"1,000,000 overprinted digits",
+     [] { return testing::rawPdf({testing::overprintedPage(1000000)}); }},
+    {"12 pages of one stream of 49,000 scattered words",
+     [] { return testing::scatteredWordsPdf(12, 49000); }},
+    {"60 pages of 49,000 short lines", [] { return testing::shortLinesPdf(60, 49000); }},
+    {"parse going round in circles on opening",
+     [] { return testing::parseLoopPdf(testing::ParseLoopAt::opening); }},
+    {"parse going round in circles on having page 2",
+     [] { return testing::parseLoopPdf(testing::ParseLoopAt::pageObject); }},
+    {"parse going round in circles on reading page 2",
+     [] { return testing::parseLoopPdf(testing::ParseLoopAt::pageContent); }},
+    {"content inflating to 400 MB",
+     [] { return testing::bombPdf(testing::BombAt::content, qint64(400) << 20); }},
+    {"annotation appearance of 400 MB",
+     [] { return testing::bombPdf(testing::BombAt::annotation, qint64(400) << 20); }},
+    {"soft mask of 400 MB",
+     [] { return testing::bombPdf(testing::BombAt::softMask, qint64(400) << 20); }},
+    {"one form drawn 15,000 times", [] { return testing::formUsedPdf(15000); }},
+};
+
+// Each hostile case read and parsed as the application reads it (each page
+// within its budget, the file within its own), then its first page drawn for
+// the preview, both through workers. It reports each one's seconds, the pages
+// not read, the character reads and the workers still busy afterwards (both
+// must be 0), and this process's peak memory, which covers every case run
+// before it in the same process: the whole list's is the last one's.
 void hostilePage(benchmark::State &state) {
-    const int which = int(state.range(0));
-    const QByteArray file = which == 0   ? testing::rawPdf({testing::longLinePage(40000)})
-                            : which == 1 ? testing::rawPdf({testing::manyLinesPage(60000)})
-                            : which == 2 ? testing::rawPdf({testing::overprintedPage(1000000)})
-                            : which == 3 ? testing::scatteredWordsPdf(12, 49000)
-                            : which == 4 ? testing::shortLinesPdf(60, 49000)
-                                         : testing::parseLoopPdf(testing::ParseLoopAt(which - 5));
-    int pages = 0;
-    int unread = 0;
+    const HostileCase &hostile = hostileCases[state.range(0)];
+    const QByteArray file = hostile.make();
+    WholeRead read;
+    bool drawn = false;
     for (auto _ : state) {
-        // Opened, read and parsed as the application reads a file.
-        const auto document = PdfDocument::fromData(file, QDeadlineTimer(TextLayer::fileBudget));
-        StatementParser::PageReader reader({});
-        pages = document ? document->pageCount() : 0;
-        unread = 0;
-        if (document)
-            TextLayer::readPages(*document, [&](PageText &&page) {
-                unread += page.timedOut;
-                reader.read(page);
-            });
-        benchmark::DoNotOptimize(reader.finish());
+        state.counters["read_s"] =
+            wallNanoseconds([&] { read = readWhole(file, PdfDocument::Engine::worker); }) / 1e9;
+        state.counters["draw_s"] =
+            wallNanoseconds([&] {
+                const auto document =
+                    PdfDocument::fromData(file, QDeadlineTimer(TextLayer::fileBudget));
+                const std::optional<PdfPage> page = document ? document->page(0) : std::nullopt;
+                drawn = page && !drawnForPreview(*page).isNull();
+            }) /
+            1e9;
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["pages"] = pages;
-    state.counters["unread"] = unread;
+    state.counters["pages"] = read.pages;
+    state.counters["unread"] = read.unread;
+    state.counters["drawn"] = drawn;
     state.counters["reads_left"] = PdfPage::runningCharacterReads();
-    state.counters["peak_MB"] = double(usage.ru_maxrss) / 1024;
-    const char *const labels[] = {"one line of 40,000 words",
-                                  "60,000 lines",
-                                  "1,000,000 overprinted digits",
-                                  "12 pages of one stream of 49,000 scattered words",
-                                  "60 pages of 49,000 short lines",
-                                  "parse going round in circles on opening",
-                                  "parse going round in circles on having page 2",
-                                  "parse going round in circles on reading page 2"};
-    state.SetLabel(labels[which]);
+    state.counters["workers_busy"] = double(PdfWorkerPool::instance().busyProcessIds().size());
+    state.counters["app_peak_MB"] = peakMegabytes("self");
+    state.SetLabel(hostile.label);
 }
 
 } // namespace
@@ -348,11 +553,15 @@ BENCHMARK(readVersusTextList)
     ->Args({int(Kind::dense), longStatementPages})
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(firstRead)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(previewDraw)->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(objectStreams)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(peakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(batchRead)->RangeMultiplier(2)->Range(1, 8)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(batchRead)->RangeMultiplier(2)->Range(1, 8)->Iterations(5)->UseRealTime()->Unit(
+    benchmark::kMillisecond);
 BENCHMARK(overprintTest)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(hostilePage)
-    ->DenseRange(0, 7)
+    ->DenseRange(0, std::size(hostileCases) - 1)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
@@ -367,8 +576,11 @@ int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
-    if (argc == 4 && std::strcmp(argv[1], "--peak") == 0) {
-        const int status = printPeak(argv[2], QString::fromLocal8Bit(argv[3]));
+    if (argc == 4 &&
+        (std::strcmp(argv[1], peakFlag) == 0 || std::strcmp(argv[1], firstReadFlag) == 0)) {
+        const QString path = QString::fromLocal8Bit(argv[3]);
+        const int status = std::strcmp(argv[1], peakFlag) == 0 ? printPeak(argv[2], path)
+                                                               : printFirstRead(argv[2], path);
         std::fflush(nullptr);
         _exit(status);
     }
