@@ -17,8 +17,7 @@ QImage InProcessSource::draw(int index, const PdfPageGeometry &, double dpi,
     return QImage(pixels, width, height, rowSize, QImage::Format_RGB32, PdfBitmap::free, pixels);
 }
 
-QImage InProcessSource::drawMediaBox(int index, QSize size, double scale,
-                                     QDeadlineTimer deadline) {
+QImage InProcessSource::drawMediaBox(int index, QSize size, double scale, QDeadlineTimer deadline) {
     QImage image(size, QImage::Format_RGB32);
     if (image.isNull() ||
         !m_document->drawMediaBox(index, size, scale, image.bits(), image.bytesPerLine(), deadline))

@@ -13,8 +13,8 @@ PdfDocument::PdfDocument(std::shared_ptr<PdfDocumentData> data) : m_data(std::mo
 
 PdfDocument::~PdfDocument() = default;
 
-std::unique_ptr<PdfDocument> PdfDocument::fromData(const QByteArray &bytes,
-                                                   QDeadlineTimer deadline, Engine engine) {
+std::unique_ptr<PdfDocument> PdfDocument::fromData(const QByteArray &bytes, QDeadlineTimer deadline,
+                                                   Engine engine) {
     if (bytes.isEmpty() || bytes.size() > std::numeric_limits<int>::max())
         return nullptr;
     auto data = std::make_shared<PdfDocumentData>();

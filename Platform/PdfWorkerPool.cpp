@@ -21,7 +21,9 @@ namespace {
 // is started here rather than on a pool thread that may end while it runs.
 class Launcher {
 public:
-    Launcher() { std::thread([this] { run(); }).detach(); }
+    Launcher() {
+        std::thread([this] { run(); }).detach();
+    }
 
     void post(std::function<void()> task) {
         {
@@ -98,12 +100,14 @@ void PdfWorkerPool::refill(Role role, std::unique_lock<std::mutex> &) {
     for (; !m_shutDown && countOf(role) + starting(role) < ready(role); ++starting(role)) {
         launcher().post([this, role, program = m_program] {
             QString error;
-            std::unique_ptr<PdfWorkerProcess> worker = PdfWorkerProcess::start(program, role, &error);
+            std::unique_ptr<PdfWorkerProcess> worker =
+                PdfWorkerProcess::start(program, role, &error);
             std::unique_lock lock(m_mutex);
             --starting(role);
             if (worker && !m_shutDown)
                 idle(role).push_front(std::move(worker));
             lock.unlock();
+            m_started.notify_all();
             // A worker that came too late ends here, outside the lock.
         });
     }
@@ -120,6 +124,13 @@ std::unique_ptr<PdfWorkerProcess> PdfWorkerPool::start(Role role, QString *error
 
 PdfWorkerPool::Lease PdfWorkerPool::take(Role role, quint64 document, QString *error) {
     std::unique_lock lock(m_mutex);
+    if (m_shutDown) {
+        *error = QStringLiteral("the application is quitting");
+        return nullptr;
+    }
+    // A worker already starting comes sooner than one started behind it on
+    // the one launching thread: the first read after launch waits for it.
+    m_started.wait(lock, [&] { return m_shutDown || !idle(role).empty() || starting(role) == 0; });
     if (m_shutDown) {
         *error = QStringLiteral("the application is quitting");
         return nullptr;
@@ -214,6 +225,7 @@ void PdfWorkerPool::shutdown() {
         for (std::deque<std::unique_ptr<PdfWorkerProcess>> &available : m_idle)
             available.clear();
     }
+    m_started.notify_all();
 }
 
 QList<qint64> PdfWorkerPool::busyProcessIds() const {

@@ -63,6 +63,7 @@ private:
     int countOf(Role role) const;
 
     mutable std::mutex m_mutex;
+    std::condition_variable m_started; // a worker started in the background is free
     QByteArray m_program;
     bool m_shutDown = false;
     int m_ready[2] = {0, 0};

@@ -29,7 +29,7 @@ QString systemError(const char *what, int error) {
 } // namespace
 
 std::unique_ptr<PdfWorkerProcess> PdfWorkerProcess::start(const QByteArray &program, Role role,
-                                                           QString *error) {
+                                                          QString *error) {
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
         *error = systemError("socketpair", errno);

@@ -83,7 +83,8 @@ void unmapImage(void *info) {
 // The pixels a worker drew into `memory` as an image that keeps them mapped.
 QImage imageOf(const SharedMemory &memory, QSize size, qsizetype rowSize) {
     QString error;
-    std::optional<MappedMemory> mapping = MappedMemory::map(memory.fd(), memory.size(), false, &error);
+    std::optional<MappedMemory> mapping =
+        MappedMemory::map(memory.fd(), memory.size(), false, &error);
     if (!mapping) {
         qCWarning(workerLog).noquote() << "cannot map a drawn page:" << error;
         return {};
@@ -196,13 +197,12 @@ bool WorkerSource::readCharacters(int index, PdfCharacters &out, QDeadlineTimer 
     WorkerMessage request;
     request.put(Request::read).put(qint32(index)).put(wireDeadline(deadline));
     bool read = false;
-    const bool answered = call(PdfWorkerPool::Role::reading, request, {}, deadline,
-                               [&](WorkerMessage &answer) {
-                                   quint8 wasRead;
-                                   return answer.take(wasRead) &&
-                                          takeCharacters(answer, out) &&
-                                          ((read = wasRead) || out.entries.empty());
-                               });
+    const bool answered =
+        call(PdfWorkerPool::Role::reading, request, {}, deadline, [&](WorkerMessage &answer) {
+            quint8 wasRead;
+            return answer.take(wasRead) && takeCharacters(answer, out) &&
+                   ((read = wasRead) || out.entries.empty());
+        });
     if (!answered || !read) {
         out.text.resize(0);
         out.entries.clear();
@@ -216,7 +216,8 @@ QImage WorkerSource::drawMediaBox(int index, QSize size, double scale, QDeadline
     deadline = callDeadline(deadline);
     const qsizetype rowSize = qsizetype(size.width()) * 4;
     QString error;
-    const std::optional<SharedMemory> pixels = SharedMemory::writable(rowSize * size.height(), &error);
+    const std::optional<SharedMemory> pixels =
+        SharedMemory::writable(rowSize * size.height(), &error);
     if (!pixels) {
         qCWarning(workerLog).noquote() << "no memory for a drawn page:" << error;
         return {};
@@ -241,7 +242,8 @@ QImage WorkerSource::draw(int index, const PdfPageGeometry &page, double dpi,
                           QDeadlineTimer deadline) {
     // Room for the crop box at `dpi` whichever way the page turns, and for
     // poppler's rounding.
-    const double side = std::ceil(std::max(page.cropBox.width(), page.cropBox.height()) * dpi / 72) + 2;
+    const double side =
+        std::ceil(std::max(page.cropBox.width(), page.cropBox.height()) * dpi / 72) + 2;
     if (!std::isfinite(side) || side < 1 || side > 16384)
         return {};
     deadline = callDeadline(deadline);
@@ -253,17 +255,20 @@ QImage WorkerSource::draw(int index, const PdfPageGeometry &page, double dpi,
         return {};
     }
     WorkerMessage request;
-    request.put(Request::draw).put(qint32(index)).put(dpi).put(qint64(size)).put(wireDeadline(deadline));
+    request.put(Request::draw)
+        .put(qint32(index))
+        .put(dpi)
+        .put(qint64(size))
+        .put(wireDeadline(deadline));
     const int fds[] = {pixels->fd()};
     quint8 drawn = 0;
     qint32 width = 0, height = 0;
-    const bool answered = call(PdfWorkerPool::Role::drawing, request, fds, deadline,
-                               [&](WorkerMessage &answer) {
-                                   return answer.take(drawn) && answer.take(width) &&
-                                          answer.take(height) && answer.atEnd() &&
-                                          (!drawn || (width > 0 && height > 0 &&
-                                                      qint64(width) * height * 4 <= size));
-                               });
+    const bool answered =
+        call(PdfWorkerPool::Role::drawing, request, fds, deadline, [&](WorkerMessage &answer) {
+            return answer.take(drawn) && answer.take(width) && answer.take(height) &&
+                   answer.atEnd() &&
+                   (!drawn || (width > 0 && height > 0 && qint64(width) * height * 4 <= size));
+        });
     return answered && drawn ? imageOf(*pixels, QSize(width, height), qsizetype(width) * 4)
                              : QImage();
 }

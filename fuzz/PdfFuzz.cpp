@@ -63,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // Every call ends by itself within these budgets, well inside the
     // fuzzer's limit per input, and no input leaves work behind.
     const TextLayer::ReadBudget budget{std::chrono::seconds(2), std::chrono::seconds(4)};
-    const std::unique_ptr<PdfDocument> document = PdfDocument::fromData(
-        bytes, QDeadlineTimer(budget.file), PdfDocument::Engine::inProcess);
+    const std::unique_ptr<PdfDocument> document =
+        PdfDocument::fromData(bytes, QDeadlineTimer(budget.file), PdfDocument::Engine::inProcess);
     if (!document)
         return 0;
     const QList<PageText> pages = TextLayer::pages(*document, budget);

@@ -229,7 +229,8 @@ Drawn drawDecoded(PDFDoc &document, FontCache &fonts, int pageNumber, int rotate
         resources->set("Font", Object(new Dict(xref)));
     }
     Gfx gfx(&document, &device, pageNumber, resources, 72, 72, &box,
-            crop ? page->getCropBox() : nullptr, rotate, CharacterDevice::shouldStop, &device, xref);
+            crop ? page->getCropBox() : nullptr, rotate, CharacterDevice::shouldStop, &device,
+            xref);
     FontCache::install(gfx, std::move(pageFonts));
     const Object fetched = PageContent::fetch(document, pageNumber, xref);
     if (fetched.isNone())
@@ -359,8 +360,8 @@ bool PdfEngineDocument::readCharacters(int index, PdfCharacters &out, QDeadlineT
             out.text.resize(0);
             out.entries.clear();
             CharacterDevice device(out, geometry.cropBox, deadline);
-            document.displayPageSlice(&device, index + 1, 72, 72, turn, false, false, false, -1,
-                                      -1, -1, -1, CharacterDevice::shouldStop, &device);
+            document.displayPageSlice(&device, index + 1, 72, 72, turn, false, false, false, -1, -1,
+                                      -1, -1, CharacterDevice::shouldStop, &device);
             stopped = device.stopped();
         }
         return drawn != Drawn::NotRead && !stopped && !m_readDeadline->passed();
@@ -392,8 +393,7 @@ PdfBitmap PdfEngineDocument::draw(int index, double dpi, int turns, QDeadlineTim
     m_document->displayPageSlice(&device, index + 1, dpi, dpi, 90 * turns, false, true, false, -1,
                                  -1, -1, -1, deadlinePassed, m_readDeadline.get());
     SplashBitmap *bitmap = device.getBitmap();
-    if (m_readDeadline->passed() || !bitmap || bitmap->getWidth() <= 0 ||
-        bitmap->getHeight() <= 0)
+    if (m_readDeadline->passed() || !bitmap || bitmap->getWidth() <= 0 || bitmap->getHeight() <= 0)
         return {};
     // The bitmap's memory itself rather than a copy of megabytes.
     const int width = bitmap->getWidth(), height = bitmap->getHeight();
@@ -421,7 +421,8 @@ bool PdfEngineDocument::drawMediaBox(int index, QSize size, double scale, uchar 
         std::memset(row, 0xff, size_t(size.width()) * 4);
         const int cropY = y - top;
         if (cropY >= 0 && cropY < crop.height() && fromX < toX)
-            std::memcpy(row + (left + fromX) * 4, crop.pixels() + cropY * crop.rowSize() + fromX * 4,
+            std::memcpy(row + (left + fromX) * 4,
+                        crop.pixels() + cropY * crop.rowSize() + fromX * 4,
                         size_t(toX - fromX) * 4);
     }
     return true;

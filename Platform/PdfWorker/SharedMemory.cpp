@@ -14,7 +14,8 @@ namespace {
 
 bool failed(QString *error, const char *what) {
     if (error)
-        *error = QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(errno)));
+        *error = QStringLiteral("%1: %2").arg(QLatin1String(what),
+                                              QString::fromLocal8Bit(std::strerror(errno)));
     return false;
 }
 

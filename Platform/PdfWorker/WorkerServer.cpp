@@ -56,8 +56,7 @@ bool WorkerServer::answer(WorkerMessage &request, std::vector<UniqueFd> &fds,
     return false;
 }
 
-bool WorkerServer::open(WorkerMessage &request, std::vector<UniqueFd> &fds,
-                        WorkerMessage &reply) {
+bool WorkerServer::open(WorkerMessage &request, std::vector<UniqueFd> &fds, WorkerMessage &reply) {
     qint64 size, deadline;
     if (!request.take(size) || !request.take(deadline) || !request.atEnd() || fds.size() != 1)
         return false;
@@ -117,15 +116,14 @@ bool WorkerServer::drawMediaBox(WorkerMessage &request, std::vector<UniqueFd> &f
         return false;
     std::optional<MappedMemory> pixels =
         MappedMemory::map(fds.front().get(), rowSize * height, true, nullptr);
-    const bool drawn = pixels && m_document->drawMediaBox(index, QSize(width, height), scale,
-                                                          pixels->data(), rowSize,
-                                                          deadlineFrom(deadline));
+    const bool drawn =
+        pixels && m_document->drawMediaBox(index, QSize(width, height), scale, pixels->data(),
+                                           rowSize, deadlineFrom(deadline));
     reply.put(quint8(drawn));
     return true;
 }
 
-bool WorkerServer::draw(WorkerMessage &request, std::vector<UniqueFd> &fds,
-                        WorkerMessage &reply) {
+bool WorkerServer::draw(WorkerMessage &request, std::vector<UniqueFd> &fds, WorkerMessage &reply) {
     qint32 index;
     double dpi;
     qint64 size, deadline;

@@ -87,17 +87,17 @@ private slots:
         const QByteArray slowPdf = scatteredWordsPdf(12, 49000);
         const auto slow = PdfDocument::fromData(slowPdf, QDeadlineTimer(openMs));
         const auto first = PdfDocument::fromData(helloPdf());
-        const auto second = PdfDocument::fromData(rawPdf({RawPage{
-            "0 0 612 792", {}, 0, textAt(72, 700, "Closing Balance 9.99")}}));
+        const auto second = PdfDocument::fromData(
+            rawPdf({RawPage{"0 0 612 792", {}, 0, textAt(72, 700, "Closing Balance 9.99")}}));
         QVERIFY(slow && first && second);
         QFuture<QList<PageText>> slowRead =
             QtConcurrent::run([&] { return TextLayer::pages(*slow); });
         QTRY_VERIFY_WITH_TIMEOUT(!PdfWorkerPool::instance().busyProcessIds().isEmpty(), 10000);
         const qint64 crashing = PdfWorkerPool::instance().busyProcessIds().first();
-        QFuture<QString> firstRead = QtConcurrent::run(
-            [&] { return pageText(TextLayer::pages(*first).value(0)); });
-        QFuture<QString> secondRead = QtConcurrent::run(
-            [&] { return pageText(TextLayer::pages(*second).value(0)); });
+        QFuture<QString> firstRead =
+            QtConcurrent::run([&] { return pageText(TextLayer::pages(*first).value(0)); });
+        QFuture<QString> secondRead =
+            QtConcurrent::run([&] { return pageText(TextLayer::pages(*second).value(0)); });
         QCOMPARE(::kill(pid_t(crashing), SIGSEGV), 0);
 
         QCOMPARE(firstRead.result(), QString("Opening Balance 1,234.56"));
@@ -105,7 +105,8 @@ private slots:
         const QList<PageText> pages = slowRead.result();
         QCOMPARE(pages.size(), 12);
         // The page being read when its worker crashed is one not read.
-        QVERIFY(std::any_of(pages.begin(), pages.end(), [](const PageText &p) { return p.timedOut; }));
+        QVERIFY(
+            std::any_of(pages.begin(), pages.end(), [](const PageText &p) { return p.timedOut; }));
         QVERIFY(noWorkerBusy());
     }
 
@@ -143,7 +144,8 @@ private slots:
         QVERIFY(document);
         const std::optional<PdfPage> page = document->page(0);
         QFuture<QImage> drawing = QtConcurrent::run([&] {
-            return page->renderMediaBox(QSize(612, 792), 1, QDeadlineTimer(QDeadlineTimer::Forever));
+            return page->renderMediaBox(QSize(612, 792), 1,
+                                        QDeadlineTimer(QDeadlineTimer::Forever));
         });
         QTRY_VERIFY_WITH_TIMEOUT(!PdfWorkerPool::instance().busyProcessIds().isEmpty(), 10000);
         PdfWorkerPool::instance().shutdown();

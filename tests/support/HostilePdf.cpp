@@ -143,10 +143,9 @@ QByteArray bombPdf(BombAt where, qint64 size) {
                       "/Resources << /Font << /F1 3 0 R >>";
     switch (where) {
     case BombAt::content:
-        objects += {page + " >> >>",
-                    deflatedStream(deflatedFill(hello + "BT /F1 12 Tf 72 600 Td (", size, 'A',
-                                                ") Tj ET\n"),
-                                   {})};
+        objects += {page + " >> >>", deflatedStream(deflatedFill(hello + "BT /F1 12 Tf 72 600 Td (",
+                                                                 size, 'A', ") Tj ET\n"),
+                                                    {})};
         break;
     case BombAt::annotation:
         objects += {page + " >> /Annots [6 0 R] >>", streamObject(hello),
@@ -165,17 +164,15 @@ QByteArray bombPdf(BombAt where, qint64 size) {
 }
 
 QByteArray formUsedPdf(int uses) {
-    const QByteArray content = textAt(72, 700, "Opening Balance 1,234.56") +
-                               QByteArray("q /Fm1 Do Q\n").repeated(uses);
-    return objectsPdf({"<< /Type /Catalog /Pages 2 0 R >>",
-                       "<< /Type /Pages /Kids [4 0 R] /Count 1 >>",
-                       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-                       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 5 0 R "
-                       "/Resources << /Font << /F1 3 0 R >> /XObject << /Fm1 6 0 R >> >> >>",
-                       streamObject(content, {.deflated = 1}),
-                       streamObject("0 0 1 1 re f\n", {},
-                                    " /Type /XObject /Subtype /Form /BBox [0 0 1 1]")});
+    const QByteArray content =
+        textAt(72, 700, "Opening Balance 1,234.56") + QByteArray("q /Fm1 Do Q\n").repeated(uses);
+    return objectsPdf(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [4 0 R] /Count 1 >>",
+         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 5 0 R "
+         "/Resources << /Font << /F1 3 0 R >> /XObject << /Fm1 6 0 R >> >> >>",
+         streamObject(content, {.deflated = 1}),
+         streamObject("0 0 1 1 re f\n", {}, " /Type /XObject /Subtype /Form /BBox [0 0 1 1]")});
 }
 
 } // namespace tamberlode::testing
-

@@ -79,8 +79,8 @@ QByteArray streamObject(const QByteArray &content, const RawStorage &storage,
         storage.deflated
             ? " /Filter [" + QByteArray(" /FlateDecode").repeated(storage.deflated) + " ]"
             : "";
-    return "<< /Length " + QByteArray::number(stream.size()) + filters + entries +
-           " >>\nstream\n" + stream + "\nendstream";
+    return "<< /Length " + QByteArray::number(stream.size()) + filters + entries + " >>\nstream\n" +
+           stream + "\nendstream";
 }
 
 QByteArray objectsPdf(const QList<QByteArray> &objects, const QByteArray &trailerExtra) {
