@@ -94,6 +94,15 @@ QImage imageOf(const SharedMemory &memory, QSize size, qsizetype rowSize) {
                   unmapImage, info);
 }
 
+// Memory of `size` bytes for a worker to draw a page into.
+std::optional<SharedMemory> pixelMemory(qsizetype size) {
+    QString error;
+    std::optional<SharedMemory> pixels = SharedMemory::writable(size, &error);
+    if (!pixels)
+        qCWarning(workerLog).noquote() << "no memory for a drawn page:" << error;
+    return pixels;
+}
+
 } // namespace
 
 WorkerSource::WorkerSource(SharedMemory bytes, QDeadlineTimer deadline)
@@ -215,13 +224,9 @@ QImage WorkerSource::drawMediaBox(int index, QSize size, double scale, QDeadline
         return {};
     deadline = callDeadline(deadline);
     const qsizetype rowSize = qsizetype(size.width()) * 4;
-    QString error;
-    const std::optional<SharedMemory> pixels =
-        SharedMemory::writable(rowSize * size.height(), &error);
-    if (!pixels) {
-        qCWarning(workerLog).noquote() << "no memory for a drawn page:" << error;
+    const std::optional<SharedMemory> pixels = pixelMemory(rowSize * size.height());
+    if (!pixels)
         return {};
-    }
     WorkerMessage request;
     request.put(Request::drawMediaBox)
         .put(qint32(index))
@@ -248,12 +253,9 @@ QImage WorkerSource::draw(int index, const PdfPageGeometry &page, double dpi,
         return {};
     deadline = callDeadline(deadline);
     const qsizetype size = qsizetype(side) * qsizetype(side) * 4;
-    QString error;
-    const std::optional<SharedMemory> pixels = SharedMemory::writable(size, &error);
-    if (!pixels) {
-        qCWarning(workerLog).noquote() << "no memory for a drawn page:" << error;
+    const std::optional<SharedMemory> pixels = pixelMemory(size);
+    if (!pixels)
         return {};
-    }
     WorkerMessage request;
     request.put(Request::draw)
         .put(qint32(index))
