@@ -1,4 +1,5 @@
 #include "tests/TestRegistry.h"
+#include "tests/PrivateHome.h"
 
 #include <QtTest>
 
@@ -29,6 +30,9 @@ int registerTest(const char *name, TestFactory factory) {
 }
 
 int runAll(int argc, char **argv) {
+    const PrivateHome home;
+    if (!home.isValid())
+        return 1;
     TestApplication app(argc, argv);
     std::vector<char *> args(argv, argv + argc);
     std::string only;

@@ -16,15 +16,14 @@ namespace {
 const AIRequest question{"Be brief.", "Hi", std::nullopt, 10, false};
 
 // Asks the model on a thread of its own and stops that thread once the model
-// has logged the request.
-AIResult<QString> askAndStop(FakeModel &model) {
+// has logged the request; nothing if it was not logged within a while.
+std::optional<AIResult<QString>> askAndStop(FakeModel &model) {
     std::optional<AIResult<QString>> result;
     std::jthread asking([&](std::stop_token stop) { result = model.respond(question, stop); });
-    while (model.requests().isEmpty())
-        std::this_thread::yield();
+    const bool logged = QTest::qWaitFor([&] { return !model.requests().isEmpty(); }, 30000);
     asking.request_stop();
     asking.join();
-    return *result;
+    return logged ? result : std::nullopt;
 }
 
 } // namespace
@@ -59,17 +58,23 @@ private slots:
 
     void cancellationEndsTheWait() {
         FakeModel model(QStringLiteral("late"), std::chrono::hours(1));
-        QCOMPARE(askAndStop(model).failure(), (AIFailure{Kind::cancelled, ""}));
+        const auto result = askAndStop(model);
+        QVERIFY(result);
+        QCOMPARE(result->failure(), (AIFailure{Kind::cancelled, ""}));
     }
 
     void endlessDelayEndsOnCancel() {
         FakeModel model(QStringLiteral("late"), std::chrono::nanoseconds::max());
-        QCOMPARE(askAndStop(model).failure(), (AIFailure{Kind::cancelled, ""}));
+        const auto result = askAndStop(model);
+        QVERIFY(result);
+        QCOMPARE(result->failure(), (AIFailure{Kind::cancelled, ""}));
     }
 
     void ignoredCancellationWaitsAndAnswers() {
         FakeModel model(QStringLiteral("late"), 20ms, true);
-        QCOMPARE(askAndStop(model), AIResult<QString>(QStringLiteral("late")));
+        const auto result = askAndStop(model);
+        QVERIFY(result);
+        QCOMPARE(*result, AIResult<QString>(QStringLiteral("late")));
     }
 
     void cancelledWithoutDelay() {

@@ -16,7 +16,9 @@ using Kind = AIFailure::Kind;
 
 namespace {
 
-const auto aLongTime = std::chrono::hours(1);
+// Beyond what any call here takes when it works, and short enough that a call
+// that is not ended fails its test instead of hanging it.
+const auto aLongTime = std::chrono::seconds(30);
 
 // A model that answers only when released, ignoring cancellation, and tells
 // when it has been asked.
@@ -25,13 +27,13 @@ public:
     AIAvailability availability() const override { return AIAvailability::available(); }
     qint64 contextSize() const override { return 4096; }
     AIResult<QString> respond(const AIRequest &, std::stop_token) override {
-        asked.count_down();
+        asked.release();
         release.acquire();
         return QStringLiteral("late");
     }
     void prewarm(const QString &) override {}
 
-    std::latch asked{1};
+    std::binary_semaphore asked{0};
     std::binary_semaphore release{0};
 };
 
@@ -39,18 +41,18 @@ public:
 // own; its model thread is that last owner.
 class AsksWhenLetGo final : public HeldModel {
 public:
-    AsksWhenLetGo(std::optional<AIResult<QString>> &answer, std::latch &letGo)
+    AsksWhenLetGo(std::optional<AIResult<QString>> &answer, std::binary_semaphore &letGo)
         : m_answer(answer), m_letGo(letGo) {}
     ~AsksWhenLetGo() override {
         m_answer = AISession(std::make_shared<FakeModel>(QStringLiteral("inner")), QString(),
                              std::chrono::hours(1))
                        .respond("Hi", 1);
-        m_letGo.count_down();
+        m_letGo.release();
     }
 
 private:
     std::optional<AIResult<QString>> &m_answer;
-    std::latch &m_letGo;
+    std::binary_semaphore &m_letGo;
 };
 
 // One whole number, for structured answers.
@@ -112,41 +114,46 @@ private slots:
     }
 
     void cancelledCallerReturnsAtOnce() {
-        // The model ignores cancellation and the limit is an hour: only the
-        // caller's own cancellation can end this call.
+        // The model ignores cancellation and the limit is far off: only the
+        // caller's own cancellation can end this call in time.
         auto model = std::make_shared<HeldModel>();
         std::stop_source caller;
+        bool asked = false;
         std::jthread giveUp([&] {
-            model->asked.wait();
+            asked = model->asked.try_acquire_for(aLongTime);
             caller.request_stop();
         });
         QCOMPARE(sessionOf(model).respond("Hi", 1, caller.get_token()).failure(),
                  (AIFailure{Kind::cancelled, ""}));
         model->release.release();
+        giveUp.join();
+        QVERIFY(asked);
     }
 
     void cancelledWhileAModelHonoursIt() {
         auto model = std::make_shared<FakeModel>(QStringLiteral("late"), aLongTime);
         std::stop_source caller;
         std::jthread giveUp([&] {
-            while (model->requests().isEmpty())
+            const auto giveUpAt = std::chrono::steady_clock::now() + aLongTime;
+            while (model->requests().isEmpty() && std::chrono::steady_clock::now() < giveUpAt)
                 std::this_thread::yield();
             caller.request_stop();
         });
         QCOMPARE(sessionOf(model).respond("Hi", 1, caller.get_token()).failure().kind,
                  Kind::cancelled);
+        QCOMPARE(model->requests().size(), 1);
     }
 
     void modelThreadLetsGoBeforeItCountsAsFinished() {
         // What a model thread holds is let go before the thread counts as
         // finished: a new call never waits on the teardown of an old one.
         std::optional<AIResult<QString>> inner;
-        std::latch letGo(1);
+        std::binary_semaphore letGo(0);
         {
             auto model = std::make_shared<AsksWhenLetGo>(inner, letGo);
             std::stop_source caller;
             std::jthread giveUp([&] {
-                model->asked.wait();
+                model->asked.try_acquire_for(aLongTime);
                 caller.request_stop();
             });
             QCOMPARE(sessionOf(model).respond("Hi", 1, caller.get_token()).failure().kind,
@@ -156,7 +163,7 @@ private slots:
             model.reset();
             release.release();
         }
-        letGo.wait();
+        QVERIFY(letGo.try_acquire_for(aLongTime));
         QCOMPARE(*inner, AIResult<QString>(QStringLiteral("inner")));
     }
 

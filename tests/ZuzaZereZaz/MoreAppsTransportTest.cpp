@@ -111,12 +111,14 @@ private slots:
         QCOMPARE(get(server.url("/feed.json")), std::nullopt);
     }
 
+    // The limits leave room for the TLS handshake, which a loaded machine
+    // can take more than a few tenths of a second over.
     void timesOut_data() {
         QTest::addColumn<MoreAppsNetwork::Limits>("limits");
         QTest::newRow("nothing moves for the request time-out")
-            << MoreAppsNetwork::Limits{300ms, 1h, 262144};
+            << MoreAppsNetwork::Limits{2s, 1h, 262144};
         QTest::newRow("the whole transfer takes too long")
-            << MoreAppsNetwork::Limits{1h, 300ms, 262144};
+            << MoreAppsNetwork::Limits{1h, 2s, 262144};
     }
     void timesOut() {
         QFETCH(MoreAppsNetwork::Limits, limits);

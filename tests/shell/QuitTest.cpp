@@ -150,7 +150,9 @@ private slots:
         QTimer::singleShot(50, &app, [&app] {
             QTest::keyClick(&app.mainWindow(), Qt::Key_Q, Qt::ControlModifier);
         });
-        QTimer::singleShot(20000, [] { QCoreApplication::exit(1); }); // a safety net
+        // A safety net, gone with the application so that it cannot end a
+        // later test's event loop.
+        QTimer::singleShot(20000, &app, [] { QCoreApplication::exit(1); });
         QCOMPARE(QApplication::exec(), 0);
     }
 
@@ -170,7 +172,7 @@ private slots:
                 app.settingsWindow()->close();
             });
         });
-        QTimer::singleShot(20000, [] { QCoreApplication::exit(1); });
+        QTimer::singleShot(20000, &app, [] { QCoreApplication::exit(1); });
         QCOMPARE(QApplication::exec(), 0);
         QVERIFY(ranOn);
     }

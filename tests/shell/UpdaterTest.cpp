@@ -40,9 +40,9 @@ struct Probed {
         updater.setAlertHandler([this](const QString &t, const QString &m) {
             alerts << Alert{t, m};
         });
-        // Room for a TLS handshake on a loaded machine under the sanitizers,
-        // yet well inside QTRY's wait for the server that never answers.
-        updater.setProbeTimeout(2000);
+        // Far beyond a first TLS handshake on a loaded machine, which can
+        // take longer than a few tenths of a second with the sanitizers.
+        updater.setProbeTimeout(3000);
         if (!server.listen())
             return false;
         updater.controller()->updater()->setFeedUrl(server.url(path));
@@ -99,7 +99,7 @@ private slots:
         QVERIFY2(p.start(), qPrintable(p.server.error()));
         std::optional<FeedCheck> found;
         p.updater.probe(p.server.url(path), [&](FeedCheck c) { found = c; });
-        QTRY_VERIFY(found);
+        QTRY_VERIFY_WITH_TIMEOUT(found, 20000);
         QCOMPARE(*found, outcome);
         QVERIFY(p.count("HEAD") >= 1);
     }
@@ -112,7 +112,7 @@ private slots:
         p.updater.controller()->updater()->setFeedUrl(http);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not https"));
         p.updater.checkForUpdates();
-        QTRY_COMPARE(p.alerts.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(p.alerts.size(), 1, 20000);
         QCOMPARE(p.alerts[0].title, "Couldn’t check for updates");
         QCOMPARE(p.alerts[0].message, "Check your internet connection and try again. Tamberlode "
                                       "also checks on its own about once a day.");
@@ -126,7 +126,7 @@ private slots:
         p.updater.checkForUpdates();
         p.updater.checkForUpdates(); // chosen twice quickly: one request
         QVERIFY(p.updater.isChecking());
-        QTRY_COMPARE(p.alerts.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(p.alerts.size(), 1, 20000);
         QTest::qWait(50);
         QCOMPARE(p.alerts.size(), 1);
         QCOMPARE(p.count("HEAD"), 1);
@@ -143,8 +143,9 @@ private slots:
         p.status = 405;
         QVERIFY(p.start());
         p.updater.checkForUpdates();
-        QTRY_COMPARE(p.count("GET"), 1);
-        QTRY_VERIFY(updaterWindow()); // the updater's own dialog shows the outcome
+        QTRY_COMPARE_WITH_TIMEOUT(p.count("GET"), 1, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(updaterWindow(),
+                                 20000); // the updater's own dialog shows the outcome
         QVERIFY(p.alerts.isEmpty());
     }
 

@@ -6,8 +6,8 @@
 namespace tamberlode::testing {
 
 // Points this process's user settings at a folder of its own for as long as
-// it lives: test runs of other checkouts may share the home folder at the
-// same time.
+// it lives, so that a test class run with others in one process sees none of
+// their settings.
 class PrivateSettings {
 public:
     PrivateSettings() {

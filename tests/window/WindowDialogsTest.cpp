@@ -6,6 +6,7 @@
 #include "TamberlodeKit/reading/SampleStatement.h"
 #include "tests/TestRegistry.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -19,17 +20,37 @@ using namespace tamberlode::fixtures;
 class WindowDialogsTest : public QObject {
     Q_OBJECT
 
-    // Runs `answer` on the dialog of type T that `parent` shows next.
-    template <typename T> static void whenShown(QWidget *parent, std::function<void(T *)> answer) {
-        auto *timer = new QTimer(parent);
-        QObject::connect(timer, &QTimer::timeout, parent, [parent, timer, answer] {
-            T *dialog = parent->findChild<T *>();
-            if (!dialog || !dialog->isVisible())
+    // Calls `call`, which shows a modal dialog and waits for it to close, and
+    // answers the dialog, once it is of type T, on every turn of a timer until
+    // it has: an answer given before the dialog is ready (a panel whose folder
+    // is still loading) can leave it open. A failed check in the answer, or a
+    // dialog still open after a while, rejects whatever is modal, so that the
+    // call returns and the test fails instead of hanging.
+    template <typename T, typename Call>
+    static auto answering(const std::function<void(T *)> &answer, Call call) {
+        QElapsedTimer clock;
+        clock.start();
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal)
                 return;
-            timer->deleteLater();
-            answer(dialog);
+            const bool failed = QTest::currentTestFailed();
+            if (!failed && !clock.hasExpired(20000)) {
+                if (auto *dialog = qobject_cast<T *>(modal))
+                    answer(dialog);
+                return;
+            }
+            const QByteArray name = modal->metaObject()->className();
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+            else
+                modal->close();
+            if (!failed)
+                QFAIL(("Still open after 20 s: " + name).constData());
         });
-        timer->start(10);
+        timer.start(10);
+        return call();
     }
 
 private slots:
@@ -45,7 +66,7 @@ private slots:
         MainWindow window(model, false);
         window.show();
         WindowDialogs dialogs(&window);
-        whenShown<QMessageBox>(&window, [confirm](QMessageBox *box) {
+        const auto answer = [confirm](QMessageBox *box) {
             QCOMPARE(box->windowModality(), Qt::WindowModal);
             QCOMPARE(box->text(), "Close the window?");
             QCOMPARE(box->informativeText(), "Edits to <i>March</i> are lost.");
@@ -57,8 +78,13 @@ private slots:
             } else {
                 QTest::keyClick(box, Qt::Key_Escape);
             }
-        });
-        QCOMPARE(dialogs.ask({"Close the window?", "Edits to <i>March</i> are lost.", "Close"}),
+        };
+        QCOMPARE(answering<QMessageBox>(answer,
+                                        [&] {
+                                            return dialogs.ask({"Close the window?",
+                                                                "Edits to <i>March</i> are lost.",
+                                                                "Close"});
+                                        }),
                  confirm);
     }
 
@@ -70,13 +96,13 @@ private slots:
         MainWindow window(model, false);
         WindowDialogs dialogs(&window);
         QCOMPARE(dialogs.dialogParent(), nullptr);
-        QTimer::singleShot(50, [] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            QVERIFY(box);
+        const auto answer = [](QMessageBox *box) {
             QCOMPARE(box->windowModality(), Qt::ApplicationModal);
             box->reject();
-        });
-        QVERIFY(!dialogs.ask({"Quit?", "", "Quit"}));
+        };
+        QVERIFY(!answering<QMessageBox>(answer, [&] {
+            return dialogs.ask({"Quit?", "", "Quit"});
+        }));
     }
 
     void theOpenPanelChoosesFoldersAndFiles() {
@@ -110,18 +136,21 @@ private slots:
         MainWindow window(model, false);
         window.show();
         WindowDialogs dialogs(&window);
-        whenShown<QFileDialog>(&window, [&](QFileDialog *panel) {
+        const auto exportHere = [&](QFileDialog *panel) {
             QCOMPARE(panel->windowTitle(), "Choose Export Folder");
             QCOMPARE(panel->directory().absolutePath(), QDir::homePath());
             panel->setDirectory(folder.path());
             static_cast<QDialog *>(panel)->accept(); // protected in QFileDialog
-        });
-        QVERIFY(dialogs.chooseFolder("Export Here", "Choose a folder for 2 files."));
-        whenShown<QFileDialog>(&window, [&](QFileDialog *panel) {
+        };
+        QVERIFY(answering<QFileDialog>(exportHere, [&] {
+            return dialogs.chooseFolder("Export Here", "Choose a folder for 2 files.");
+        }));
+        const auto cancel = [&](QFileDialog *panel) {
             QCOMPARE(panel->directory().absolutePath(), folder.path());
             panel->reject();
-        });
-        QVERIFY(!dialogs.chooseSaveFile("March.csv", "csv", QString()));
+        };
+        QVERIFY(!answering<QFileDialog>(
+            cancel, [&] { return dialogs.chooseSaveFile("March.csv", "csv", QString()); }));
     }
 
     // A path typed into a panel is where the next one starts, though the
@@ -173,13 +202,15 @@ private slots:
         AppModel model(true);
         MainWindow window(model, false);
         window.show();
-        whenShown<OpenPanel>(&window, [&](OpenPanel *panel) {
+        // Until the panel has loaded the folder, Open goes into the selected
+        // folder instead of choosing it; the next answer starts again.
+        const auto chooseTheFolder = [&](OpenPanel *panel) {
             QVERIFY(panel->findChild<QLabel *>()); // the message above the panel
             panel->setDirectory(folder.path());
             panel->selectFile(inside);
             panel->accept();
-        });
-        window.toolbar().open()->trigger();
+        };
+        answering<OpenPanel>(chooseTheFolder, [&] { window.toolbar().open()->trigger(); });
         QCOMPARE(model.reading(),
                  (QStringList{"Northgate Card February 2026", "Riverbend Checking March 2026"}));
         QVERIFY(readsFinish(model));
