@@ -179,15 +179,17 @@ private slots:
         MainWindow window(model, false);
         window.show();
         WindowDialogs dialogs(&window);
-        whenShown<QFileDialog>(&window, [&](QFileDialog *shown) {
+        const auto typePath = [&](QFileDialog *shown) {
             auto *name = shown->findChild<QLineEdit *>("fileNameEdit");
             QVERIFY(name);
             name->setText(QDir(typedFolder).filePath(typed));
             QTest::keyClick(name, Qt::Key_Return);
+        };
+        const bool chosen = answering<QFileDialog>(typePath, [&] {
+            return panel == "folder" ? bool(dialogs.chooseFolder("Export Here", {}))
+                   : panel == "save" ? bool(dialogs.chooseSaveFile("March.csv", "csv", {}))
+                                     : !dialogs.chooseFilesToOpen({}).isEmpty();
         });
-        const bool chosen = panel == "folder" ? bool(dialogs.chooseFolder("Export Here", {}))
-                            : panel == "save" ? bool(dialogs.chooseSaveFile("March.csv", "csv", {}))
-                                              : !dialogs.chooseFilesToOpen({}).isEmpty();
         QVERIFY(chosen);
         QCOMPARE(PanelFolder::start(), typedFolder);
     }
