@@ -50,10 +50,14 @@ private:
     std::deque<std::function<void()>> m_tasks;
 };
 
-Launcher &launcher() {
-    // Never destroyed: its thread runs until the process ends.
-    static Launcher *const instance = new Launcher;
-    return *instance;
+// One launcher a role: each starts its workers one after another, waiting for
+// each to be ready, so that starting them all at launch does not take every
+// processor from the application; the first worker of each role is ready
+// soonest.
+Launcher &launcher(PdfWorkerProcess::Role role) {
+    // Never destroyed: their threads run until the process ends.
+    static Launcher *const launchers[] = {new Launcher, new Launcher};
+    return *launchers[int(role)];
 }
 
 QByteArray besideExecutable() {
@@ -98,7 +102,7 @@ int PdfWorkerPool::countOf(Role role) const {
 
 void PdfWorkerPool::refill(Role role, std::unique_lock<std::mutex> &) {
     for (; !m_shutDown && countOf(role) + starting(role) < ready(role); ++starting(role)) {
-        launcher().post([this, role, program = m_program] {
+        launcher(role).post([this, role, program = m_program] {
             QString error;
             std::unique_ptr<PdfWorkerProcess> worker =
                 PdfWorkerProcess::start(program, role, &error);
@@ -116,7 +120,7 @@ void PdfWorkerPool::refill(Role role, std::unique_lock<std::mutex> &) {
 std::unique_ptr<PdfWorkerProcess> PdfWorkerPool::start(Role role, QString *error) {
     std::promise<std::unique_ptr<PdfWorkerProcess>> started;
     std::future<std::unique_ptr<PdfWorkerProcess>> result = started.get_future();
-    launcher().post([&, program = this->program().toLocal8Bit()] {
+    launcher(role).post([&, program = this->program().toLocal8Bit()] {
         started.set_value(PdfWorkerProcess::start(program, role, error));
     });
     return result.get();

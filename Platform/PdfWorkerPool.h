@@ -53,7 +53,7 @@ public:
 private:
     PdfWorkerPool();
     void give(PdfWorkerProcess *worker);
-    // Starts a worker on the one thread that starts them all (see .cpp).
+    // Starts a worker on the thread that starts those of its role (see .cpp).
     std::unique_ptr<PdfWorkerProcess> start(Role role, QString *error);
     // Starts workers in the background until `role` has its count.
     void refill(Role role, std::unique_lock<std::mutex> &lock);

@@ -67,7 +67,21 @@ std::unique_ptr<PdfWorkerProcess> PdfWorkerProcess::start(const QByteArray &prog
         *error = systemError("posix_spawn", spawned);
         return nullptr;
     }
-    return std::unique_ptr<PdfWorkerProcess>(new PdfWorkerProcess(pid, std::move(ours), role));
+    std::unique_ptr<PdfWorkerProcess> worker(new PdfWorkerProcess(pid, std::move(ours), role));
+    // A worker that cannot start (its sandbox refused, a library missing) is
+    // known here rather than at its first call.
+    QByteArray ready;
+    std::vector<UniqueFd> handed;
+    if (!WorkerChannel(worker->m_socket.get())
+             .receive(ready, handed, QDeadlineTimer(startLimitMs), error)) {
+        *error = QStringLiteral("the worker did not start: %1").arg(*error);
+        return nullptr; // killed and reaped as it goes
+    }
+    if (!ready.isEmpty() || !handed.empty()) {
+        *error = QStringLiteral("the worker did not say it was ready");
+        return nullptr;
+    }
+    return worker;
 }
 
 PdfWorkerProcess::~PdfWorkerProcess() {

@@ -21,8 +21,13 @@ public:
     // that a batch of reads never holds a page image back.
     enum class Role { reading, drawing };
 
-    // Starts `program` with its end of a new socket pair as descriptor 3;
-    // null with the system's reason in `error` when it cannot be started.
+    // Far more than a worker takes to start, even in a sanitizer build on a
+    // busy machine.
+    static constexpr qint64 startLimitMs = 10000;
+
+    // Starts `program` with its end of a new socket pair as descriptor 3 and
+    // waits until it says it is ready; null with the reason in `error` when it
+    // cannot be started or is not ready within `startLimitMs`.
     static std::unique_ptr<PdfWorkerProcess> start(const QByteArray &program, Role role,
                                                    QString *error);
     ~PdfWorkerProcess();

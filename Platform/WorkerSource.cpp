@@ -2,6 +2,7 @@
 
 #include "Platform/PdfWorker/WorkerChannel.h"
 #include "Platform/PdfWorker/WorkerProtocol.h"
+#include "Platform/PixelMemory.h"
 
 #include <QLoggingCategory>
 
@@ -69,35 +70,10 @@ bool takeCharacters(WorkerMessage &answer, PdfCharacters &out) {
     });
 }
 
-struct ImageMapping {
-    uchar *data;
-    qsizetype size;
-};
-
-void unmapImage(void *info) {
-    const auto *mapping = static_cast<ImageMapping *>(info);
-    MappedMemory::unmap(mapping->data, mapping->size);
-    delete mapping;
-}
-
-// The pixels a worker drew into `memory` as an image that keeps them mapped.
-QImage imageOf(const SharedMemory &memory, QSize size, qsizetype rowSize) {
-    QString error;
-    std::optional<MappedMemory> mapping =
-        MappedMemory::map(memory.fd(), memory.size(), false, &error);
-    if (!mapping) {
-        qCWarning(workerLog).noquote() << "cannot map a drawn page:" << error;
-        return {};
-    }
-    auto *info = new ImageMapping{mapping->data(), mapping->size()};
-    return QImage(mapping->release(), size.width(), size.height(), rowSize, QImage::Format_RGB32,
-                  unmapImage, info);
-}
-
 // Memory of `size` bytes for a worker to draw a page into.
-std::optional<SharedMemory> pixelMemory(qsizetype size) {
+std::optional<PixelMemory::Buffer> pixelMemory(qsizetype size) {
     QString error;
-    std::optional<SharedMemory> pixels = SharedMemory::writable(size, &error);
+    std::optional<PixelMemory::Buffer> pixels = PixelMemory::instance().take(size, &error);
     if (!pixels)
         qCWarning(workerLog).noquote() << "no memory for a drawn page:" << error;
     return pixels;
@@ -224,7 +200,7 @@ QImage WorkerSource::drawMediaBox(int index, QSize size, double scale, QDeadline
         return {};
     deadline = callDeadline(deadline);
     const qsizetype rowSize = qsizetype(size.width()) * 4;
-    const std::optional<SharedMemory> pixels = pixelMemory(rowSize * size.height());
+    std::optional<PixelMemory::Buffer> pixels = pixelMemory(rowSize * size.height());
     if (!pixels)
         return {};
     WorkerMessage request;
@@ -235,12 +211,13 @@ QImage WorkerSource::drawMediaBox(int index, QSize size, double scale, QDeadline
         .put(qint32(size.height()))
         .put(qint64(rowSize))
         .put(wireDeadline(deadline));
-    const int fds[] = {pixels->fd()};
+    const int fds[] = {pixels->memory.fd()};
     quint8 drawn = 0;
     const bool answered =
         call(PdfWorkerPool::Role::drawing, request, fds, deadline,
              [&](WorkerMessage &answer) { return answer.take(drawn) && answer.atEnd(); });
-    return answered && drawn ? imageOf(*pixels, size, rowSize) : QImage();
+    return answered && drawn ? PixelMemory::instance().image(std::move(*pixels), size, rowSize)
+                             : QImage();
 }
 
 QImage WorkerSource::draw(int index, const PdfPageGeometry &page, double dpi,
@@ -253,7 +230,7 @@ QImage WorkerSource::draw(int index, const PdfPageGeometry &page, double dpi,
         return {};
     deadline = callDeadline(deadline);
     const qsizetype size = qsizetype(side) * qsizetype(side) * 4;
-    const std::optional<SharedMemory> pixels = pixelMemory(size);
+    std::optional<PixelMemory::Buffer> pixels = pixelMemory(size);
     if (!pixels)
         return {};
     WorkerMessage request;
@@ -262,7 +239,7 @@ QImage WorkerSource::draw(int index, const PdfPageGeometry &page, double dpi,
         .put(dpi)
         .put(qint64(size))
         .put(wireDeadline(deadline));
-    const int fds[] = {pixels->fd()};
+    const int fds[] = {pixels->memory.fd()};
     quint8 drawn = 0;
     qint32 width = 0, height = 0;
     const bool answered =
@@ -271,7 +248,8 @@ QImage WorkerSource::draw(int index, const PdfPageGeometry &page, double dpi,
                    answer.atEnd() &&
                    (!drawn || (width > 0 && height > 0 && qint64(width) * height * 4 <= size));
         });
-    return answered && drawn ? imageOf(*pixels, QSize(width, height), qsizetype(width) * 4)
+    return answered && drawn ? PixelMemory::instance().image(
+                                   std::move(*pixels), QSize(width, height), qsizetype(width) * 4)
                              : QImage();
 }
 

@@ -37,7 +37,7 @@ inline QByteArray rowsStatementPdf(int pages, bool inObjectStream) {
     }
     objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages) + " >>";
     if (!inObjectStream)
-        return testing::objectsPdf(objects);
+        return objectsPdf(objects);
 
     // The plain objects are the content streams; the object stream and the
     // cross-reference stream follow them.

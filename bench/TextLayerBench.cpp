@@ -24,9 +24,11 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QThreadPool>
 #include <QtMath>
 
+#include <sched.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -167,6 +169,38 @@ QStringList childProcessIds() {
     return result;
 }
 
+// Keeps this process's threads and the workers they start on the processor
+// this thread runs on, for as long as it lives. The
+// processors of a virtual machine differ in speed by up to half from one to
+// another (a page drawn in 9 ms on one takes 13 on another), which would
+// otherwise decide a ratio between two processes.
+class OnOneProcessor {
+public:
+    OnOneProcessor() {
+        sched_getaffinity(0, sizeof m_before, &m_before);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        for (const pid_t task : tasks())
+            sched_setaffinity(task, sizeof one, &one);
+    }
+    ~OnOneProcessor() {
+        for (const pid_t task : tasks())
+            sched_setaffinity(task, sizeof m_before, &m_before);
+    }
+
+private:
+    static QList<pid_t> tasks() {
+        QList<pid_t> ids;
+        for (const QString &task :
+             QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            ids.append(task.toInt());
+        return ids;
+    }
+
+    cpu_set_t m_before;
+};
+
 // The machine's load over the last minute, for judging a scaling figure.
 double loadAverage() {
     return fileBytes("/proc/loadavg").split(' ').first().toDouble();
@@ -245,11 +279,19 @@ void readVersusTextList(benchmark::State &state) {
 constexpr char firstReadFlag[] = "--first-read";
 constexpr char peakFlag[] = "--peak";
 
+// How long the application takes from starting its workers to asking for the
+// first statement given on its command line: building its windows and
+// models (77 to 82 ms, timed with strace on `tamberlode statement.pdf` under
+// xvfb on this machine).
+constexpr int applicationStartMs = 80;
+
 // The whole read of a 2-page statement as the first read after the
-// application starts: a child of its own for each read, timed from the pool's
-// keepReady, as the application calls it on starting, to the end of the read,
-// beside the same first read in a child reading in its own process. `ratio`
-// is the worker's median over the in-process one's.
+// application starts, each in a child of its own: the workers are started as
+// the application starts them, and the read begins when the application would
+// begin it, beside a child reading in its own process after the same wait.
+// `ratio` is the worker's median over the in-process one's; `cold_ratio` times
+// the worker's read from the start of its workers, as if the application
+// asked for a statement the moment it started.
 void firstRead(benchmark::State &state) {
     QTemporaryDir dir;
     const QString path = dir.filePath("short.pdf");
@@ -261,28 +303,34 @@ void firstRead(benchmark::State &state) {
         child.waitForFinished(-1);
         return child.readAllStandardOutput().trimmed().toDouble();
     };
-    std::vector<double> worker, inProcess;
+    std::vector<double> worker, inProcess, cold;
     for (auto _ : state) {
         worker.push_back(timeOf("worker"));
         inProcess.push_back(timeOf("inprocess"));
+        cold.push_back(timeOf("cold"));
     }
     state.counters["worker_ms"] = median(worker);
     state.counters["inproc_ms"] = median(inProcess);
     state.counters["ratio"] = median(worker) / median(inProcess);
+    state.counters["cold_ratio"] = median(cold) / median(inProcess);
 }
 
 // The child of firstRead: prints the time in ms of its first read.
 int printFirstRead(const char *engine, const QString &path) {
     const QByteArray bytes = fileBytes(path);
-    const bool throughWorker = std::strcmp(engine, "worker") == 0;
-    const double nanoseconds = wallNanoseconds([&] {
-        if (throughWorker)
-            PdfWorkerPool::instance().keepReady(PdfWorkerPool::Role::reading,
-                                                readPool().maxThreadCount());
-        readWhole(bytes,
-                  throughWorker ? PdfDocument::Engine::worker : PdfDocument::Engine::inProcess);
-    });
-    std::printf("%.3f\n", nanoseconds / 1e6);
+    const bool throughWorker = std::strcmp(engine, "inprocess") != 0;
+    const bool cold = std::strcmp(engine, "cold") == 0;
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    if (throughWorker)
+        PdfWorkerPool::instance().keepReady(PdfWorkerPool::Role::reading,
+                                            readPool().maxThreadCount());
+    if (!cold)
+        QThread::msleep(applicationStartMs);
+    QElapsedTimer read;
+    read.start();
+    readWhole(bytes, throughWorker ? PdfDocument::Engine::worker : PdfDocument::Engine::inProcess);
+    std::printf("%.3f\n", double((cold ? sinceStart : read).nsecsElapsed()) / 1e6);
     return 0;
 }
 
@@ -297,6 +345,7 @@ QImage drawnForPreview(const PdfPage &page) {
 // worker and in this process by turns. The worker draws into shared memory
 // that the image maps.
 void previewDraw(benchmark::State &state) {
+    const OnOneProcessor processor;
     // A drawing worker kept ready, as the application keeps them: one the
     // pool does not keep ends after each page.
     PdfWorkerPool::instance().keepReady(PdfWorkerPool::Role::drawing, 1);

@@ -66,6 +66,12 @@ int unrotatedTurns(int rotation) {
 // and is a page that cannot be had, as in a file cut off there.
 constexpr qint64 pageObjectMs = 2000;
 
+// Opening reads the cross-reference table (rebuilding it from the whole file
+// when it is damaged) and the catalog: a second or two for the largest real
+// file. One that takes a page's whole budget has sent the parser round in
+// circles and cannot be opened; the file's own budget is not waited out.
+constexpr qint64 openingMs = 10000;
+
 // poppler opens a document whose encryption it cannot undo (a handler
 // revision it does not know, AES without its crypt filter) as if it were not
 // encrypted, and its pages then read as noise or nothing. Such a document is
@@ -296,7 +302,7 @@ PdfEngineDocument::PdfEngineDocument(QByteArray bytes, QDeadlineTimer deadline)
     if (m_bytes.isEmpty() || m_bytes.size() > std::numeric_limits<int>::max())
         return;
     initPoppler();
-    m_readDeadline->renew(m_deadline);
+    m_readDeadline->renew(std::min(m_deadline, QDeadlineTimer(openingMs)));
     m_document = std::make_unique<PDFDoc>(
         new DocumentStream(m_bytes.constData(), m_bytes.size(), m_readDeadline));
     // A file that spends opening's time sent the parser round in circles.

@@ -65,8 +65,7 @@ std::optional<SharedMemory> SharedMemory::writable(qsizetype size, QString *erro
     return SharedMemory(std::move(*fd), size);
 }
 
-std::optional<MappedMemory> MappedMemory::map(int fd, qsizetype size, bool writable,
-                                              QString *error) {
+std::optional<MappedMemory> MappedMemory::map(int fd, qsizetype size, Use use, QString *error) {
     struct stat status;
     if (::fstat(fd, &status) != 0) {
         failed(error, "fstat");
@@ -77,35 +76,36 @@ std::optional<MappedMemory> MappedMemory::map(int fd, qsizetype size, bool writa
             *error = QStringLiteral("%1 bytes to map, %2 there").arg(size).arg(status.st_size);
         return std::nullopt;
     }
-    void *data = ::mmap(nullptr, size_t(size), writable ? PROT_READ | PROT_WRITE : PROT_READ,
-                        MAP_SHARED, fd, 0);
+    const int protection = use == Use::pixelsToWrite ? PROT_READ | PROT_WRITE : PROT_READ;
+    const int flags = use == Use::document ? MAP_SHARED : MAP_SHARED | MAP_POPULATE;
+    void *data = ::mmap(nullptr, size_t(size), protection, flags, fd, 0);
     if (data == MAP_FAILED) {
         failed(error, "mmap");
         return std::nullopt;
     }
-    return MappedMemory(static_cast<uchar *>(data), size);
+    return MappedMemory(static_cast<uchar *>(data), size, status.st_dev, status.st_ino);
+}
+
+bool MappedMemory::isOf(int fd) const {
+    struct stat status;
+    return ::fstat(fd, &status) == 0 && status.st_dev == m_device && status.st_ino == m_inode;
 }
 
 MappedMemory::MappedMemory(MappedMemory &&other) noexcept
-    : m_data(std::exchange(other.m_data, nullptr)), m_size(other.m_size) {}
+    : m_data(std::exchange(other.m_data, nullptr)), m_size(other.m_size), m_device(other.m_device),
+      m_inode(other.m_inode) {}
 
 MappedMemory &MappedMemory::operator=(MappedMemory &&other) noexcept {
     std::swap(m_data, other.m_data);
     std::swap(m_size, other.m_size);
+    std::swap(m_device, other.m_device);
+    std::swap(m_inode, other.m_inode);
     return *this;
 }
 
 MappedMemory::~MappedMemory() {
     if (m_data)
-        unmap(m_data, m_size);
-}
-
-uchar *MappedMemory::release() {
-    return std::exchange(m_data, nullptr);
-}
-
-void MappedMemory::unmap(void *data, qsizetype size) {
-    ::munmap(data, size_t(size));
+        ::munmap(m_data, size_t(m_size));
 }
 
 } // namespace tamberlode

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+#include <sys/types.h>
+
 namespace tamberlode {
 
 // Memory shared with a worker process through an anonymous file (memfd): the
@@ -34,24 +36,33 @@ private:
 // A mapping of memory handed over as a descriptor, unmapped with its owner.
 class MappedMemory {
 public:
-    // `size` bytes of `fd`, read-only or writable (shared, so that the
-    // application sees what is written); none when the file is smaller.
-    static std::optional<MappedMemory> map(int fd, qsizetype size, bool writable, QString *error);
+    enum class Use {
+        document,      // read-only, its pages read in as they are touched
+        pixelsToRead,  // read-only, every page mapped at once
+        pixelsToWrite, // writable and shared, so that the application sees
+                       // what is written; every page mapped at once
+    };
+    // `size` bytes of `fd`; none when the file is smaller. Pixels are mapped
+    // whole because each is touched, and one call costs less than a fault per
+    // page.
+    static std::optional<MappedMemory> map(int fd, qsizetype size, Use use, QString *error);
     MappedMemory(MappedMemory &&other) noexcept;
     MappedMemory &operator=(MappedMemory &&other) noexcept;
     ~MappedMemory();
 
     uchar *data() const { return m_data; }
     qsizetype size() const { return m_size; }
-    // The mapping handed over, to be unmapped with `unmap`.
-    uchar *release();
-    static void unmap(void *data, qsizetype size);
+    // Whether `fd` is the file this maps, whatever its descriptor.
+    bool isOf(int fd) const;
 
 private:
-    MappedMemory(uchar *data, qsizetype size) : m_data(data), m_size(size) {}
+    MappedMemory(uchar *data, qsizetype size, dev_t device, ino_t inode)
+        : m_data(data), m_size(size), m_device(device), m_inode(inode) {}
 
     uchar *m_data = nullptr;
     qsizetype m_size = 0;
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
 };
 
 } // namespace tamberlode

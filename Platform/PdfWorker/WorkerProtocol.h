@@ -7,8 +7,9 @@
 
 namespace tamberlode::WorkerProtocol {
 
-// What the application asks of a worker. Each request is a message that
-// starts with its kind; the worker answers each with one message.
+// What the application asks of a worker. A worker first sends an empty
+// message once it is ready; then each request is a message that starts with
+// its kind, and the worker answers each with one message.
 enum class Request : quint32 {
     // With the document's bytes as a sealed memfd: qint64 size, qint64
     // deadline. Answer: OpenStatus, then per page quint8 whether it can be had,

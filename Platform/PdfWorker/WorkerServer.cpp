@@ -1,8 +1,10 @@
 #include "Platform/PdfWorker/WorkerServer.h"
 
+#include "Platform/PdfEngine/ObjectsPdf.h"
 #include "Platform/PdfEngine/PdfEngineDocument.h"
 #include "Platform/PdfWorker/WorkerProtocol.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace tamberlode {
@@ -23,7 +25,34 @@ WorkerServer::~WorkerServer() {
     close();
 }
 
+namespace {
+
+// A one-page PDF of a line of text in a standard font.
+QByteArray warmUpPdf() {
+    const QByteArray content = "BT /F1 12 Tf 72 700 Td (Opening Balance 1,234.56) Tj ET";
+    return objectsPdf({"<< /Type /Catalog /Pages 2 0 R >>",
+                       "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+                       "/Resources << /Font << /F1 5 0 R >> >> >>",
+                       "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" +
+                           content + "\nendstream",
+                       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
+                       "/Encoding /WinAnsiEncoding >>"});
+}
+
+} // namespace
+
+void WorkerServer::warmUp() {
+    PdfEngineDocument document(warmUpPdf(), QDeadlineTimer(1000));
+    PdfCharacters characters;
+    document.readCharacters(0, characters, QDeadlineTimer(1000));
+    document.draw(0, 18, 0, QDeadlineTimer(1000));
+}
+
 int WorkerServer::run() {
+    warmUp();
+    if (!m_channel.send({}, {}, nullptr))
+        return 1;
     for (;;) {
         QByteArray bytes;
         std::vector<UniqueFd> fds;
@@ -61,7 +90,7 @@ bool WorkerServer::open(WorkerMessage &request, std::vector<UniqueFd> &fds, Work
     if (!request.take(size) || !request.take(deadline) || !request.atEnd() || fds.size() != 1)
         return false;
     close();
-    m_bytes = MappedMemory::map(fds.front().get(), size, false, nullptr);
+    m_bytes = MappedMemory::map(fds.front().get(), size, MappedMemory::Use::document, nullptr);
     if (!m_bytes)
         return false;
     m_document = std::make_unique<PdfEngineDocument>(
@@ -114,11 +143,11 @@ bool WorkerServer::drawMediaBox(WorkerMessage &request, std::vector<UniqueFd> &f
         !request.atEnd() || fds.size() != 1 || !m_document || width <= 0 || height <= 0 ||
         rowSize < qint64(width) * 4)
         return false;
-    std::optional<MappedMemory> pixels =
-        MappedMemory::map(fds.front().get(), rowSize * height, true, nullptr);
+    MappedMemory *const pixels = this->pixels(fds.front().get(), rowSize * height);
     const bool drawn =
         pixels && m_document->drawMediaBox(index, QSize(width, height), scale, pixels->data(),
                                            rowSize, deadlineFrom(deadline));
+    keepFewPixels();
     reply.put(quint8(drawn));
     return true;
 }
@@ -132,15 +161,46 @@ bool WorkerServer::draw(WorkerMessage &request, std::vector<UniqueFd> &fds, Work
         return false;
     const PdfBitmap bitmap = m_document->draw(index, dpi, 0, deadlineFrom(deadline));
     const qint64 tight = qint64(bitmap.width()) * 4;
-    std::optional<MappedMemory> pixels;
+    MappedMemory *pixels = nullptr;
     const bool drawn = !bitmap.isNull() && tight * bitmap.height() <= size &&
-                       (pixels = MappedMemory::map(fds.front().get(), size, true, nullptr));
+                       (pixels = this->pixels(fds.front().get(), size));
     if (drawn)
         for (int y = 0; y < bitmap.height(); ++y)
             std::memcpy(pixels->data() + y * tight, bitmap.pixels() + y * bitmap.rowSize(),
                         size_t(tight));
+    keepFewPixels();
     reply.put(quint8(drawn)).put(qint32(bitmap.width())).put(qint32(bitmap.height()));
     return true;
+}
+
+MappedMemory *WorkerServer::pixels(int fd, qsizetype size) {
+    const auto kept = std::find_if(m_pixels.begin(), m_pixels.end(),
+                                   [fd](const MappedMemory &mapping) { return mapping.isOf(fd); });
+    if (kept != m_pixels.end()) {
+        MappedMemory mapping = std::move(*kept);
+        m_pixels.erase(kept);
+        if (mapping.size() >= size) {
+            m_pixels.push_back(std::move(mapping));
+            return &m_pixels.back();
+        }
+    }
+    std::optional<MappedMemory> mapping =
+        MappedMemory::map(fd, size, MappedMemory::Use::pixelsToWrite, nullptr);
+    if (!mapping)
+        return nullptr;
+    m_pixels.push_back(std::move(*mapping));
+    return &m_pixels.back();
+}
+
+void WorkerServer::keepFewPixels() {
+    const auto mapped = [this] {
+        qsizetype bytes = 0;
+        for (const MappedMemory &mapping : m_pixels)
+            bytes += mapping.size();
+        return bytes;
+    };
+    while (mapped() > keptPixelBytes)
+        m_pixels.pop_front();
 }
 
 void WorkerServer::close() {

@@ -5,6 +5,7 @@
 #include "Platform/PdfWorker/WorkerChannel.h"
 #include "Platform/PdfWorker/WorkerMessage.h"
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -20,23 +21,38 @@ public:
     explicit WorkerServer(int socket);
     ~WorkerServer();
 
-    // Answers requests until the application closes the socket or sends one
-    // that makes no sense; the worker's exit status.
+    // Says the worker is ready, then answers requests until the application
+    // closes the socket or sends one that makes no sense; the worker's exit
+    // status.
     int run();
 
 private:
+    // Reads and draws a small page of its own, so that what the first
+    // statement needs of the program, its fonts and their tables is loaded
+    // while the application starts rather than during that statement.
+    static void warmUp();
     bool answer(WorkerMessage &request, std::vector<UniqueFd> &fds, WorkerMessage &reply);
     bool open(WorkerMessage &request, std::vector<UniqueFd> &fds, WorkerMessage &reply);
     bool read(WorkerMessage &request, WorkerMessage &reply);
     bool drawMediaBox(WorkerMessage &request, std::vector<UniqueFd> &fds, WorkerMessage &reply);
     bool draw(WorkerMessage &request, std::vector<UniqueFd> &fds, WorkerMessage &reply);
     void close();
+    // The mapping of the pixel memory `fd`, `size` bytes or more.
+    MappedMemory *pixels(int fd, qsizetype size);
+    // Unmaps the pixel memory used longest ago while more than
+    // `keptPixelBytes` are mapped.
+    void keepFewPixels();
+
+    // The application hands the same pixel memory out again for the next page
+    // of that size, and a mapping kept costs no fault per page to write into.
+    static constexpr qsizetype keptPixelBytes = 64 * 1024 * 1024;
 
     WorkerChannel m_channel;
     // The document lives within the mapping of its bytes.
     std::optional<MappedMemory> m_bytes;
     std::unique_ptr<PdfEngineDocument> m_document;
-    PdfCharacters m_characters; // kept from page to page
+    PdfCharacters m_characters;        // kept from page to page
+    std::deque<MappedMemory> m_pixels; // most recently used last
 };
 
 } // namespace tamberlode

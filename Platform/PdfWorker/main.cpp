@@ -11,13 +11,14 @@
 #include <cstdlib>
 
 int main(int argc, char **argv) {
-    // The worker ends with the application, even inside a parse that never
-    // returns; an application that ended before this was set is not waited for.
-    if (argc != 2 || ::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 ||
-        ::getppid() != std::strtol(argv[1], nullptr, 10)) {
+    if (argc != 2) {
         std::fputs("tamberlode-pdf-worker is started by the application\n", stderr);
         return 2;
     }
+    // The worker ends with the application, even inside a parse that never
+    // returns; when the application ended before this was set, it ends now.
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != std::strtol(argv[1], nullptr, 10))
+        return 2;
     // Nothing but the socket and the standard streams stays open to be written
     // to once the sandbox holds.
     if (::close_range(4, ~0U, 0) != 0) {

@@ -43,6 +43,16 @@ class PdfWorkerTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void startsOnlyAWorkerThatSaysItIsReady() {
+        QString error;
+        QVERIFY(PdfWorkerProcess::start(PdfWorkerPool::instance().program().toLocal8Bit(),
+                                        PdfWorkerProcess::Role::reading, &error));
+        // A program that ends at once, as a worker would whose sandbox or
+        // libraries failed it.
+        QVERIFY(!PdfWorkerProcess::start("/bin/true", PdfWorkerProcess::Role::reading, &error));
+        QVERIFY2(error.startsWith("the worker did not start"), qPrintable(error));
+    }
+
     void boundsHostilePages_data() {
         QTest::addColumn<int>("where");
         QTest::newRow("content inflating to 200 MB") << int(BombAt::content);
@@ -130,6 +140,36 @@ private slots:
             }
         }
         drawing.waitForFinished();
+    }
+
+    void drawsEachPageAloneIntoMemoryUsedBefore_data() {
+        QTest::addColumn<bool>("mediaBox");
+        QTest::newRow("preview of the media box") << true;
+        QTest::newRow("page at a resolution") << false;
+    }
+    void drawsEachPageAloneIntoMemoryUsedBefore() {
+        QFETCH(bool, mediaBox);
+        const auto drawn = [mediaBox](const PdfDocument &document) {
+            const std::optional<PdfPage> page = document.page(0);
+            return mediaBox ? page->renderMediaBox(QSize(306, 396), 0.5) : page->render(36);
+        };
+        const auto written = PdfDocument::fromData(helloPdf());
+        const QByteArray blankPdf = rawPdf({RawPage{"0 0 612 792", {}, 0, ""}});
+        const auto blank = PdfDocument::fromData(blankPdf);
+        QVERIFY(written && blank);
+        const uchar *firstPixels = nullptr;
+        {
+            const QImage first = drawn(*written);
+            QVERIFY(!first.isNull());
+            firstPixels = first.constBits();
+        }
+        // The memory of the first page is used again, and nothing of what was
+        // drawn there before shows.
+        const QImage second = drawn(*blank);
+        QCOMPARE(second.constBits(), firstPixels);
+        const auto here = PdfDocument::fromData(blankPdf, QDeadlineTimer(openMs),
+                                                PdfDocument::Engine::inProcess);
+        QCOMPARE(second, drawn(*here));
     }
 };
 

@@ -189,10 +189,12 @@ private slots:
         QFETCH(ParseLoopAt, where);
         // Each call ends at its deadline, as a file cut off there would.
         constexpr std::chrono::seconds budget(6);
-        const auto document =
-            PdfDocument::fromData(parseLoopPdf(where), QDeadlineTimer(budget * 3));
+        const QDeadlineTimer fileDeadline(std::chrono::seconds(30));
+        const auto document = PdfDocument::fromData(parseLoopPdf(where), fileDeadline);
         if (where == ParseLoopAt::opening) {
             QVERIFY(!document);
+            // Given up well before the file's own time, not at its end.
+            QVERIFY(fileDeadline.remainingTime() > 10000);
             return;
         }
         QVERIFY(document);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/PdfEngine/ObjectsPdf.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -46,8 +48,6 @@ QByteArray rawPdfInParts(const QList<QByteArray> &parts, const RawStorage &stora
 // its dictionary.
 QByteArray streamObject(const QByteArray &content, const RawStorage &storage = {},
                         const QByteArray &entries = {});
-// The PDF of `objects`, numbered from 1, the first its catalog.
-QByteArray objectsPdf(const QList<QByteArray> &objects, const QByteArray &trailerExtra = {});
 
 // A content stream drawing `text` in 12 pt Helvetica with its baseline at (x, y).
 QByteArray textAt(double x, double y, const QByteArray &text, int size = 12);
