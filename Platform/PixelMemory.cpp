@@ -26,8 +26,7 @@ std::optional<PixelMemory::Buffer> PixelMemory::take(qsizetype size, QString *er
     std::optional<SharedMemory> memory = SharedMemory::writable(size, error);
     if (!memory)
         return std::nullopt;
-    std::optional<MappedMemory> mapping =
-        MappedMemory::map(memory->fd(), size, MappedMemory::Use::pixelsToRead, error);
+    std::optional<MappedMemory> mapping = MappedMemory::map(memory->fd(), size, false, error);
     if (!mapping)
         return std::nullopt;
     return Buffer{std::move(*memory), std::move(*mapping)};

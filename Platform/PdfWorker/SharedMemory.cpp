@@ -65,7 +65,8 @@ std::optional<SharedMemory> SharedMemory::writable(qsizetype size, QString *erro
     return SharedMemory(std::move(*fd), size);
 }
 
-std::optional<MappedMemory> MappedMemory::map(int fd, qsizetype size, Use use, QString *error) {
+std::optional<MappedMemory> MappedMemory::map(int fd, qsizetype size, bool writable,
+                                              QString *error) {
     struct stat status;
     if (::fstat(fd, &status) != 0) {
         failed(error, "fstat");
@@ -76,9 +77,8 @@ std::optional<MappedMemory> MappedMemory::map(int fd, qsizetype size, Use use, Q
             *error = QStringLiteral("%1 bytes to map, %2 there").arg(size).arg(status.st_size);
         return std::nullopt;
     }
-    const int protection = use == Use::pixelsToWrite ? PROT_READ | PROT_WRITE : PROT_READ;
-    const int flags = use == Use::document ? MAP_SHARED : MAP_SHARED | MAP_POPULATE;
-    void *data = ::mmap(nullptr, size_t(size), protection, flags, fd, 0);
+    void *data = ::mmap(nullptr, size_t(size), writable ? PROT_READ | PROT_WRITE : PROT_READ,
+                        MAP_SHARED, fd, 0);
     if (data == MAP_FAILED) {
         failed(error, "mmap");
         return std::nullopt;

@@ -36,16 +36,9 @@ private:
 // A mapping of memory handed over as a descriptor, unmapped with its owner.
 class MappedMemory {
 public:
-    enum class Use {
-        document,      // read-only, its pages read in as they are touched
-        pixelsToRead,  // read-only, every page mapped at once
-        pixelsToWrite, // writable and shared, so that the application sees
-                       // what is written; every page mapped at once
-    };
-    // `size` bytes of `fd`; none when the file is smaller. Pixels are mapped
-    // whole because each is touched, and one call costs less than a fault per
-    // page.
-    static std::optional<MappedMemory> map(int fd, qsizetype size, Use use, QString *error);
+    // `size` bytes of `fd`, read-only or writable (shared, so that the
+    // application sees what is written); none when the file is smaller.
+    static std::optional<MappedMemory> map(int fd, qsizetype size, bool writable, QString *error);
     MappedMemory(MappedMemory &&other) noexcept;
     MappedMemory &operator=(MappedMemory &&other) noexcept;
     ~MappedMemory();

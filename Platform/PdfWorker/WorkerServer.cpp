@@ -90,7 +90,7 @@ bool WorkerServer::open(WorkerMessage &request, std::vector<UniqueFd> &fds, Work
     if (!request.take(size) || !request.take(deadline) || !request.atEnd() || fds.size() != 1)
         return false;
     close();
-    m_bytes = MappedMemory::map(fds.front().get(), size, MappedMemory::Use::document, nullptr);
+    m_bytes = MappedMemory::map(fds.front().get(), size, false, nullptr);
     if (!m_bytes)
         return false;
     m_document = std::make_unique<PdfEngineDocument>(
@@ -184,8 +184,7 @@ MappedMemory *WorkerServer::pixels(int fd, qsizetype size) {
             return &m_pixels.back();
         }
     }
-    std::optional<MappedMemory> mapping =
-        MappedMemory::map(fd, size, MappedMemory::Use::pixelsToWrite, nullptr);
+    std::optional<MappedMemory> mapping = MappedMemory::map(fd, size, true, nullptr);
     if (!mapping)
         return nullptr;
     m_pixels.push_back(std::move(*mapping));
