@@ -55,14 +55,33 @@ std::optional<SharedMemory> SharedMemory::sealedCopy(const QByteArray &bytes, QS
     }
     if (!seal(fd->get(), F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL, error))
         return std::nullopt;
-    return SharedMemory(std::move(*fd), bytes.size());
+    return SharedMemory(std::move(*fd), bytes.size(), false);
 }
 
 std::optional<SharedMemory> SharedMemory::writable(qsizetype size, QString *error) {
     std::optional<UniqueFd> fd = createSized(size, error);
     if (!fd || !seal(fd->get(), F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL, error))
         return std::nullopt;
-    return SharedMemory(std::move(*fd), size);
+    return SharedMemory(std::move(*fd), size, true);
+}
+
+SharedMemory::SharedMemory(SharedMemory &&other) noexcept
+    : m_fd(std::move(other.m_fd)), m_size(other.m_size), m_writable(other.m_writable) {}
+
+SharedMemory &SharedMemory::operator=(SharedMemory &&other) noexcept {
+    // The memory this held goes with `other`.
+    std::swap(m_fd, other.m_fd);
+    std::swap(m_size, other.m_size);
+    std::swap(m_writable, other.m_writable);
+    return *this;
+}
+
+SharedMemory::~SharedMemory() {
+    // A worker may keep pixel memory mapped for the next page; once the
+    // application has let it go, its pages go too rather than live on there.
+    if (m_writable && m_fd.isValid() &&
+        ::fallocate(m_fd.get(), FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, 0, off_t(m_size)) != 0)
+        qWarning("cannot free shared pixel memory: %s", std::strerror(errno));
 }
 
 std::optional<MappedMemory> MappedMemory::map(int fd, qsizetype size, bool writable,

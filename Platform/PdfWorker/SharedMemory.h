@@ -20,17 +20,24 @@ public:
     // the worker reads exactly what the application holds.
     static std::optional<SharedMemory> sealedCopy(const QByteArray &bytes, QString *error);
     // `size` zero bytes for a worker to write into, sealed against shrinking
-    // (a worker that shrank it would make reading it fault) and growing.
+    // (a worker that shrank it would make reading it fault) and growing. Its
+    // pages are freed when this goes, even where a worker keeps it mapped.
     static std::optional<SharedMemory> writable(qsizetype size, QString *error);
+
+    SharedMemory(SharedMemory &&other) noexcept;
+    SharedMemory &operator=(SharedMemory &&other) noexcept;
+    ~SharedMemory();
 
     int fd() const { return m_fd.get(); }
     qsizetype size() const { return m_size; }
 
 private:
-    SharedMemory(UniqueFd fd, qsizetype size) : m_fd(std::move(fd)), m_size(size) {}
+    SharedMemory(UniqueFd fd, qsizetype size, bool writable)
+        : m_fd(std::move(fd)), m_size(size), m_writable(writable) {}
 
     UniqueFd m_fd;
-    qsizetype m_size;
+    qsizetype m_size = 0;
+    bool m_writable = false;
 };
 
 // A mapping of memory handed over as a descriptor, unmapped with its owner.

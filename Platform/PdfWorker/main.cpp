@@ -17,7 +17,11 @@ int main(int argc, char **argv) {
     }
     // The worker ends with the application, even inside a parse that never
     // returns; when the application ended before this was set, it ends now.
-    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != std::strtol(argv[1], nullptr, 10))
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) {
+        std::perror("tamberlode-pdf-worker: prctl(PR_SET_PDEATHSIG)");
+        return 2;
+    }
+    if (::getppid() != std::strtol(argv[1], nullptr, 10))
         return 2;
     // Nothing but the socket and the standard streams stays open to be written
     // to once the sandbox holds.

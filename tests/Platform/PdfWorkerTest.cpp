@@ -1,4 +1,5 @@
 #include "Platform/PdfDocument.h"
+#include "Platform/PdfWorker/SharedMemory.h"
 #include "Platform/PdfWorkerPool.h"
 #include "TamberlodeKit/reading/TextLayer.h"
 #include "tests/TestRegistry.h"
@@ -142,6 +143,21 @@ private slots:
         drawing.waitForFinished();
     }
 
+    void pixelMemoryLetGoIsFreedWhereAWorkerKeepsItMapped() {
+        constexpr qsizetype size = 1 << 20;
+        QString error;
+        std::optional<SharedMemory> memory = SharedMemory::writable(size, &error);
+        QVERIFY2(memory, qPrintable(error));
+        // Mapped as a worker keeps the memory it drew the last page into.
+        const std::optional<MappedMemory> kept =
+            MappedMemory::map(memory->fd(), size, true, &error);
+        QVERIFY2(kept, qPrintable(error));
+        std::memset(kept->data(), 0xab, size);
+        memory.reset();
+        QCOMPARE(kept->data()[0], uchar(0));
+        QCOMPARE(kept->data()[size - 1], uchar(0));
+    }
+
     void drawsEachPageAloneIntoMemoryUsedBefore_data() {
         QTest::addColumn<bool>("mediaBox");
         QTest::newRow("preview of the media box") << true;
@@ -167,8 +183,8 @@ private slots:
         // drawn there before shows.
         const QImage second = drawn(*blank);
         QCOMPARE(second.constBits(), firstPixels);
-        const auto here = PdfDocument::fromData(blankPdf, QDeadlineTimer(openMs),
-                                                PdfDocument::Engine::inProcess);
+        const auto here =
+            PdfDocument::fromData(blankPdf, QDeadlineTimer(openMs), PdfDocument::Engine::inProcess);
         QCOMPARE(second, drawn(*here));
     }
 };
