@@ -15,49 +15,49 @@ namespace tamberlode {
 
 namespace {
 
-// Runs tasks one after another on a thread of its own that lives as long as
-// the process. A worker asks to be killed when the thread that started it
-// ends (PR_SET_PDEATHSIG follows the thread, not the process), so every worker
-// is started here rather than on a pool thread that may end while it runs.
+// Runs each task at once on a thread that lives as long as the process: a
+// thread waiting for work, or a new one when none is. A worker asks to be
+// killed when the thread that started it ends (PR_SET_PDEATHSIG follows the
+// thread, not the process), so every worker is started here rather than on a
+// pool thread that may end while it runs.
 class Launcher {
 public:
-    Launcher() {
-        std::thread([this] { run(); }).detach();
-    }
-
     void post(std::function<void()> task) {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_tasks.push_back(std::move(task));
-        }
-        m_wake.notify_one();
+        const std::lock_guard lock(m_mutex);
+        m_tasks.push_back(std::move(task));
+        if (qsizetype(m_tasks.size()) > m_waiting)
+            std::thread([this] { run(); }).detach();
+        else
+            m_wake.notify_one();
     }
 
 private:
     [[noreturn]] void run() {
+        std::unique_lock lock(m_mutex);
         for (;;) {
-            std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [this] { return !m_tasks.empty(); });
+            while (m_tasks.empty()) {
+                ++m_waiting;
+                m_wake.wait(lock);
+                --m_waiting;
+            }
             std::function<void()> task = std::move(m_tasks.front());
             m_tasks.pop_front();
             lock.unlock();
             task();
+            lock.lock();
         }
     }
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<std::function<void()>> m_tasks;
+    qsizetype m_waiting = 0; // threads waiting for a task
 };
 
-// One launcher a role: each starts its workers one after another, waiting for
-// each to be ready, so that starting them all at launch does not take every
-// processor from the application; the first worker of each role is ready
-// soonest.
-Launcher &launcher(PdfWorkerProcess::Role role) {
-    // Never destroyed: their threads run until the process ends.
-    static Launcher *const launchers[] = {new Launcher, new Launcher};
-    return *launchers[int(role)];
+Launcher &launcher() {
+    // Never destroyed: its threads run until the process ends.
+    static Launcher *const instance = new Launcher;
+    return *instance;
 }
 
 QByteArray besideExecutable() {
@@ -101,26 +101,31 @@ int PdfWorkerPool::countOf(Role role) const {
 }
 
 void PdfWorkerPool::refill(Role role, std::unique_lock<std::mutex> &) {
-    for (; !m_shutDown && countOf(role) + starting(role) < ready(role); ++starting(role)) {
-        launcher(role).post([this, role, program = m_program] {
-            QString error;
-            std::unique_ptr<PdfWorkerProcess> worker =
-                PdfWorkerProcess::start(program, role, &error);
-            std::unique_lock lock(m_mutex);
-            --starting(role);
-            if (worker && !m_shutDown)
-                idle(role).push_front(std::move(worker));
-            lock.unlock();
-            m_started.notify_all();
-            // A worker that came too late ends here, outside the lock.
-        });
-    }
+    // One at a time, each once the one before is ready, so that starting them
+    // all at launch does not take every processor from the application's own
+    // start, and the first is ready soonest.
+    if (m_shutDown || starting(role) > 0 || countOf(role) >= ready(role))
+        return;
+    ++starting(role);
+    launcher().post([this, role, program = m_program] {
+        QString error;
+        std::unique_ptr<PdfWorkerProcess> worker = PdfWorkerProcess::start(program, role, &error);
+        std::unique_lock lock(m_mutex);
+        --starting(role);
+        if (worker && !m_shutDown) {
+            idle(role).push_front(std::move(worker));
+            refill(role, lock);
+        }
+        lock.unlock();
+        m_started.notify_all();
+        // A worker that came too late ends here, outside the lock.
+    });
 }
 
 std::unique_ptr<PdfWorkerProcess> PdfWorkerPool::start(Role role, QString *error) {
     std::promise<std::unique_ptr<PdfWorkerProcess>> started;
     std::future<std::unique_ptr<PdfWorkerProcess>> result = started.get_future();
-    launcher(role).post([&, program = this->program().toLocal8Bit()] {
+    launcher().post([&, program = this->program().toLocal8Bit()] {
         started.set_value(PdfWorkerProcess::start(program, role, error));
     });
     return result.get();
@@ -132,9 +137,15 @@ PdfWorkerPool::Lease PdfWorkerPool::take(Role role, quint64 document, QString *e
         *error = QStringLiteral("the application is quitting");
         return nullptr;
     }
-    // A worker already starting comes sooner than one started behind it on
-    // the one launching thread: the first read after launch waits for it.
-    m_started.wait(lock, [&] { return m_shutDown || !idle(role).empty() || starting(role) == 0; });
+    // A worker already starting comes sooner than one started now, so as many
+    // calls wait for one as are starting: the first read after launch waits
+    // for the first worker; the calls beside it start their own.
+    if (idle(role).empty() && waiting(role) < starting(role)) {
+        ++waiting(role);
+        m_started.wait(lock,
+                       [&] { return m_shutDown || !idle(role).empty() || starting(role) == 0; });
+        --waiting(role);
+    }
     if (m_shutDown) {
         *error = QStringLiteral("the application is quitting");
         return nullptr;

@@ -53,12 +53,14 @@ public:
 private:
     PdfWorkerPool();
     void give(PdfWorkerProcess *worker);
-    // Starts a worker on the thread that starts those of its role (see .cpp).
+    // Starts a worker now on a launching thread (see .cpp).
     std::unique_ptr<PdfWorkerProcess> start(Role role, QString *error);
-    // Starts workers in the background until `role` has its count.
+    // Starts workers in the background, one after another, until `role` has
+    // its count.
     void refill(Role role, std::unique_lock<std::mutex> &lock);
     int &ready(Role role) { return m_ready[int(role)]; }
     int &starting(Role role) { return m_starting[int(role)]; }
+    int &waiting(Role role) { return m_waiting[int(role)]; }
     std::deque<std::unique_ptr<PdfWorkerProcess>> &idle(Role role) { return m_idle[int(role)]; }
     int countOf(Role role) const;
 
@@ -68,6 +70,7 @@ private:
     bool m_shutDown = false;
     int m_ready[2] = {0, 0};
     int m_starting[2] = {0, 0};
+    int m_waiting[2] = {0, 0}; // calls waiting for a worker that is starting
     std::deque<std::unique_ptr<PdfWorkerProcess>> m_idle[2]; // most recently used last
     std::map<pid_t, const PdfWorkerProcess *> m_busy;
 };
