@@ -28,7 +28,9 @@ public:
     // running executable.
     void setProgram(const QString &path);
     QString program() const;
-    // Keeps `count` workers of `role`, started now in the background.
+    // Keeps `count` workers of `role`, started now in the background. Until
+    // this is called, one of each role is kept once it has served a call, so
+    // that a document's pages do not each start a worker and open it anew.
     void keepReady(Role role, int count);
 
     struct Return {
@@ -68,7 +70,7 @@ private:
     std::condition_variable m_started; // a worker started in the background is free
     QByteArray m_program;
     bool m_shutDown = false;
-    int m_ready[2] = {0, 0};
+    int m_ready[2] = {1, 1};
     int m_starting[2] = {0, 0};
     int m_waiting[2] = {0, 0}; // calls waiting for a worker that is starting
     std::deque<std::unique_ptr<PdfWorkerProcess>> m_idle[2]; // most recently used last

@@ -346,9 +346,7 @@ QImage drawnForPreview(const PdfPage &page) {
 // that the image maps.
 void previewDraw(benchmark::State &state) {
     const OnOneProcessor processor;
-    // A drawing worker kept ready, as the application keeps them: one the
-    // pool does not keep ends after each page.
-    PdfWorkerPool::instance().keepReady(PdfWorkerPool::Role::drawing, 1);
+
     const QByteArray bytes = statementOf(Kind::dense, 5);
     const auto throughWorker = PdfDocument::fromData(bytes);
     const auto inProcess = PdfDocument::fromData(bytes, QDeadlineTimer(QDeadlineTimer::Forever),
