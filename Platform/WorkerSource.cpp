@@ -160,7 +160,7 @@ PdfWorkerPool::Lease WorkerSource::worker(PdfWorkerPool::Role role, QDeadlineTim
 
 bool WorkerSource::call(PdfWorkerPool::Role role, const WorkerMessage &request,
                         std::span<const int> fds, QDeadlineTimer deadline,
-                        const std::function<bool(WorkerMessage &)> &take) {
+                        const std::function<std::optional<bool>(WorkerMessage &)> &take) {
     PdfWorkerPool::Lease worker = this->worker(role, deadline);
     if (!worker)
         return false;
@@ -170,29 +170,36 @@ bool WorkerSource::call(PdfWorkerPool::Role role, const WorkerMessage &request,
         qCInfo(workerLog).noquote() << "a PDF worker ended in a call:" << error;
         return false;
     }
-    if (take(answer))
-        return true;
-    qCWarning(workerLog) << "a PDF worker answered with a malformed message";
-    worker->kill();
-    return false;
+    const std::optional<bool> done = take(answer);
+    if (!done) {
+        qCWarning(workerLog) << "a PDF worker answered with a malformed message";
+        worker->kill();
+        return false;
+    }
+    // What poppler half-parsed before it gave up stays in its caches, and a
+    // later call would find it there: the worker opens the document afresh.
+    if (!*done)
+        worker->document = 0;
+    return *done;
 }
 
 bool WorkerSource::readCharacters(int index, PdfCharacters &out, QDeadlineTimer deadline) {
     deadline = callDeadline(deadline);
     WorkerMessage request;
     request.put(Request::read).put(qint32(index)).put(wireDeadline(deadline));
-    bool read = false;
-    const bool answered =
-        call(PdfWorkerPool::Role::reading, request, {}, deadline, [&](WorkerMessage &answer) {
-            quint8 wasRead;
-            return answer.take(wasRead) && takeCharacters(answer, out) &&
-                   ((read = wasRead) || out.entries.empty());
-        });
-    if (!answered || !read) {
+    const bool read = call(PdfWorkerPool::Role::reading, request, {}, deadline,
+                           [&](WorkerMessage &answer) -> std::optional<bool> {
+                               quint8 wasRead;
+                               if (!answer.take(wasRead) || !takeCharacters(answer, out) ||
+                                   (!wasRead && !out.entries.empty()))
+                                   return std::nullopt;
+                               return wasRead != 0;
+                           });
+    if (!read) {
         out.text.resize(0);
         out.entries.clear();
     }
-    return answered && read;
+    return read;
 }
 
 QImage WorkerSource::drawMediaBox(int index, QSize size, double scale, QDeadlineTimer deadline) {
@@ -212,12 +219,14 @@ QImage WorkerSource::drawMediaBox(int index, QSize size, double scale, QDeadline
         .put(qint64(rowSize))
         .put(wireDeadline(deadline));
     const int fds[] = {pixels->memory.fd()};
-    quint8 drawn = 0;
-    const bool answered =
-        call(PdfWorkerPool::Role::drawing, request, fds, deadline,
-             [&](WorkerMessage &answer) { return answer.take(drawn) && answer.atEnd(); });
-    return answered && drawn ? PixelMemory::instance().image(std::move(*pixels), size, rowSize)
-                             : QImage();
+    const bool drawn = call(PdfWorkerPool::Role::drawing, request, fds, deadline,
+                            [&](WorkerMessage &answer) -> std::optional<bool> {
+                                quint8 wasDrawn;
+                                if (!answer.take(wasDrawn) || !answer.atEnd())
+                                    return std::nullopt;
+                                return wasDrawn != 0;
+                            });
+    return drawn ? PixelMemory::instance().image(std::move(*pixels), size, rowSize) : QImage();
 }
 
 QImage WorkerSource::draw(int index, const PdfPageGeometry &page, double dpi,
@@ -240,17 +249,20 @@ QImage WorkerSource::draw(int index, const PdfPageGeometry &page, double dpi,
         .put(qint64(size))
         .put(wireDeadline(deadline));
     const int fds[] = {pixels->memory.fd()};
-    quint8 drawn = 0;
     qint32 width = 0, height = 0;
-    const bool answered =
-        call(PdfWorkerPool::Role::drawing, request, fds, deadline, [&](WorkerMessage &answer) {
-            return answer.take(drawn) && answer.take(width) && answer.take(height) &&
-                   answer.atEnd() &&
-                   (!drawn || (width > 0 && height > 0 && qint64(width) * height * 4 <= size));
-        });
-    return answered && drawn ? PixelMemory::instance().image(
-                                   std::move(*pixels), QSize(width, height), qsizetype(width) * 4)
-                             : QImage();
+    const bool drawn =
+        call(PdfWorkerPool::Role::drawing, request, fds, deadline,
+             [&](WorkerMessage &answer) -> std::optional<bool> {
+                 quint8 wasDrawn;
+                 if (!answer.take(wasDrawn) || !answer.take(width) || !answer.take(height) ||
+                     !answer.atEnd() ||
+                     (wasDrawn && (width <= 0 || height <= 0 || qint64(width) * height * 4 > size)))
+                     return std::nullopt;
+                 return wasDrawn != 0;
+             });
+    return drawn ? PixelMemory::instance().image(std::move(*pixels), QSize(width, height),
+                                                 qsizetype(width) * 4)
+                 : QImage();
 }
 
 } // namespace tamberlode

@@ -40,11 +40,13 @@ private:
     // `opened` when it was opened now; null when none could be had in time.
     PdfWorkerPool::Lease worker(PdfWorkerPool::Role role, QDeadlineTimer deadline,
                                 WorkerMessage *opened = nullptr);
-    // One request to a worker of `role`, its answer handed to `take`; false
-    // when it did not answer in time or `take` refused the answer, and then
-    // the worker is killed.
+    // One request to a worker of `role`, its answer handed to `take`, which
+    // says whether the worker did what was asked, or nothing when the answer
+    // is malformed; true when it did. A worker that did not answer in time or
+    // answered with a malformed message is killed.
     bool call(PdfWorkerPool::Role role, const WorkerMessage &request, std::span<const int> fds,
-              QDeadlineTimer deadline, const std::function<bool(WorkerMessage &)> &take);
+              QDeadlineTimer deadline,
+              const std::function<std::optional<bool>(WorkerMessage &)> &take);
     QDeadlineTimer callDeadline(QDeadlineTimer deadline) const;
 
     const quint64 m_id;
