@@ -110,21 +110,8 @@ bool MappedMemory::isOf(int fd) const {
     return ::fstat(fd, &status) == 0 && status.st_dev == m_device && status.st_ino == m_inode;
 }
 
-MappedMemory::MappedMemory(MappedMemory &&other) noexcept
-    : m_data(std::exchange(other.m_data, nullptr)), m_size(other.m_size), m_device(other.m_device),
-      m_inode(other.m_inode) {}
-
-MappedMemory &MappedMemory::operator=(MappedMemory &&other) noexcept {
-    std::swap(m_data, other.m_data);
-    std::swap(m_size, other.m_size);
-    std::swap(m_device, other.m_device);
-    std::swap(m_inode, other.m_inode);
-    return *this;
-}
-
-MappedMemory::~MappedMemory() {
-    if (m_data)
-        ::munmap(m_data, size_t(m_size));
+void MappedMemory::Unmap::operator()(uchar *data) const {
+    ::munmap(data, size_t(size));
 }
 
 } // namespace tamberlode

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 #include <sys/types.h>
@@ -46,21 +47,22 @@ public:
     // `size` bytes of `fd`, read-only or writable (shared, so that the
     // application sees what is written); none when the file is smaller.
     static std::optional<MappedMemory> map(int fd, qsizetype size, bool writable, QString *error);
-    MappedMemory(MappedMemory &&other) noexcept;
-    MappedMemory &operator=(MappedMemory &&other) noexcept;
-    ~MappedMemory();
 
-    uchar *data() const { return m_data; }
-    qsizetype size() const { return m_size; }
+    uchar *data() const { return m_data.get(); }
+    qsizetype size() const { return m_data.get_deleter().size; }
     // Whether `fd` is the file this maps, whatever its descriptor.
     bool isOf(int fd) const;
 
 private:
-    MappedMemory(uchar *data, qsizetype size, dev_t device, ino_t inode)
-        : m_data(data), m_size(size), m_device(device), m_inode(inode) {}
+    struct Unmap {
+        qsizetype size;
+        void operator()(uchar *data) const;
+    };
 
-    uchar *m_data = nullptr;
-    qsizetype m_size = 0;
+    MappedMemory(uchar *data, qsizetype size, dev_t device, ino_t inode)
+        : m_data(data, Unmap{size}), m_device(device), m_inode(inode) {}
+
+    std::unique_ptr<uchar, Unmap> m_data;
     dev_t m_device = 0;
     ino_t m_inode = 0;
 };

@@ -192,14 +192,11 @@ MappedMemory *WorkerServer::pixels(int fd, qsizetype size) {
 }
 
 void WorkerServer::keepFewPixels() {
-    const auto mapped = [this] {
-        qsizetype bytes = 0;
-        for (const MappedMemory &mapping : m_pixels)
-            bytes += mapping.size();
-        return bytes;
-    };
-    while (mapped() > keptPixelBytes)
-        m_pixels.pop_front();
+    qsizetype mapped = 0;
+    for (const MappedMemory &mapping : m_pixels)
+        mapped += mapping.size();
+    for (; mapped > keptPixelBytes; m_pixels.pop_front())
+        mapped -= m_pixels.front().size();
 }
 
 void WorkerServer::close() {
