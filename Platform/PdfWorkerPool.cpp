@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <signal.h>
 
 #include <algorithm>
@@ -96,8 +97,9 @@ void PdfWorkerPool::keepReady(Role role, int count) {
 
 int PdfWorkerPool::countOf(Role role) const {
     return int(m_idle[int(role)].size()) +
-           int(std::count_if(m_busy.begin(), m_busy.end(),
-                             [role](const auto &busy) { return busy.second->role() == role; }));
+           int(std::count_if(m_busy.begin(), m_busy.end(), [role](const auto &busy) {
+               return busy.second.worker->role() == role;
+           }));
 }
 
 void PdfWorkerPool::refill(Role role, std::unique_lock<std::mutex> &) {
@@ -176,7 +178,7 @@ PdfWorkerPool::Lease PdfWorkerPool::take(Role role, quint64 document, QString *e
             return nullptr;
         }
     }
-    m_busy[worker->processId()] = worker.get();
+    m_busy[worker->processId()] = {worker.get(), document};
     return Lease(worker.release());
 }
 
@@ -208,7 +210,7 @@ void PdfWorkerPool::closeDocument(quint64 document) {
                     ++worker;
                     continue;
                 }
-                m_busy[(*worker)->processId()] = worker->get();
+                m_busy[(*worker)->processId()] = {worker->get(), document};
                 holding.emplace_back(worker->release());
                 worker = available.erase(worker);
             }
@@ -249,6 +251,30 @@ QList<qint64> PdfWorkerPool::busyProcessIds() const {
     for (const auto &busy : m_busy)
         ids.append(busy.first);
     return ids;
+}
+
+QList<quint64> PdfWorkerPool::busyDocuments() const {
+    const std::lock_guard lock(m_mutex);
+    QList<quint64> documents;
+    for (const auto &busy : m_busy)
+        documents.append(busy.second.document);
+    return documents;
+}
+
+bool PdfWorkerPool::signalWorkerServing(quint64 document, int signal) {
+    // Under the lock, so that the worker is still lent for that document.
+    const std::lock_guard lock(m_mutex);
+    const auto serving = std::find_if(m_busy.begin(), m_busy.end(), [document](const auto &busy) {
+        return busy.second.document == document;
+    });
+    if (serving == m_busy.end())
+        return false;
+    if (::kill(serving->first, signal) != 0) {
+        qWarning("cannot signal PDF worker %d: %s", int(serving->first),
+                 qPrintable(qt_error_string(errno)));
+        return false;
+    }
+    return true;
 }
 
 int PdfWorkerPool::processCount() const {

@@ -49,6 +49,12 @@ public:
 
     // The process ids of the workers lent out now.
     QList<qint64> busyProcessIds() const;
+    // The documents whose calls the workers lent out now serve, one for each.
+    QList<quint64> busyDocuments() const;
+    // Sends `signal` to a worker lent out now for a call on `document`, as a
+    // crash would come to it; false when none is. For tests, which must end
+    // the worker they mean although workers pass from document to document.
+    bool signalWorkerServing(quint64 document, int signal);
     // How many worker processes live, free or lent out.
     int processCount() const;
 
@@ -74,7 +80,11 @@ private:
     int m_starting[2] = {0, 0};
     int m_waiting[2] = {0, 0}; // calls waiting for a worker that is starting
     std::deque<std::unique_ptr<PdfWorkerProcess>> m_idle[2]; // most recently used last
-    std::map<pid_t, const PdfWorkerProcess *> m_busy;
+    struct Lent {
+        const PdfWorkerProcess *worker;
+        quint64 document; // whose call it serves
+    };
+    std::map<pid_t, Lent> m_busy;
 };
 
 } // namespace tamberlode

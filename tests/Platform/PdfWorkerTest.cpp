@@ -1,6 +1,7 @@
 #include "Platform/PdfDocument.h"
 #include "Platform/PdfWorker/SharedMemory.h"
 #include "Platform/PdfWorkerPool.h"
+#include "Platform/WorkerSource.h"
 #include "TamberlodeKit/reading/TextLayer.h"
 #include "tests/TestRegistry.h"
 #include "tests/support/HostilePdf.h"
@@ -101,15 +102,25 @@ private slots:
         const auto second = PdfDocument::fromData(
             rawPdf({RawPage{"0 0 612 792", {}, 0, textAt(72, 700, "Closing Balance 9.99")}}));
         QVERIFY(slow && first && second);
+        // Every read ends before the documents it reads go, however a check fails.
+        QFutureSynchronizer<void> reads;
         QFuture<QList<PageText>> slowRead =
             QtConcurrent::run([&] { return TextLayer::pages(*slow); });
-        QTRY_VERIFY_WITH_TIMEOUT(!PdfWorkerPool::instance().busyProcessIds().isEmpty(), 10000);
-        const qint64 crashing = PdfWorkerPool::instance().busyProcessIds().first();
+        reads.addFuture(QFuture<void>(slowRead));
+        // The slow file is the only one read yet: a busy worker serves it.
+        PdfWorkerPool &pool = PdfWorkerPool::instance();
+        QTRY_VERIFY(!pool.busyDocuments().isEmpty());
+        const quint64 slowDocument = pool.busyDocuments().first();
         QFuture<QString> firstRead =
             QtConcurrent::run([&] { return pageText(TextLayer::pages(*first).value(0)); });
+        reads.addFuture(QFuture<void>(firstRead));
         QFuture<QString> secondRead =
             QtConcurrent::run([&] { return pageText(TextLayer::pages(*second).value(0)); });
-        QCOMPARE(::kill(pid_t(crashing), SIGSEGV), 0);
+        reads.addFuture(QFuture<void>(secondRead));
+        // Whichever worker serves the slow file now, never one it has just
+        // handed on to another file.
+        QVERIFY(QTest::qWaitFor([&] { return pool.signalWorkerServing(slowDocument, SIGSEGV); },
+                                patienceMs));
 
         QCOMPARE(firstRead.result(), QString("Opening Balance 1,234.56"));
         QCOMPARE(secondRead.result(), QString("Closing Balance 9.99"));
@@ -127,10 +138,11 @@ private slots:
         const std::optional<PdfPage> page = document->page(1);
         const std::optional<QList<PdfCharacter>> alone = page->characters();
         QVERIFY(alone && !alone->isEmpty());
-        QFuture<void> drawing = QtConcurrent::run([&] {
+        QFutureSynchronizer<void> drawing;
+        drawing.addFuture(QtConcurrent::run([&] {
             for (int i = 0; i < 5; ++i)
                 (void)document->page(i % 2)->renderMediaBox(QSize(612, 792), 1);
-        });
+        }));
         for (int i = 0; i < 5; ++i) {
             const std::optional<QList<PdfCharacter>> again = page->characters();
             QVERIFY(again);
@@ -140,7 +152,6 @@ private slots:
                 QCOMPARE(again->at(c).box, alone->at(c).box);
             }
         }
-        drawing.waitForFinished();
     }
 
     void pixelMemoryLetGoIsFreedWhereAWorkerKeepsItMapped() {
@@ -199,14 +210,17 @@ private slots:
         const auto document = PdfDocument::fromData(pdf, QDeadlineTimer(openMs));
         QVERIFY(document);
         const std::optional<PdfPage> page = document->page(0);
+        QFutureSynchronizer<void> drawn; // before the page goes, however a check fails
         QFuture<QImage> drawing = QtConcurrent::run([&] {
             return page->renderMediaBox(QSize(612, 792), 1,
                                         QDeadlineTimer(QDeadlineTimer::Forever));
         });
-        QTRY_VERIFY_WITH_TIMEOUT(!PdfWorkerPool::instance().busyProcessIds().isEmpty(), 10000);
+        drawn.addFuture(QFuture<void>(drawing));
+        QTRY_VERIFY(!PdfWorkerPool::instance().busyProcessIds().isEmpty());
         PdfWorkerPool::instance().shutdown();
         // The drawing ends with its worker, long before its own time is up.
-        QTRY_VERIFY_WITH_TIMEOUT(drawing.isFinished(), 2000);
+        QVERIFY(
+            QTest::qWaitFor([&] { return drawing.isFinished(); }, WorkerSource::callLimitMs / 2));
         QVERIFY(drawing.result().isNull());
         QCOMPARE(PdfWorkerPool::instance().processCount(), 0);
         QVERIFY(!PdfDocument::fromData(helloPdf()));
