@@ -6,9 +6,12 @@
 #include "TamberlodeKit/reading/SampleStatement.h"
 #include "tests/TestRegistry.h"
 
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -21,24 +24,30 @@ class WindowDialogsTest : public QObject {
     Q_OBJECT
 
     // Calls `call`, which shows a modal dialog and waits for it to close, and
-    // answers the dialog, once it is of type T, on every turn of a timer until
-    // it has: an answer given before the dialog is ready (a panel whose folder
-    // is still loading) can leave it open. A failed check in the answer, or a
-    // dialog still open after a while, rejects whatever is modal, so that the
+    // answers the dialog once, when it is of type T and `ready` (if given)
+    // says it is: an answer given to a panel still loading its folder, or
+    // given again while the first is under way, would start over what the
+    // panel does. A failed check in the answer, or a dialog not answered or
+    // still open after a long while, rejects whatever is modal, so that the
     // call returns and the test fails instead of hanging.
     template <typename T, typename Call>
-    static auto answering(const std::function<void(T *)> &answer, Call call) {
+    static auto answering(const std::function<void(T *)> &answer, Call call,
+                          const std::function<bool(T *)> &ready = {}) {
         QElapsedTimer clock;
         clock.start();
+        bool answered = false;
         QTimer timer;
         QObject::connect(&timer, &QTimer::timeout, [&] {
             QWidget *modal = QApplication::activeModalWidget();
             if (!modal)
                 return;
             const bool failed = QTest::currentTestFailed();
-            if (!failed && !clock.hasExpired(20000)) {
-                if (auto *dialog = qobject_cast<T *>(modal))
+            if (!failed && !clock.hasExpired(testing::patienceMs)) {
+                auto *dialog = qobject_cast<T *>(modal);
+                if (dialog && !answered && (!ready || ready(dialog))) {
+                    answered = true;
                     answer(dialog);
+                }
                 return;
             }
             const QByteArray name = modal->metaObject()->className();
@@ -47,10 +56,25 @@ class WindowDialogsTest : public QObject {
             else
                 modal->close();
             if (!failed)
-                QFAIL(("Still open after 20 s: " + name).constData());
+                QFAIL(QByteArray(name + (answered ? " still open" : " not ready") + " after " +
+                                 QByteArray::number(testing::patienceMs / 1000) + " s")
+                          .constData());
         });
         timer.start(10);
         return call();
+    }
+
+    // The row of `path` in the list of the panel's folder, once the panel
+    // shows it there.
+    static QModelIndex shownRow(QFileDialog *panel, const QString &path) {
+        const auto *list = panel->findChild<QListView *>("listView");
+        const QAbstractItemModel *files = list->model();
+        for (int row = 0; row < files->rowCount(list->rootIndex()); ++row) {
+            const QModelIndex index = files->index(row, 0, list->rootIndex());
+            if (index.data(QFileSystemModel::FilePathRole).toString() == path)
+                return index;
+        }
+        return {};
     }
 
 private slots:
@@ -201,18 +225,26 @@ private slots:
         write(SampleStatement::checking, inside);
         write(SampleStatement::card, inside);
         TemporarySettings settings;
+        PanelFolder::remember(folder.path());
         AppModel model(true);
         MainWindow window(model, false);
         window.show();
-        // Until the panel has loaded the folder, Open goes into the selected
-        // folder instead of choosing it; the next answer starts again.
+        // As a user does: once the panel lists the folder, select the
+        // subfolder and press Open.
+        const auto listsIt = [&](OpenPanel *panel) { return shownRow(panel, inside).isValid(); };
         const auto chooseTheFolder = [&](OpenPanel *panel) {
             QVERIFY(panel->findChild<QLabel *>()); // the message above the panel
-            panel->setDirectory(folder.path());
-            panel->selectFile(inside);
-            panel->accept();
+            panel->findChild<QListView *>("listView")
+                ->selectionModel()
+                ->select(shownRow(panel, inside),
+                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            QPushButton *open =
+                panel->findChild<QDialogButtonBox *>("buttonBox")->button(QDialogButtonBox::Open);
+            QVERIFY(open && open->isEnabled());
+            open->click();
         };
-        answering<OpenPanel>(chooseTheFolder, [&] { window.toolbar().open()->trigger(); });
+        answering<OpenPanel>(
+            chooseTheFolder, [&] { window.toolbar().open()->trigger(); }, listsIt);
         QCOMPARE(model.reading(),
                  (QStringList{"Northgate Card February 2026", "Riverbend Checking March 2026"}));
         QVERIFY(readsFinish(model));
