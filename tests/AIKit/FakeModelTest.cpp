@@ -20,7 +20,8 @@ const AIRequest question{"Be brief.", "Hi", std::nullopt, 10, false};
 std::optional<AIResult<QString>> askAndStop(FakeModel &model) {
     std::optional<AIResult<QString>> result;
     std::jthread asking([&](std::stop_token stop) { result = model.respond(question, stop); });
-    const bool logged = QTest::qWaitFor([&] { return !model.requests().isEmpty(); }, 30000);
+    const bool logged =
+        QTest::qWaitFor([&] { return !model.requests().isEmpty(); }, testing::patienceMs);
     asking.request_stop();
     asking.join();
     return logged ? result : std::nullopt;

@@ -272,7 +272,7 @@ private slots:
         QCOMPARE(others.load(), 0);
         // A model thread may start after its caller already timed out; each
         // still asks the model once.
-        QTRY_COMPARE_WITH_TIMEOUT(model->requests().size(), 1000, 30000);
+        QTRY_COMPARE(model->requests().size(), 1000);
     }
 };
 

@@ -55,7 +55,7 @@ private slots:
         m_bus.start("dbus-daemon",
                     {"--config-file=" + config.fileName(), "--nofork", "--print-address=1"});
         QVERIFY2(m_bus.waitForStarted(10000), qPrintable(m_bus.errorString()));
-        QTRY_VERIFY_WITH_TIMEOUT(m_bus.canReadLine(), 10000);
+        QTRY_VERIFY(m_bus.canReadLine());
         m_address = QString::fromUtf8(m_bus.readLine()).trimmed();
         qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
         QVERIFY2(QDBusConnection::sessionBus().isConnected(),
@@ -118,7 +118,7 @@ private slots:
         QObject context;
         std::optional<bool> answer;
         Desktop::reveal(path, &context, [&](bool s) { answer = s; });
-        QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 10000);
+        QTRY_VERIFY(answer.has_value());
         qputenv("PATH", savedPath);
         connection.unregisterService("org.freedesktop.FileManager1");
         connection.unregisterObject("/org/freedesktop/FileManager1");

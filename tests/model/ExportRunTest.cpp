@@ -152,7 +152,8 @@ private slots:
         arrived.accounts[0].rows.clear();
         e.model.setStatements(e.model.statements() + QList{arrived});
         e.model.setSelectedID(arrived.id); // a read finishing before the run
-        QVERIFY(QTest::qWaitFor([&] { return e.model.exportSummary().has_value(); }));
+        QVERIFY(QTest::qWaitFor([&] { return e.model.exportSummary().has_value(); },
+                                testing::patienceMs));
         QCOMPARE(e.model.exportSummary()->skipped, 0);
     }
 

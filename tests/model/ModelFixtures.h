@@ -4,6 +4,7 @@
 #include "TamberlodeApp/model/AppModel.h"
 #include "TamberlodeKit/reading/ReadPool.h"
 #include "TamberlodeKit/reading/SampleStatement.h"
+#include "tests/Patience.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -131,8 +132,8 @@ inline QList<QUuid> rowIDs(const ReviewAccount &account) {
 // Also waits for the read pool, which holds on to a read whose result was
 // dropped (a statement closed meanwhile), so no read outlives its test.
 inline bool readsFinish(AppModel &model) {
-    return QTest::qWaitFor([&] { return model.reading().isEmpty(); }, 60000) &&
-           waitForReads(60000);
+    return QTest::qWaitFor([&] { return model.reading().isEmpty(); }, testing::patienceMs) &&
+           waitForReads(testing::patienceMs);
 }
 
 // Draws a sample statement PDF into the folder (made if missing); its path.

@@ -117,7 +117,7 @@ private slots:
         const QUrl url = QUrl::fromLocalFile(m_pdf);
         QVERIFY(images.image(url, 0, 800.7).isNull());
         QVERIFY(images.image(url, 0, 800.2).isNull());
-        QTRY_COMPARE_WITH_TIMEOUT(images.rendering(), 0, 20000);
+        QTRY_COMPARE(images.rendering(), 0);
         QCOMPARE(stored.count(), 1);
         QCOMPARE(stored[0][0].toString(), PageImages::key(m_pdf, 0, 800));
         const QPixmap pixmap = images.image(url, 0, 800.7);
@@ -150,7 +150,7 @@ private slots:
         QVERIFY(!images.image(url, 0, 11).isNull());
         stored.clear();
         QVERIFY(images.image(url, 0, 10).isNull()); // evicted: rendered again
-        QTRY_COMPARE_WITH_TIMEOUT(stored.count(), 1, 20000);
+        QTRY_COMPARE(stored.count(), 1);
         QVERIFY(images.image(url, 0, 11).isNull());
     }
 
@@ -163,7 +163,7 @@ private slots:
         for (int i = 0; i < 4; ++i)
             QCOMPARE(waitFor(images, path, 0, 4096 + i).size(), QSize(4096 + i, 4096 + i));
         QVERIFY(images.image(url, 0, 4096).isNull());
-        QTRY_COMPARE_WITH_TIMEOUT(images.rendering(), 0, 20000);
+        QTRY_COMPARE(images.rendering(), 0);
         QVERIFY(!images.image(url, 0, 4099).isNull());
     }
 
@@ -183,12 +183,12 @@ private slots:
         QSignalSpy stored(&images, &PageImages::imageStored);
         const QUrl url = QUrl::fromLocalFile(m_dir.filePath(file));
         QVERIFY(images.image(url, page, 300).isNull());
-        QTRY_COMPARE_WITH_TIMEOUT(images.rendering(), 0, 20000);
+        QTRY_COMPARE(images.rendering(), 0);
         QCOMPARE(stored.count(), 0);
         // Nothing comes back on its own; a new request tries once more.
         QVERIFY(images.image(url, page, 300).isNull());
         QCOMPARE(images.rendering(), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(images.rendering(), 0, 20000);
+        QTRY_COMPARE(images.rendering(), 0);
         QCOMPARE(stored.count(), 0);
     }
 
@@ -220,14 +220,14 @@ private slots:
         AppModel model(false);
         PageImages &images = *model.images();
         model.open({QUrl::fromLocalFile(path)});
-        QTRY_COMPARE_WITH_TIMEOUT(model.statements().size(), 1, 60000);
+        QTRY_COMPARE(model.statements().size(), 1);
         const QImage before = waitFor(images, path, 0, 300).toImage();
         QVERIFY(!before.isNull());
 
         QVERIFY(writeSample(SampleStatement::card, path));
         const QUuid id = model.statements()[0].id;
         model.readAgain(id, DateOrder::monthFirst);
-        QTRY_VERIFY_WITH_TIMEOUT(!images.holds(path), 60000);
+        QTRY_VERIFY(!images.holds(path));
         QCOMPARE(model.statements()[0].id, id);
         const QImage after = waitFor(images, path, 0, 300).toImage();
         QVERIFY(!after.isNull() && after != before);

@@ -59,7 +59,8 @@ struct Suggesting {
         return list;
     }
     bool runEnds() {
-        return QTest::qWaitFor([&] { return model.suggestingAccount().isNull(); }, 20000);
+        return QTest::qWaitFor([&] { return model.suggestingAccount().isNull(); },
+                               testing::patienceMs);
     }
 };
 

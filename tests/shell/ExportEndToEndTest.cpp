@@ -45,7 +45,7 @@ private slots:
         dialogs = &script(*model);
         presenter = new SheetPresenter(*model, window.get());
         SampleOpener::openSampleStatements(*model, samples.path());
-        QTRY_COMPARE_WITH_TIMEOUT(model->statements().size(), 3, 60000);
+        QTRY_COMPARE(model->statements().size(), 3);
         QVERIFY(readsFinish(*model));
         for (const ReviewStatement &statement : model->statements())
             if (statement.name == "Riverbend Checking March 2026")

@@ -147,12 +147,12 @@ private slots:
         QVERIFY(readsFinish(app.model()));
         QCOMPARE(app.model().statements().size(), 2);
 
-        QTimer::singleShot(50, &app, [&app] {
+        QTimer::singleShot(0, &app, [&app] {
             QTest::keyClick(&app.mainWindow(), Qt::Key_Q, Qt::ControlModifier);
         });
         // A safety net, gone with the application so that it cannot end a
         // later test's event loop.
-        QTimer::singleShot(20000, &app, [] { QCoreApplication::exit(1); });
+        QTimer::singleShot(testing::patienceMs, &app, [] { QCoreApplication::exit(1); });
         QCOMPARE(QApplication::exec(), 0);
     }
 
@@ -163,16 +163,16 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&app.mainWindow()));
         app.showSettings();
         bool ranOn = false;
-        QTimer::singleShot(50, &app, [&] {
+        QTimer::singleShot(0, &app, [&] {
             app.mainWindow().close();
             // The settings window is still open: the application goes on
             // until it closes too.
-            QTimer::singleShot(50, &app, [&] {
+            QTimer::singleShot(0, &app, [&] {
                 ranOn = !app.mainWindow().isVisible() && app.settingsWindow()->isVisible();
                 app.settingsWindow()->close();
             });
         });
-        QTimer::singleShot(20000, &app, [] { QCoreApplication::exit(1); });
+        QTimer::singleShot(testing::patienceMs, &app, [] { QCoreApplication::exit(1); });
         QCOMPARE(QApplication::exec(), 0);
         QVERIFY(ranOn);
     }

@@ -115,7 +115,7 @@ private slots:
         QTemporaryDir base;
         AppModel model(false);
         SampleOpener::openSampleStatements(model, base.path());
-        QTRY_COMPARE_WITH_TIMEOUT(model.statements().size(), 3, 60000);
+        QTRY_COMPARE(model.statements().size(), 3);
         QVERIFY(fixtures::readsFinish(model));
         QStringList urls;
         for (const ReviewStatement &statement : model.statements())
@@ -123,7 +123,7 @@ private slots:
 
         QSignalSpy reads(&model, &AppModel::readingChanged);
         SampleOpener::openSampleStatements(model, base.path());
-        QTRY_VERIFY_WITH_TIMEOUT(!reads.isEmpty() && model.reading().isEmpty(), 60000);
+        QTRY_VERIFY(!reads.isEmpty() && model.reading().isEmpty());
         QCOMPARE(model.statements().size(), 3);
         QStringList again;
         for (const ReviewStatement &statement : model.statements())

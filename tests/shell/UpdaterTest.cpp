@@ -99,7 +99,7 @@ private slots:
         QVERIFY2(p.start(), qPrintable(p.server.error()));
         std::optional<FeedCheck> found;
         p.updater.probe(p.server.url(path), [&](FeedCheck c) { found = c; });
-        QTRY_VERIFY_WITH_TIMEOUT(found, 20000);
+        QTRY_VERIFY(found);
         QCOMPARE(*found, outcome);
         QVERIFY(p.count("HEAD") >= 1);
     }
@@ -112,7 +112,7 @@ private slots:
         p.updater.controller()->updater()->setFeedUrl(http);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not https"));
         p.updater.checkForUpdates();
-        QTRY_COMPARE_WITH_TIMEOUT(p.alerts.size(), 1, 20000);
+        QTRY_COMPARE(p.alerts.size(), 1);
         QCOMPARE(p.alerts[0].title, "Couldn’t check for updates");
         QCOMPARE(p.alerts[0].message, "Check your internet connection and try again. Tamberlode "
                                       "also checks on its own about once a day.");
@@ -126,7 +126,7 @@ private slots:
         p.updater.checkForUpdates();
         p.updater.checkForUpdates(); // chosen twice quickly: one request
         QVERIFY(p.updater.isChecking());
-        QTRY_COMPARE_WITH_TIMEOUT(p.alerts.size(), 1, 20000);
+        QTRY_COMPARE(p.alerts.size(), 1);
         QTest::qWait(50);
         QCOMPARE(p.alerts.size(), 1);
         QCOMPARE(p.count("HEAD"), 1);
@@ -143,9 +143,8 @@ private slots:
         p.status = 405;
         QVERIFY(p.start());
         p.updater.checkForUpdates();
-        QTRY_COMPARE_WITH_TIMEOUT(p.count("GET"), 1, 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(updaterWindow(),
-                                 20000); // the updater's own dialog shows the outcome
+        QTRY_COMPARE(p.count("GET"), 1);
+        QTRY_VERIFY(updaterWindow()); // the updater's own dialog shows the outcome
         QVERIFY(p.alerts.isEmpty());
     }
 

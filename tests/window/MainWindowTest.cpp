@@ -302,7 +302,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(window.frameGeometry() != window.geometry());
         const QRect available = window.screen()->availableGeometry();
-        QTRY_VERIFY_WITH_TIMEOUT(available.contains(window.frameGeometry()), 5000);
+        QTRY_VERIFY(available.contains(window.frameGeometry()));
         QCOMPARE(window.frameGeometry().size(), available.size());
     }
 

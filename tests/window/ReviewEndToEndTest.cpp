@@ -55,7 +55,7 @@ private slots:
         window.resize(1440, 900);
         window.show();
         model.open(files);
-        QTRY_COMPARE_WITH_TIMEOUT(model.statements().size(), files.size(), 30000);
+        QTRY_COMPARE(model.statements().size(), files.size());
         QTRY_VERIFY(model.reading().isEmpty());
         settle();
 

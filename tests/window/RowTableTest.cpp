@@ -259,7 +259,7 @@ private slots:
         QVERIFY(alert->geometry().right() > cellBottom.x());
 
         QTest::keyClick(grid.table.delegate()->openEditor(), Qt::Key_1);
-        QTRY_VERIFY_WITH_TIMEOUT(!FieldAlert::current(), 5000);
+        QTRY_VERIFY(!FieldAlert::current());
     }
 
     // The current cell's focus mark stands out from its row by at least
@@ -417,7 +417,7 @@ private slots:
         QLabel *running = grid.table.suggestingLabel();
         QCOMPARE(running->text(), QStringLiteral("Suggesting categories…"));
         QTRY_VERIFY(running->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(!running->isVisible(), 20000);
+        QTRY_VERIFY(!running->isVisible());
         QCOMPARE(ai->requests().size(), 1);
         settle();
         QVERIFY(!grid.table.view()->isColumnHidden(int(GridColumn::category)));
