@@ -57,6 +57,8 @@ qint64 dataMapped(QString *error) {
 // it reserved at start-up); counted from here, the same limit holds both
 // builds to what a read adds.
 std::optional<QString> limitMemory() {
+    if (!workerMemoryLimited)
+        return std::nullopt;
     QString error;
     const qint64 mapped = dataMapped(&error);
     if (mapped < 0)

@@ -4,13 +4,18 @@
 
 #include <optional>
 
-// AddressSanitizer (and the LeakSanitizer within it) changes what the
-// sandbox can limit and must allow; GCC and clang say so differently.
+// AddressSanitizer (and the LeakSanitizer within it) and ThreadSanitizer
+// change what the sandbox can limit and must allow; GCC and clang say so
+// differently.
 #if defined(__SANITIZE_ADDRESS__)
 #define TAMBERLODE_ADDRESS_SANITIZER 1
+#elif defined(__SANITIZE_THREAD__)
+#define TAMBERLODE_THREAD_SANITIZER 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define TAMBERLODE_ADDRESS_SANITIZER 1
+#elif __has_feature(thread_sanitizer)
+#define TAMBERLODE_THREAD_SANITIZER 1
 #endif
 #endif
 
@@ -25,6 +30,15 @@ namespace tamberlode {
 inline constexpr qint64 workerMemoryBudget = qint64(2) << 30;
 #else
 inline constexpr qint64 workerMemoryBudget = qint64(1) << 30;
+#endif
+
+// ThreadSanitizer maps shadow memory beside every block the heap grows by and
+// ends the process when the limit refuses that mapping, where a refused block
+// lets a read fail on its own: its build runs workers without the limit.
+#ifdef TAMBERLODE_THREAD_SANITIZER
+inline constexpr bool workerMemoryLimited = false;
+#else
+inline constexpr bool workerMemoryLimited = true;
 #endif
 
 // Confines the calling process, a PDF worker, for the rest of its life: no

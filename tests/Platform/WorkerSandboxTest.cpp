@@ -1,3 +1,4 @@
+#include "Platform/PdfWorker/WorkerSandbox.h"
 #include "tests/TestRegistry.h"
 #include "tests/support/DescriptorMessage.h"
 #include "tests/support/RawPdf.h"
@@ -97,8 +98,13 @@ private slots:
         QTest::newRow("font found, its cache not written")
             << QByteArray("findFont") << QByteArray() << false
             << QByteArray("ok fonts/LiberationSans-Regular.ttf") << QByteArray();
-        QTest::newRow("memory limit") << QByteArray("exhaustMemory") << QByteArray() << false
-                                      << QByteArray("refused within the budget") << QByteArray();
+        // Without the limit, the probe stops at twice the budget.
+        const QByteArray limited =
+            workerMemoryLimited
+                ? QByteArray("refused within the budget")
+                : "allowed " + QByteArray::number((2 * workerMemoryBudget) >> 20) + " MiB";
+        QTest::newRow("memory limit")
+            << QByteArray("exhaustMemory") << QByteArray() << false << limited << QByteArray();
     }
 
     void confinesTheWorker() {
@@ -135,8 +141,9 @@ private slots:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("FONTCONFIG_FILE", config.fileName());
         // The memory case wants the refused allocation back, not a report.
-        environment.insert("ASAN_OPTIONS",
-                           environment.value("ASAN_OPTIONS") + ":allocator_may_return_null=1");
+        for (const char *sanitizer : {"ASAN_OPTIONS", "TSAN_OPTIONS"})
+            environment.insert(sanitizer,
+                               environment.value(sanitizer) + ":allocator_may_return_null=1");
         probe.setProcessEnvironment(environment);
         probe.start(TAMBERLODE_SANDBOX_PROBE,
                     {QString(action), QString::number(pair[1]), folder.path()});
