@@ -100,9 +100,10 @@ private slots:
             << QByteArray("ok fonts/LiberationSans-Regular.ttf") << QByteArray();
         // Without the limit, the probe stops at twice the budget.
         const QByteArray limited =
-            workerMemoryLimited
+            tamberlode::workerMemoryLimited
                 ? QByteArray("refused within the budget")
-                : "allowed " + QByteArray::number((2 * workerMemoryBudget) >> 20) + " MiB";
+                : "allowed " + QByteArray::number((2 * tamberlode::workerMemoryBudget) >> 20) +
+                      " MiB";
         QTest::newRow("memory limit")
             << QByteArray("exhaustMemory") << QByteArray() << false << limited << QByteArray();
     }
