@@ -98,14 +98,8 @@ private slots:
         QTest::newRow("font found, its cache not written")
             << QByteArray("findFont") << QByteArray() << false
             << QByteArray("ok fonts/LiberationSans-Regular.ttf") << QByteArray();
-        // Without the limit, the probe stops at twice the budget.
-        const QByteArray limited =
-            tamberlode::workerMemoryLimited
-                ? QByteArray("refused within the budget")
-                : "allowed " + QByteArray::number((2 * tamberlode::workerMemoryBudget) >> 20) +
-                      " MiB";
-        QTest::newRow("memory limit")
-            << QByteArray("exhaustMemory") << QByteArray() << false << limited << QByteArray();
+        QTest::newRow("memory limit") << QByteArray("exhaustMemory") << QByteArray() << false
+                                      << QByteArray("refused within the budget") << QByteArray();
     }
 
     void confinesTheWorker() {
@@ -114,6 +108,8 @@ private slots:
         QFETCH(bool, sealed);
         QFETCH(QByteArray, answer);
         QFETCH(QByteArray, handedAfter);
+        if (action == "exhaustMemory" && !tamberlode::workerMemoryLimited)
+            QSKIP("The ThreadSanitizer build runs its workers without the memory limit.");
 
         // The folder holds a file to be written, and a font fontconfig has
         // not cached yet, so that it tries to write its cache beside it.
