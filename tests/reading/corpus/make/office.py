@@ -93,9 +93,9 @@ def calc(st):
     """One sheet: every text in the first column, each table in columns of
     its own, amounts right aligned."""
     styles = """<office:automatic-styles>
- <style:style style:name="co1" style:family="table-column"><style:table-column-properties style:column-width="0.9in"/></style:style>
+ <style:style style:name="co1" style:family="table-column"><style:table-column-properties style:column-width="0.8in"/></style:style>
  <style:style style:name="co2" style:family="table-column"><style:table-column-properties style:column-width="3.3in"/></style:style>
- <style:style style:name="co3" style:family="table-column"><style:table-column-properties style:column-width="1in"/></style:style>
+ <style:style style:name="co3" style:family="table-column"><style:table-column-properties style:column-width="0.85in"/></style:style>
  <style:style style:name="L" style:family="table-cell"><style:paragraph-properties fo:text-align="start"/><style:text-properties fo:font-size="9pt" style:font-name="Liberation Sans"/></style:style>
  <style:style style:name="R" style:family="table-cell"><style:paragraph-properties fo:text-align="end"/><style:text-properties fo:font-size="9pt" style:font-name="Liberation Sans"/></style:style>
  <style:style style:name="HB" style:family="table-cell" style:parent-style-name="L"><style:text-properties fo:font-weight="bold"/></style:style>
