@@ -372,11 +372,8 @@ void CharacterDevice::measure(GfxState *state, double x, double y, double dx, do
     if (kind != Measured::glyph) {
         if (m_run.chars.empty()) {
             m_skipped = m_skipped || kind == Measured::skipped;
-            if (kind == Measured::space) {
-                closeWord();
-                m_word.reset();
-                m_previous.reset();
-            }
+            if (kind == Measured::space)
+                endWordAtSpace();
             return;
         }
         m_run.chars.push_back({kind, x1, y1, w, h, m_op, 0, 0});
@@ -423,9 +420,11 @@ void CharacterDevice::endRun() {
         from = i;
     }
     // The gap before each character that follows another one, in ems, from
-    // the furthest end of the characters before it since the last space. A
-    // character of no advance (its font gives none, and its place is set by
-    // the operators) is taken as wide as a character mostly is.
+    // the furthest end of the characters before it, across any spaces and
+    // skipped characters between them: a space drawn where it leaves no gap
+    // (Ghostscript sets letters apart so) parts nothing. A character of no
+    // advance (its font gives none, and its place is set by the operators)
+    // is taken as wide as a character mostly is.
     const auto isLetterOrDigit = [&](const Measured &c) {
         return c.unicodeLength == 1 && isLetterOrNumber(m_runUnicode[size_t(c.unicodeFrom)]);
     };
@@ -434,28 +433,30 @@ void CharacterDevice::endRun() {
     const Measured *before = nullptr;
     bool between = false; // a character not kept since `before`
     double reach = 0;
+    double advance = 0;
     for (size_t i = 0; i < chars.size(); ++i) {
         const Measured &c = chars[i];
-        if (c.kind == Measured::space) {
-            before = nullptr;
-        } else if (c.kind == Measured::skipped) {
+        if (c.kind != Measured::glyph) {
             between = true;
-        } else {
-            const double from = along(c.x, c.y);
-            double to = along(c.x + c.w, c.y + c.h);
-            if (to == from)
-                to += widthlessWidth * em;
-            if (before) {
-                const bool sample = !between && isLetterOrDigit(*before) && isLetterOrDigit(c);
-                m_gaps.push_back({(from - reach) / em, sample,
-                                  c.op >= 0 && c.op == before->op && m_opCharacters[i] > 2});
-                reach = std::max(reach, to);
-            } else {
-                reach = to;
-            }
-            before = &c;
-            between = false;
+            continue;
         }
+        const double from = along(c.x, c.y);
+        double to = along(c.x + c.w, c.y + c.h);
+        if (to == from)
+            to += widthlessWidth * em;
+        if (before) {
+            const bool sample = !between && isLetterOrDigit(*before) && isLetterOrDigit(c);
+            const bool spread = !between && c.op >= 0 && c.op == before->op &&
+                                m_opCharacters[i] > 2 &&
+                                (isLetterOrDigit(*before) || isLetterOrDigit(c));
+            m_gaps.push_back({(from - reach) / em, advance / em, sample, spread});
+            reach = std::max(reach, to);
+        } else {
+            reach = to;
+        }
+        advance = to - from;
+        before = &c;
+        between = false;
     }
     // Then they are added, each gap read against the pitch around it.
     m_font = m_run.font;
@@ -463,14 +464,12 @@ void CharacterDevice::endRun() {
     m_wMode = m_run.wMode;
     size_t gap = 0;
     before = nullptr;
+    bool spaced = false; // a space since `before`
     for (const Measured &c : chars) {
         if (m_stopped)
             break;
         if (c.kind == Measured::space) {
-            closeWord();
-            m_word.reset();
-            m_previous.reset();
-            before = nullptr;
+            spaced = true;
         } else if (c.kind == Measured::skipped) {
             m_skipped = true;
         } else {
@@ -481,13 +480,24 @@ void CharacterDevice::endRun() {
                 apart = LetterPitch::parts(width, pitch) ? Gap::parts : Gap::joins;
                 ++gap;
             }
+            if (spaced && apart != Gap::joins)
+                endWordAtSpace();
             addChar(c.x, c.y, c.w, c.h, apart, m_runUnicode.data() + c.unicodeFrom,
                     c.unicodeLength);
             before = &c;
+            spaced = false;
         }
     }
+    if (spaced)
+        endWordAtSpace();
     chars.clear();
     m_runUnicode.clear();
+}
+
+void CharacterDevice::endWordAtSpace() {
+    closeWord();
+    m_word.reset();
+    m_previous.reset();
 }
 
 void CharacterDevice::addChar(double x1, double y1, double w, double h, Gap apart, const Unicode *u,

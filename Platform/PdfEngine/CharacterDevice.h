@@ -150,6 +150,9 @@ private:
     enum class Gap { unknown, joins, parts };
     void addChar(double x, double y, double w, double h, Gap apart, const Unicode *u, int uLen);
     void beginWord(int rot);
+    // A space ends the word before it: the next character starts one of its
+    // own, never run on.
+    void endWordAtSpace();
     bool runsOn(const Word &before, double x, double y) const;
     void settleExtent();
     bool addCombining(double x, double y, double dx, double dy, Unicode u);

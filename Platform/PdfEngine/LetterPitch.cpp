@@ -12,27 +12,64 @@ namespace {
 constexpr double copyShare = 0.3;
 constexpr double copyAcross = 0.2;
 constexpr double samePlace = 1e-3;
+// Positions are rounded: a little over the largest spacing still is one.
+constexpr double slack = 0.01;
+// An advance narrower than this many ems gives no share.
+constexpr double minAdvance = 0.05;
+
+// The lower median of the first `count` values.
+double lowerMedian(double *values, int count) {
+    std::nth_element(values, values + (count - 1) / 2, values + count);
+    return values[(count - 1) / 2];
+}
+
+// Up to `reach` gaps on either side of `at` that `counts`, up to a column gap;
+// `at` itself when `self`. Gives their number.
+template <typename Counts>
+int nearGaps(std::span<const Gap> gaps, std::size_t at, bool self, Counts counts,
+             const Gap **near) {
+    int count = 0;
+    int taken = 0;
+    for (std::size_t i = at; i > 0 && taken < reach && gaps[i - 1].width <= columnGap;)
+        if (counts(gaps[--i]))
+            near[count++] = &gaps[i], ++taken;
+    taken = 0;
+    for (std::size_t i = at + 1; i < gaps.size() && taken < reach && gaps[i].width <= columnGap;
+         ++i)
+        if (counts(gaps[i]))
+            near[count++] = &gaps[i], ++taken;
+    if (self && counts(gaps[at]))
+        near[count++] = &gaps[at];
+    return count;
+}
 } // namespace
 
 double pitchAt(std::span<const Gap> gaps, std::size_t at) {
-    double near[2 * reach + 1];
-    int count = 0;
-    int taken = 0;
-    for (std::size_t i = at; i > 0 && taken < reach;)
-        if (gaps[--i].sample)
-            near[count++] = gaps[i].width, ++taken;
-    taken = 0;
-    for (std::size_t i = at + 1; i < gaps.size() && taken < reach; ++i)
-        if (gaps[i].sample)
-            near[count++] = gaps[i].width, ++taken;
-    if (count < 2 && gaps[at].sample && gaps[at].spreadByOperator)
-        near[count++] = gaps[at].width;
+    const Gap *near[2 * reach + 1];
+    int count = nearGaps(
+        gaps, at, false, [](const Gap &g) { return g.sample; }, near);
+    if (count < 2)
+        count = nearGaps(
+            gaps, at, true, [](const Gap &g) { return g.spreadByOperator; }, near);
     if (count < 2)
         return 0;
-    std::sort(near, near + count);
-    const double pitch = near[(count - 1) / 2];
-    // A little over the largest pitch still is, as positions are rounded.
-    return std::abs(pitch) <= maxPitch + 0.01 ? pitch : 0;
+    double widths[2 * reach + 1];
+    double shares[2 * reach + 1];
+    int withShare = 0;
+    for (int i = 0; i < count; ++i) {
+        widths[i] = near[i]->width;
+        if (near[i]->advance >= minAdvance)
+            shares[withShare++] = near[i]->width / near[i]->advance;
+    }
+    double pitch = lowerMedian(widths, count);
+    if (std::abs(pitch) > maxPitch + slack)
+        pitch = 0;
+    if (withShare >= 2) {
+        const double share = lowerMedian(shares, withShare);
+        if (share > 0 && share <= maxShare + slack)
+            pitch = std::max(pitch, share * gaps[at].advance);
+    }
+    return pitch;
 }
 
 bool isCopy(double delta, double across, double widthBefore, double width) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <span>
 
 namespace tamberlode {
@@ -14,28 +15,38 @@ namespace LetterPitch {
 // state's spacing) to the next one's start, in ems of the font.
 struct Gap {
     double width = 0;
+    // The advance of the character before it, in ems: spacing given as a
+    // share of each character's width sets wide ones further apart.
+    double advance = 0.5;
     // Between two letters or digits with nothing between them: such gaps show
     // the pitch that letter spacing adds. Dots of a leader do not.
     bool sample = false;
-    // Inside one text operator that sets more than this one gap: its spacing
-    // was meant for all of them, so the gap itself counts as a sample when
-    // few others are near. A Tc that sets one gap apart is a gap.
+    // Inside one text operator that sets more than this one gap, beside a
+    // letter or digit with nothing between: its spacing was meant for all of
+    // them, so such gaps count as samples, the gap itself too, where fewer
+    // than two samples are near (a short amount set apart by Tc). A Tc that
+    // sets one gap apart is a gap.
     bool spreadByOperator = false;
 };
 
-// Letter spacing goes up to this pitch; gaps set wider apart than this (or
-// tighter than its negative) are words set apart.
+// Letter spacing goes up to this pitch, or up to this share of each
+// character's advance; gaps set wider apart are words set apart.
 constexpr double maxPitch = 0.5;
+constexpr double maxShare = 0.6;
 // A gap wider than the pitch by more than this parts two words.
 constexpr double wordBreak = 0.1;
-// The pitch at a gap is read from this many samples on either side of it.
+// The pitch at a gap is read from this many samples on either side of it, up
+// to a gap wider than `columnGap`: wider than any word gap of letter-spaced
+// text, it parts columns, whose text may be spaced otherwise.
 constexpr int reach = 3;
+constexpr double columnGap = 1.5;
 
-// The pitch that letter spacing adds at gap `at` of `gaps`: the lower median
-// of the samples nearest to it on either side, itself left out so that a
-// lone wide gap among tight ones stays a gap, as long as at least two
-// samples are near; 0 where there is no such evidence or the pitch is
-// beyond maxPitch.
+// The pitch that letter spacing adds at gap `at` of `gaps`, in ems: from the
+// lower medians of the samples nearest to it on either side, as a pitch and
+// as a share of the advance before each gap, itself left out so that a lone
+// wide gap among tight ones stays a gap, as long as at least two samples are
+// near (else of the gaps its operator spreads); 0 where there is no such
+// evidence or the spacing is beyond maxPitch and maxShare.
 double pitchAt(std::span<const Gap> gaps, std::size_t at);
 
 // Whether a gap `width` wide parts two words where the pitch is `pitch`.

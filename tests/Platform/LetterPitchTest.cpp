@@ -32,8 +32,9 @@ std::vector<LetterPitch::Gap> gapsOf(const QString &text, double spacing, Shape 
         const QChar before = afterSpace ? text[i - 2] : text[i - 1];
         const double width = afterSpace ? 2 * spacing + space : spacing;
         const bool spread = shape == Shape::oneOperator || (shape == Shape::pieces && !afterSpace);
-        gaps.push_back({width - (at == kerned ? kerning : 0),
-                        before.isLetterOrNumber() && text[i].isLetterOrNumber(), spread});
+        gaps.push_back({.width = width - (at == kerned ? kerning : 0),
+                        .sample = before.isLetterOrNumber() && text[i].isLetterOrNumber(),
+                        .spreadByOperator = spread});
     }
     Q_ASSERT(int(gaps.size()) == glyphs.size() - 1);
     return gaps;
@@ -115,16 +116,54 @@ private slots:
                    gaps[4].width = gaps[16].width = 3;
                    return gaps;
                }();
+        // Spacing as a share of each letter's width (Qt's percentage): wide
+        // letters are set further apart than narrow ones.
+        QTest::newRow("spacing half of each width")
+            << "ONLINE BOOKSTORE WAM"
+            << "ONLINE BOOKSTORE WAM" << [] {
+                   const QString glyphs = "ONLINEBOOKSTOREWAM";
+                   const QString wide = "OWMN";
+                   std::vector<LetterPitch::Gap> gaps;
+                   for (int i = 1; i < glyphs.size(); ++i) {
+                       const double advance = wide.contains(glyphs[i - 1]) ? 0.8
+                                              : glyphs[i - 1] == 'I'       ? 0.28
+                                                                           : 0.6;
+                       const bool word = i == 6 || i == 15;
+                       gaps.push_back({.width = advance / 2 + (word ? 0.42 : 0),
+                                       .advance = advance,
+                                       .sample = true});
+                   }
+                   return gaps;
+               }();
+        // Only the last word before an amount column spaced: the pitch is read
+        // from its own side of the column gap.
+        QTest::newRow("a spaced word before a column")
+            << "THANK YOU 842"
+            << "THANK YOU 842" << [] {
+                   auto gaps = gapsOf("THANK YOU 842", 0.5, Shape::perGlyph);
+                   gaps[7].width = 4;
+                   gaps[8].width = gaps[9].width = 0;
+                   return gaps;
+               }();
         // A pair alone has no pitch to read: its one gap parts it, whether
         // the operator drew both or not.
-        QTest::newRow("a pair alone") << "ST"
-                                      << "S T" << std::vector<LetterPitch::Gap>{{0.3, true, false}};
+        QTest::newRow("a pair alone")
+            << "ST"
+            << "S T"
+            << std::vector<LetterPitch::Gap>{
+                   {.width = 0.3, .sample = true, .spreadByOperator = false}};
         QTest::newRow("three spread by one operator")
             << "ATM"
-            << "ATM" << std::vector<LetterPitch::Gap>{{0.3, true, true}, {0.3, true, true}};
+            << "ATM"
+            << std::vector<LetterPitch::Gap>{
+                   {.width = 0.3, .sample = true, .spreadByOperator = true},
+                   {.width = 0.3, .sample = true, .spreadByOperator = true}};
         QTest::newRow("three placed one by one")
             << "ATM"
-            << "A T M" << std::vector<LetterPitch::Gap>{{0.3, true, false}, {0.3, true, false}};
+            << "A T M"
+            << std::vector<LetterPitch::Gap>{
+                   {.width = 0.3, .sample = true, .spreadByOperator = false},
+                   {.width = 0.3, .sample = true, .spreadByOperator = false}};
         // Dots show no pitch: a leader after a word reads dot by dot.
         QTest::newRow("a dot leader") << "Total...."
                                       << "Total . . . ." << [] {
@@ -135,7 +174,10 @@ private slots:
                                          }();
         QTest::newRow("letters further apart than letter spacing goes")
             << "YNY"
-            << "Y N Y" << std::vector<LetterPitch::Gap>{{0.7, true, true}, {0.7, true, true}};
+            << "Y N Y"
+            << std::vector<LetterPitch::Gap>{
+                   {.width = 0.7, .sample = true, .spreadByOperator = true},
+                   {.width = 0.7, .sample = true, .spreadByOperator = true}};
     }
 
     void readsGapsAgainstTheirNeighbours() {

@@ -67,14 +67,16 @@ QByteArray spacedStatement(const LetterSpacing &spacing) {
 }
 
 // The fonts of the pages `placed` draws: /F2 Helvetica with every character
-// 0.5 em wide and the space 0.25 em, /F3 with every character of no width.
+// 0.5 em wide and the space 0.25 em, /F3 with every character of no width;
+// and /F4 Times.
 const QByteArray placingFonts =
     "<< /F1 3 0 R /F2 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 32 "
     "/LastChar 126 /Widths [250" +
     QByteArray(" 500").repeated(94) +
     "] >> /F3 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 32 /LastChar 126 "
     "/Widths [" +
-    QByteArray(" 0").repeated(95) + "] >> >>";
+    QByteArray(" 0").repeated(95) +
+    "] >> /F4 << /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >> >>";
 
 // How the characters of a line are placed.
 enum class Placing {
@@ -225,6 +227,12 @@ private slots:
                           "1 0 0 1 82.35 700 Tm (a) Tj 1 0 0 1 88.65 700 Tm (n) Tj "
                           "1 0 0 1 94.95 700 Tm (s) Tj ET\n")
             << "Trans";
+        // Ghostscript sets letters apart with a space and a negative Tw that
+        // leaves no gap: the word stays whole.
+        QTest::newRow("a space that leaves no gap")
+            << QByteArray("BT /F4 9 Tf 1 Tc 72 700 Td (W) Tj 9.5 0 Td (ithdra) Tj 0.91 Tc "
+                          "26.8621 0 Td -3.07 Tw (wa l) Tj 1 Tc 18.1559 0 Td -1 Tw (Debit) Tj ET\n")
+            << "Withdrawal Debit";
         QTest::newRow("zero-width digits placed one by one")
             << QByteArray("BT /F3 9 Tf 1 0 0 1 72 700 Tm (0) Tj 1 0 0 1 77 700 Tm (4) Tj "
                           "1 0 0 1 82 700 Tm (/) Tj 1 0 0 1 84.5 700 Tm (1) Tj "
