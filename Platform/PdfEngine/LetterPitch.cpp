@@ -48,9 +48,18 @@ double pitchAt(std::span<const Gap> gaps, std::size_t at) {
     const Gap *near[2 * reach + 1];
     int count = nearGaps(
         gaps, at, false, [](const Gap &g) { return g.sample; }, near);
-    if (count < 2)
+    if (count < 2) {
+        const Gap *other = count == 1 ? near[0] : nullptr;
         count = nearGaps(
             gaps, at, true, [](const Gap &g) { return g.spreadByOperator; }, near);
+        // Two samples alone (a date's or an amount's two groups of digits)
+        // show a pitch both share: the narrower.
+        if (count < 2 && other && gaps[at].sample) {
+            near[0] = other;
+            near[1] = &gaps[at];
+            count = 2;
+        }
+    }
     if (count < 2)
         return 0;
     double widths[2 * reach + 1];

@@ -45,8 +45,9 @@ constexpr double columnGap = 1.5;
 // lower medians of the samples nearest to it on either side, as a pitch and
 // as a share of the advance before each gap, itself left out so that a lone
 // wide gap among tight ones stays a gap, as long as at least two samples are
-// near (else of the gaps its operator spreads); 0 where there is no such
-// evidence or the spacing is beyond maxPitch and maxShare.
+// near (else of the gaps its operator spreads, or of itself and the one
+// sample near); 0 where there is no such evidence or the spacing is beyond
+// maxPitch and maxShare.
 double pitchAt(std::span<const Gap> gaps, std::size_t at);
 
 // Whether a gap `width` wide parts two words where the pitch is `pitch`.

@@ -147,6 +147,12 @@ private slots:
                }();
         // A pair alone has no pitch to read: its one gap parts it, whether
         // the operator drew both or not.
+        QTest::newRow("a lone Tc pair beside a plain one")
+            << "AlT"
+            << "Al T"
+            << std::vector<LetterPitch::Gap>{
+                   {.width = 0, .sample = true, .spreadByOperator = false},
+                   {.width = 0.25, .sample = true, .spreadByOperator = false}};
         QTest::newRow("a pair alone")
             << "ST"
             << "S T"
@@ -158,9 +164,11 @@ private slots:
             << std::vector<LetterPitch::Gap>{
                    {.width = 0.3, .sample = true, .spreadByOperator = true},
                    {.width = 0.3, .sample = true, .spreadByOperator = true}};
+        // Two gaps alone show a pitch both share: a spaced date or amount
+        // reads whole, and so, from the gaps alone, do three one-letter words.
         QTest::newRow("three placed one by one")
             << "ATM"
-            << "A T M"
+            << "ATM"
             << std::vector<LetterPitch::Gap>{
                    {.width = 0.3, .sample = true, .spreadByOperator = false},
                    {.width = 0.3, .sample = true, .spreadByOperator = false}};
