@@ -475,9 +475,9 @@ void CharacterDevice::endRun() {
         } else {
             Gap apart = Gap::unknown;
             if (before) {
-                const double width = m_gaps[gap].width;
-                const double pitch = m_wMode ? 0 : LetterPitch::pitchAt(m_gaps, gap);
-                apart = LetterPitch::parts(width, pitch) ? Gap::parts : Gap::joins;
+                const bool parts = m_wMode ? LetterPitch::parts(m_gaps[gap].width, 0)
+                                           : LetterPitch::partsAt(m_gaps, gap);
+                apart = parts ? Gap::parts : Gap::joins;
                 ++gap;
             }
             if (spaced && apart != Gap::joins)

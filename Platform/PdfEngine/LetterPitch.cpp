@@ -71,7 +71,7 @@ double pitchAt(std::span<const Gap> gaps, std::size_t at) {
             shares[withShare++] = near[i]->width / near[i]->advance;
     }
     double pitch = lowerMedian(widths, count);
-    if (std::abs(pitch) > maxPitch + slack)
+    if (pitch < 0 || pitch > maxPitch + slack)
         pitch = 0;
     if (withShare >= 2) {
         const double share = lowerMedian(shares, withShare);

@@ -47,12 +47,18 @@ constexpr double columnGap = 1.5;
 // wide gap among tight ones stays a gap, as long as at least two samples are
 // near (else of the gaps its operator spreads, or of itself and the one
 // sample near); 0 where there is no such evidence or the spacing is beyond
-// maxPitch and maxShare.
+// maxPitch and maxShare. Never below 0: text set tighter than its advances
+// parts at gaps of its own.
 double pitchAt(std::span<const Gap> gaps, std::size_t at);
 
 // Whether a gap `width` wide parts two words where the pitch is `pitch`.
 inline bool parts(double width, double pitch) {
     return width - pitch > wordBreak;
+}
+// Whether gap `at` parts two words: a gap no wider than wordBreak never does,
+// which spares most gaps the pitch.
+inline bool partsAt(std::span<const Gap> gaps, std::size_t at) {
+    return gaps[at].width > wordBreak && parts(gaps[at].width, pitchAt(gaps, at));
 }
 
 // Whether a character the same as the one before, `delta` ems further along

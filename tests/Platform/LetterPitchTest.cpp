@@ -45,7 +45,7 @@ QString wordsOf(const QString &text, const std::vector<LetterPitch::Gap> &gaps) 
     const QString glyphs = QString(text).remove(' ');
     QString words = glyphs.left(1);
     for (size_t i = 0; i < gaps.size(); ++i) {
-        if (LetterPitch::parts(gaps[i].width, LetterPitch::pitchAt(gaps, i)))
+        if (LetterPitch::partsAt(gaps, i))
             words += ' ';
         words += glyphs[qsizetype(i) + 1];
     }
