@@ -117,13 +117,12 @@ def draw(item, shape, cs, ws, zero_digits):
     raise ValueError(shape)
 
 
-def gs_pieces(item, cs, ws, zero_digits):
-    """Ghostscript's pdfwrite: a space is dropped and the glyphs either side
-    of it are drawn as one piece whose Tc moves the second over the gap, set
-    for that piece alone."""
+def glyphs_of(item, cs, ws, zero_digits, x0=0.0):
+    """The glyphs an item draws from x0, each (char, x, whether a gap comes
+    before it)."""
     space = stringWidth(" ", font_name(item), item.size) + ws + cs
-    glyphs = []  # (char, x, gap before)
-    x, gap = 0.0, False
+    glyphs = []
+    x, gap = x0, False
     for ch in item.text:
         if ch == " ":
             x += space
@@ -132,6 +131,14 @@ def gs_pieces(item, cs, ws, zero_digits):
         glyphs.append((ch, x, gap))
         x += glyph_width(ch, item, zero_digits) + cs
         gap = False
+    return glyphs
+
+
+def gs_pieces(item, cs, ws, zero_digits, glyphs=None):
+    """Ghostscript's pdfwrite: a space is dropped and the glyphs either side
+    of it are drawn as one piece whose Tc moves the second over the gap, set
+    for that piece alone. `glyphs` may hold a whole row, cells and all."""
+    glyphs = glyphs if glyphs is not None else glyphs_of(item, cs, ws, zero_digits)
     pieces, i = [], 0  # (x, text, tc)
     while i < len(glyphs):
         run = [glyphs[i]]
@@ -170,15 +177,45 @@ def width(item, shape, cs, ws, zero_digits):
     return w
 
 
+def row_run(items, zero_digits):
+    """One text run for a table row, as Ghostscript writes a line of cells
+    set by one program: the gaps between cells are two-glyph pieces too."""
+    items = sorted(items, key=lambda i: i.x)
+    runs = []
+    for item in items:
+        x = item.x - (width(item, "plain", 0, 0, zero_digits) if item.align == "r" else 0)
+        runs.append((x, item))
+    start = runs[0][0]
+    glyphs = []
+    for x, item in runs:
+        cell = glyphs_of(item, 0.0, 0.0, zero_digits, x - start)
+        if glyphs and cell:
+            cell[0] = (cell[0][0], cell[0][1], True)
+        glyphs += cell
+    first = items[0]
+    return (f"BT /F1 {first.size:g} Tf 1 0 0 1 {start:.2f} {PAGE[1] - first.y:.2f} Tm\n"
+            f"{gs_pieces(first, 0.0, 0.0, zero_digits, glyphs)}\nET")
+
+
 def make(st, out, shape="plain", char_space=0.0, word_space=0.0, roles=None, zero_digits=False):
+    """shape "gs-rows" draws each table row as one run of Ghostscript's
+    pieces across its cells."""
     contents = []
     for page in pages(blocks(st)):
         ops = []
+        if shape == "gs-rows":
+            rows = {}
+            for item in page:
+                if item.role in ("date", "desc", "amount"):
+                    rows.setdefault(item.y, []).append(item)
+            ops += [row_run(items, zero_digits) for items in rows.values()]
+            page = [i for i in page if i.role not in ("date", "desc", "amount")]
         for item in page:
             spaced = roles is None or item.role in roles
             cs = char_space * item.size if spaced else 0.0
             ws = word_space * item.size if spaced else 0.0
-            use = shape if spaced or shape in ("gs", "glyphs") else "plain"
+            use = "gs" if shape == "gs-rows" else shape
+            use = use if spaced or use in ("gs", "glyphs") else "plain"
             x = item.x - (width(item, use, cs, ws, zero_digits) if item.align == "r" else 0)
             y = PAGE[1] - item.y
             font = "F2" if item.bold else "F1"

@@ -289,3 +289,19 @@ def day_first():
                    [Account("Current Account 12345678", "split", 100000, rows)],
                    day_first=True)
     return st
+
+
+def checks():
+    """Short descriptions, so that the amounts stand close after a check's
+    number."""
+    rows = with_balances(90000, rows_of(2026, 7, [
+        (1, "DEPOSIT", 120000),
+        (2, "CHECK 1118", -4000),
+        (6, "CHECK 1119", -91184),
+        (8, "CHECK 1120", -1250),
+        (13, "ATM 0042", -6000),
+        (15, "DEPOSIT", 35000),
+        (21, "CHECK 1121", -11842),
+        (29, "FEE", -500)]))
+    return Statement("Lakeshore Federal Credit Union", ((2026, 7, 1), (2026, 7, 31)),
+                     [Account("Share Draft Checking 4410", "running", 90000, rows, "XXXXXX4410")])
