@@ -14,25 +14,18 @@ namespace tamberlode {
 
 namespace {
 
-// A gap along the text wider than this share of the font size, beyond the
-// letter spacing, starts a new word; so does a character starting more than
-// minDupBreakOverlap before the start of the one before it.
-constexpr double minWordBreakSpace = 0.1;
+// A character starting more than this share of the font size before the start
+// of the one before it starts a new word, and a new run.
 constexpr double minDupBreakOverlap = 0.2;
-// A character drawn within these shares of the font size of where the last
-// one started, and the same as it, is a copy of it (fake bold, a drop shadow)
-// and stands alone.
-constexpr double dupMaxPriDelta = 0.1;
-constexpr double dupMaxSecDelta = 0.2;
+// A character whose baseline lies further than this from the run's, in device
+// units, starts a new run.
+constexpr double maxRunBaseDelta = 0.5;
 // A character whose advance ends at or before its start is this share of the
 // font size wide, so that it keeps a box.
 constexpr double minCharWidth = 0.1;
-// A TJ array that sets each of at least minLetterSpacedPairs + 1 characters,
-// letters or digits among them, apart from the one before by as much as
-// maxLetterSpacing em at the least draws letter-spaced text; wider spacing
-// reads as gaps between words, and dots set apart alone are a leader.
-constexpr int minLetterSpacedPairs = 2;
-constexpr double maxLetterSpacing = 500; // thousandths of an em, as TJ counts
+// A character of no advance is taken as this share of the font size wide
+// when the gap after it is measured.
+constexpr double widthlessWidth = 0.5;
 // A spacing accent drawn over a letter (or a letter under one) joins it as a
 // combining mark when their middles lie within combMaxMidDelta of the
 // letter's width and their baselines within combMaxBaseDelta of its height.
@@ -207,6 +200,7 @@ void CharacterDevice::startPage(int, GfxState *state, XRef *) {
 }
 
 void CharacterDevice::endPage() {
+    endRun();
     closeWord();
     m_out.text.resize(m_textLength);
 }
@@ -222,15 +216,15 @@ void CharacterDevice::restoreState(GfxState *state) {
 }
 
 void CharacterDevice::updateFont(GfxState *state) {
-    m_font = state->getFont();
-    m_wMode = m_font ? m_font->getWMode() : 0;
-    m_fontSize = state->getTransformedFontSize();
-    if (!m_font || m_font->getType() != fontType3)
+    m_stateFont = state->getFont();
+    m_stateWMode = m_stateFont ? m_stateFont->getWMode() : 0;
+    m_stateFontSize = state->getTransformedFontSize();
+    if (!m_stateFont || m_stateFont->getType() != fontType3)
         return;
     // A type 3 font's glyph space is unknown until a glyph is drawn: guess it
     // from the width of an 'm' (about 0.6 em), else of a letter or of any
     // character (about 0.5 em).
-    const auto *font = static_cast<const Gfx8BitFont *>(m_font.get());
+    const auto *font = static_cast<const Gfx8BitFont *>(m_stateFont.get());
     int mCode = -1, letterCode = -1, anyCode = -1;
     for (int code = 0; code < 256; ++code) {
         const char *name = font->getCharName(code);
@@ -245,14 +239,14 @@ void CharacterDevice::updateFont(GfxState *state) {
     }
     double w = 0;
     if (mCode >= 0 && (w = font->getWidth(mCode)) > 0)
-        m_fontSize *= w / 0.6;
+        m_stateFontSize *= w / 0.6;
     else if (letterCode >= 0 && (w = font->getWidth(letterCode)) > 0)
-        m_fontSize *= w / 0.5;
+        m_stateFontSize *= w / 0.5;
     else if (anyCode >= 0 && (w = font->getWidth(anyCode)) > 0)
-        m_fontSize *= w / 0.5;
+        m_stateFontSize *= w / 0.5;
     const double *matrix = font->getFontMatrix();
     if (matrix[0] != 0)
-        m_fontSize *= std::abs(matrix[3] / matrix[0]);
+        m_stateFontSize *= std::abs(matrix[3] / matrix[0]);
 }
 
 void CharacterDevice::beginActualText(GfxState *, const GooString *text) {
@@ -266,56 +260,18 @@ void CharacterDevice::endActualText(GfxState *state) {
         const int length = TextStringToUCS4(m_span->text, &text);
         const Span span = *m_span;
         m_span.reset();
-        addChar(state, span.x0, span.y0, span.x1 - span.x0, span.y1 - span.y0, 0, text, length);
+        measure(state, span.x0, span.y0, span.x1 - span.x0, span.y1 - span.y0, 0, text, length);
         gfree(text);
     }
     m_span.reset();
 }
 
 void CharacterDevice::beginStringOp(GfxState *) {
-    m_inString = true;
-    m_pairs = -1;
-    m_shift = 0;
-    m_shifted = false;
-    m_everyOneApart = true;
-    m_leastApart = 0;
-    m_lettersOrDigits = false;
+    m_op = m_ops++;
 }
 
-void CharacterDevice::updateTextShift(GfxState *, double shift) {
-    m_shift += shift;
-    m_shifted = true;
-}
-
-void CharacterDevice::endStringOp(GfxState *state) {
-    m_inString = false;
-    addKept(state, letterSpacing(state));
-}
-
-void CharacterDevice::addKept(GfxState *state, double spacing) {
-    // The spacing lies between the operator's characters, and the first one
-    // is never kept.
-    m_letterSpacing = spacing;
-    for (size_t i = 0; i < m_string.size() && !m_stopped; ++i) {
-        const Drawn &c = m_string[i];
-        addChar(state, c.x, c.y, c.dx, c.dy, c.code, m_stringUnicode.data() + c.unicodeFrom,
-                c.unicodeLength);
-    }
-    m_string.clear();
-    m_stringUnicode.clear();
-    m_letterSpacing = 0;
-}
-
-double CharacterDevice::letterSpacing(GfxState *state) const {
-    if (!m_everyOneApart || !m_lettersOrDigits || m_pairs < minLetterSpacedPairs ||
-        m_leastApart <= 0 || m_leastApart > maxLetterSpacing || !m_font || m_font->getWMode())
-        return 0;
-    // Gfx moves the text by -number / 1000 of the font size, scaled as the text.
-    double tx, ty, dx, dy;
-    state->textTransformDelta(
-        m_leastApart * 0.001 * state->getFontSize() * state->getHorizScaling(), 0, &tx, &ty);
-    state->transformDelta(tx, ty, &dx, &dy);
-    return std::hypot(dx, dy);
+void CharacterDevice::endStringOp(GfxState *) {
+    m_op = -1;
 }
 
 void CharacterDevice::drawChar(GfxState *state, double x, double y, double dx, double dy, double,
@@ -340,32 +296,7 @@ void CharacterDevice::drawChar(GfxState *state, double x, double y, double dx, d
         m_span->y1 = y + dy;
         return;
     }
-    if (!m_inString) {
-        addChar(state, x, y, dx, dy, code, u, uLen);
-        return;
-    }
-    // The operator's first character is added at once, as is every one once
-    // a character follows the one before without a TJ number between them:
-    // the operator is not letter-spaced. The others wait for its end.
-    m_lettersOrDigits = m_lettersOrDigits || (uLen > 0 && isLetterOrNumber(u[0]));
-    const bool first = m_pairs < 0;
-    ++m_pairs;
-    if (!first && m_everyOneApart) {
-        if (!m_shifted) {
-            m_everyOneApart = false;
-            addKept(state, 0);
-        } else if (m_pairs == 1 || -m_shift < m_leastApart) {
-            m_leastApart = -m_shift;
-        }
-    }
-    m_shift = 0;
-    m_shifted = false;
-    if (first || !m_everyOneApart) {
-        addChar(state, x, y, dx, dy, code, u, uLen);
-        return;
-    }
-    m_string.push_back({x, y, dx, dy, code, int(m_stringUnicode.size()), uLen});
-    m_stringUnicode.insert(m_stringUnicode.end(), u, u + uLen);
+    measure(state, x, y, dx, dy, code, u, uLen);
 }
 
 bool CharacterDevice::stopped() {
@@ -382,109 +313,7 @@ bool CharacterDevice::shouldStop(void *device) {
     return self->stopped();
 }
 
-void CharacterDevice::addChar(GfxState *state, double x, double y, double dx, double dy,
-                              CharCode code, const Unicode *u, int uLen) {
-    if (m_stopped)
-        return;
-    // The advance without the character and word spacing.
-    double spacing = state->getCharSpace();
-    if (code == 0x20)
-        spacing += state->getWordSpace();
-    double sx, sy;
-    state->textTransformDelta(spacing * state->getHorizScaling(), 0, &sx, &sy);
-    double w, h, x1, y1, spaceX, spaceY;
-    state->transformDelta(dx - sx, dy - sy, &w, &h);
-    state->transformDelta(sx, sy, &spaceX, &spaceY);
-    state->transform(x, y, &x1, &y1);
-    // Characters off the page are not shown.
-    if (x1 + w < 0 || x1 > m_pageWidth || y1 + h < 0 || y1 > m_pageHeight || std::isnan(x1) ||
-        std::isnan(y1) || std::isnan(w) || std::isnan(h)) {
-        m_skipped = true;
-        return;
-    }
-    if (uLen == 1 && isSpace(u[0])) {
-        closeWord();
-        m_word.reset();
-        m_previous.reset();
-        return;
-    }
-    // A character that maps to no text, or to nothing, is not kept.
-    if (uLen == 0 || (uLen == 1 && u[0] == 0)) {
-        m_skipped = true;
-        return;
-    }
-    // Spacing accents are rare: most characters pass without a closer look.
-    if (m_word && uLen == 1 && (maybeSpacingAccent(u[0]) || maybeSpacingAccent(m_word->last)) &&
-        addCombining(x1, y1, w, h, u[0]))
-        return;
-
-    if (m_word && m_word->length > 0) {
-        // A character that does not follow on from the word, or that is a
-        // copy of its last character, starts a new one; so does the
-        // character after a copy, and a change of font size or direction. The
-        // gap to it is measured without the letter spacing, and a character
-        // drawn a little back over the last one, but not the same, is the
-        // next one all the same.
-        const Word &word = *m_word;
-        double base = 0, gap = 0, delta = 0;
-        switch (word.rot) {
-        case 0:
-            base = y1, gap = x1 - word.xMax, delta = x1 - word.lastFrom;
-            break;
-        case 1:
-            base = x1, gap = y1 - word.yMax, delta = y1 - word.lastFrom;
-            break;
-        case 2:
-            base = y1, gap = word.xMin - x1, delta = word.lastFrom - x1;
-            break;
-        case 3:
-            base = x1, gap = word.yMin - y1, delta = word.lastFrom - y1;
-            break;
-        }
-        const bool copy = u[uLen - 1] == word.last &&
-                          std::abs(delta) < dupMaxPriDelta * word.fontSize &&
-                          std::abs(base - word.base) < dupMaxSecDelta * word.fontSize;
-        const double spaced = gap - word.lastSpacing - m_letterSpacing;
-        if (copy || m_lastCharOverlap || delta < -minDupBreakOverlap * word.fontSize ||
-            spaced > minWordBreakSpace * word.fontSize || std::abs(base - word.base) > 0.5 ||
-            m_fontSize != word.fontSize || m_wMode != word.wMode) {
-            m_lastCharOverlap = copy && !m_lastCharOverlap;
-            beginWord(state);
-        }
-    }
-    if (!m_word)
-        beginWord(state);
-
-    // Text drawn against its direction (mirrored, or turned by the page)
-    // starts a word of its own, drawn from its other end.
-    const int rot = m_word->rot;
-    if ((rot == 0 && w < 0) || (rot == 1 && h < 0) || (rot == 2 && w > 0) || (rot == 3 && h > 0)) {
-        beginWord(state);
-        x1 += w;
-        y1 += h;
-        w = -w;
-        h = -h;
-    }
-    Word &word = *m_word;
-    if (word.length == 0 && m_previous && runsOn(*m_previous, x1, y1)) {
-        word.id = m_previous->id;
-        word.firstEntry = m_previous->firstEntry;
-        word.runsOn = true;
-        word.lineBase = m_previous->lineBase;
-        word.runOnLow = m_previous->acrossLow;
-        word.runOnHigh = m_previous->acrossHigh;
-        word.lastFrom = m_previous->lastFrom;
-        word.lastTo = m_previous->lastTo;
-    }
-    // A character that maps to several shares its advance among them.
-    w /= uLen;
-    h /= uLen;
-    for (int i = 0; i < uLen; ++i)
-        appendToWord(x1 + i * w, y1 + i * h, w, h, u[i]);
-    word.lastSpacing = rot == 0 ? spaceX : rot == 1 ? spaceY : rot == 2 ? -spaceX : -spaceY;
-}
-
-void CharacterDevice::beginWord(GfxState *state) {
+int CharacterDevice::rotOf(GfxState *state) {
     double m[4];
     state->getFontTransMat(&m[0], &m[1], &m[2], &m[3]);
     const GfxFont *font = state->getFont().get();
@@ -502,6 +331,252 @@ void CharacterDevice::beginWord(GfxState *state) {
     // Vertical writing runs a quarter turn from its glyphs.
     if (font && font->getWMode())
         rot = (rot + 1) & 3;
+    return rot;
+}
+
+double CharacterDevice::along(double x, double y) const {
+    switch (m_run.rot) {
+    case 0:
+        return x;
+    case 1:
+        return y;
+    case 2:
+        return -x;
+    default:
+        return -y;
+    }
+}
+
+void CharacterDevice::measure(GfxState *state, double x, double y, double dx, double dy,
+                              CharCode code, const Unicode *u, int uLen) {
+    if (m_stopped)
+        return;
+    // The advance without the character and word spacing: that spacing is
+    // letter spacing or a word gap, as the run shows.
+    double spacing = state->getCharSpace();
+    if (code == 0x20)
+        spacing += state->getWordSpace();
+    double sx, sy;
+    state->textTransformDelta(spacing * state->getHorizScaling(), 0, &sx, &sy);
+    double w, h, x1, y1;
+    state->transformDelta(dx - sx, dy - sy, &w, &h);
+    state->transform(x, y, &x1, &y1);
+    Measured::Kind kind = Measured::glyph;
+    // Characters off the page are not shown, and one that maps to no text,
+    // or to nothing, is not kept.
+    if (x1 + w < 0 || x1 > m_pageWidth || y1 + h < 0 || y1 > m_pageHeight || std::isnan(x1) ||
+        std::isnan(y1) || std::isnan(w) || std::isnan(h) || uLen == 0 || (uLen == 1 && u[0] == 0))
+        kind = Measured::skipped;
+    else if (uLen == 1 && isSpace(u[0]))
+        kind = Measured::space;
+    if (kind != Measured::glyph) {
+        if (m_run.chars.empty()) {
+            m_skipped = m_skipped || kind == Measured::skipped;
+            if (kind == Measured::space)
+                endWordAtSpace();
+            return;
+        }
+        m_run.chars.push_back({kind, x1, y1, w, h, m_op, 0, 0});
+        return;
+    }
+    // A character that does not follow on along the run's baseline, in its
+    // font, size and direction, ends it. Text drawn against its direction
+    // (mirrored, or turned by the page) never follows on.
+    const int rot = rotOf(state);
+    const bool against =
+        (rot == 0 && w < 0) || (rot == 1 && h < 0) || (rot == 2 && w > 0) || (rot == 3 && h > 0);
+    const double base = rot == 0 || rot == 2 ? y1 : x1;
+    if (!m_run.chars.empty() &&
+        (against || m_run.font != m_stateFont || m_run.fontSize != m_stateFontSize ||
+         m_run.wMode != m_stateWMode || m_run.rot != rot ||
+         std::abs(base - m_run.base) > maxRunBaseDelta ||
+         along(x1, y1) < m_run.lastFrom - minDupBreakOverlap * m_run.fontSize))
+        endRun();
+    if (m_run.chars.empty()) {
+        m_run.font = m_stateFont;
+        m_run.fontSize = m_stateFontSize;
+        m_run.wMode = m_stateWMode;
+        m_run.rot = rot;
+        m_run.base = base;
+    }
+    m_run.lastFrom = along(x1, y1);
+    m_run.chars.push_back({kind, x1, y1, w, h, m_op, int(m_runUnicode.size()), uLen});
+    m_runUnicode.insert(m_runUnicode.end(), u, u + uLen);
+    if (against)
+        endRun();
+}
+
+void CharacterDevice::endRun() {
+    std::vector<Measured> &chars = m_run.chars;
+    if (chars.empty())
+        return;
+    // The characters each text operator draws in the run: they follow each
+    // other.
+    m_opCharacters.assign(chars.size(), 0);
+    for (size_t i = 0, from = 0; i <= chars.size(); ++i) {
+        if (i < chars.size() && chars[i].op == chars[from].op)
+            continue;
+        std::fill(m_opCharacters.begin() + from, m_opCharacters.begin() + i, int(i - from));
+        from = i;
+    }
+    // The gap before each character that follows another one, in ems, from
+    // the furthest end of the characters before it, across any spaces and
+    // skipped characters between them: a space drawn where it leaves no gap
+    // (Ghostscript sets letters apart so) parts nothing. A character of no
+    // advance (its font gives none, and its place is set by the operators)
+    // is taken as wide as a character mostly is.
+    const auto isLetterOrDigit = [&](const Measured &c) {
+        return c.unicodeLength == 1 && isLetterOrNumber(m_runUnicode[size_t(c.unicodeFrom)]);
+    };
+    m_gaps.clear();
+    const double em = m_run.fontSize > 0 ? m_run.fontSize : 1;
+    const Measured *before = nullptr;
+    bool between = false; // a character not kept since `before`
+    double reach = 0;
+    double advance = 0;
+    for (size_t i = 0; i < chars.size(); ++i) {
+        const Measured &c = chars[i];
+        if (c.kind != Measured::glyph) {
+            between = true;
+            continue;
+        }
+        const double from = along(c.x, c.y);
+        double to = along(c.x + c.w, c.y + c.h);
+        if (to == from)
+            to += widthlessWidth * em;
+        if (before) {
+            const bool sample = !between && isLetterOrDigit(*before) && isLetterOrDigit(c);
+            const bool spread = !between && c.op >= 0 && c.op == before->op &&
+                                m_opCharacters[i] > 2 &&
+                                (isLetterOrDigit(*before) || isLetterOrDigit(c));
+            m_gaps.push_back({(from - reach) / em, advance / em, sample, spread});
+            reach = std::max(reach, to);
+        } else {
+            reach = to;
+        }
+        advance = to - from;
+        before = &c;
+        between = false;
+    }
+    // Then they are added, each gap read against the pitch around it.
+    m_font = m_run.font;
+    m_fontSize = m_run.fontSize;
+    m_wMode = m_run.wMode;
+    size_t gap = 0;
+    before = nullptr;
+    bool spaced = false; // a space since `before`
+    for (const Measured &c : chars) {
+        if (m_stopped)
+            break;
+        if (c.kind == Measured::space) {
+            spaced = true;
+        } else if (c.kind == Measured::skipped) {
+            m_skipped = true;
+        } else {
+            Gap apart = Gap::unknown;
+            if (before) {
+                const bool parts = m_wMode ? LetterPitch::parts(m_gaps[gap].width, 0)
+                                           : LetterPitch::partsAt(m_gaps, gap);
+                apart = parts ? Gap::parts : Gap::joins;
+                ++gap;
+            }
+            if (spaced && apart != Gap::joins)
+                endWordAtSpace();
+            addChar(c.x, c.y, c.w, c.h, apart, m_runUnicode.data() + c.unicodeFrom,
+                    c.unicodeLength);
+            before = &c;
+            spaced = false;
+        }
+    }
+    if (spaced)
+        endWordAtSpace();
+    chars.clear();
+    m_runUnicode.clear();
+}
+
+void CharacterDevice::endWordAtSpace() {
+    closeWord();
+    m_word.reset();
+    m_previous.reset();
+}
+
+void CharacterDevice::addChar(double x1, double y1, double w, double h, Gap apart, const Unicode *u,
+                              int uLen) {
+    // Spacing accents are rare: most characters pass without a closer look.
+    if (m_word && uLen == 1 && (maybeSpacingAccent(u[0]) || maybeSpacingAccent(m_word->last)) &&
+        addCombining(x1, y1, w, h, u[0]))
+        return;
+
+    const int runRot = m_run.rot;
+    if (m_word && m_word->length > 0) {
+        // A character that does not follow on from the word, or that is a
+        // copy of its last character, starts a new one; so does the
+        // character after a copy, and a change of font size or direction. The
+        // run tells a word gap to it, or else a gap wider than a letter's
+        // spacing; a character drawn a little back over the last one, but
+        // not the same, is the next one all the same.
+        const Word &word = *m_word;
+        double base = 0, gap = 0, delta = 0, width = 0;
+        switch (word.rot) {
+        case 0:
+            base = y1, gap = x1 - word.xMax, delta = x1 - word.lastFrom, width = w;
+            break;
+        case 1:
+            base = x1, gap = y1 - word.yMax, delta = y1 - word.lastFrom, width = h;
+            break;
+        case 2:
+            base = y1, gap = word.xMin - x1, delta = word.lastFrom - x1, width = -w;
+            break;
+        case 3:
+            base = x1, gap = word.yMin - y1, delta = word.lastFrom - y1, width = -h;
+            break;
+        }
+        const double em = word.fontSize > 0 ? word.fontSize : 1;
+        const double widthBefore =
+            word.ahead(word.lastTo, word.lastFrom) ? std::abs(word.lastTo - word.lastFrom) : 0;
+        const bool copy =
+            u[uLen - 1] == word.last &&
+            LetterPitch::isCopy(delta / em, (base - word.base) / em, widthBefore / em, width / em);
+        if (copy || m_lastCharOverlap || delta < -minDupBreakOverlap * word.fontSize ||
+            apart == Gap::parts || (apart == Gap::unknown && LetterPitch::parts(gap / em, 0)) ||
+            std::abs(base - word.base) > 0.5 || m_fontSize != word.fontSize ||
+            m_wMode != word.wMode || runRot != word.rot) {
+            m_lastCharOverlap = copy && !m_lastCharOverlap;
+            beginWord(runRot);
+        }
+    }
+    if (!m_word)
+        beginWord(runRot);
+
+    // Text drawn against its direction (mirrored, or turned by the page)
+    // starts a word of its own, drawn from its other end.
+    const int rot = m_word->rot;
+    if ((rot == 0 && w < 0) || (rot == 1 && h < 0) || (rot == 2 && w > 0) || (rot == 3 && h > 0)) {
+        beginWord(runRot);
+        x1 += w;
+        y1 += h;
+        w = -w;
+        h = -h;
+    }
+    Word &word = *m_word;
+    if (word.length == 0 && m_previous && apart != Gap::parts && runsOn(*m_previous, x1, y1)) {
+        word.id = m_previous->id;
+        word.firstEntry = m_previous->firstEntry;
+        word.runsOn = true;
+        word.lineBase = m_previous->lineBase;
+        word.runOnLow = m_previous->acrossLow;
+        word.runOnHigh = m_previous->acrossHigh;
+        word.lastFrom = m_previous->lastFrom;
+        word.lastTo = m_previous->lastTo;
+    }
+    // A character that maps to several shares its advance among them.
+    w /= uLen;
+    h /= uLen;
+    for (int i = 0; i < uLen; ++i)
+        appendToWord(x1 + i * w, y1 + i * h, w, h, u[i]);
+}
+
+void CharacterDevice::beginWord(int rot) {
     closeWord();
     if (m_word && m_word->length > 0)
         m_previous = m_word;
@@ -541,7 +616,7 @@ bool CharacterDevice::runsOn(const Word &before, double x, double y) const {
         break;
     }
     return std::abs(base - before.lineBase) < maxBaseDelta * before.fontSize && delta > 0 &&
-           gap - before.lastSpacing - m_letterSpacing < maxCharSpacing * before.fontSize;
+           gap < maxCharSpacing * before.fontSize;
 }
 
 void CharacterDevice::settleExtent() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/PdfEngine/LetterPitch.h"
 #include "Platform/PdfEngine/PdfCharacters.h"
 
 #include <OutputDev.h>
@@ -25,11 +26,13 @@ namespace tamberlode {
 // a word running down the page can be told from one running across it; the
 // device builds no lines. Nothing but text is drawn.
 //
-// Spacing that the text state adds after a character (Tc, Tw) is part of its
-// advance, not a gap, and so is the letter spacing of a TJ array that sets
-// every character of it apart by at least the same amount: letter-spaced text
-// reads as its words. A character drawn a little back over the one before it,
-// as kerning and OCR text layers do, stays after it in the word.
+// Word breaks are read from the characters as drawn, whatever operators placed
+// them: the characters of one font and size that follow each other along one
+// baseline are kept as a run until it ends, and a gap parts two words where
+// it is clearly wider than the pitch letter spacing adds between the letters
+// around it (LetterPitch), or where a space is drawn. A character drawn a
+// little back over the one before it, as kerning and OCR text layers do,
+// stays after it in the word.
 //
 // It stops once the deadline has passed, the page has drawn more than
 // PdfPageLimits::characters characters, or it has saved more graphics states
@@ -56,7 +59,6 @@ public:
     void beginActualText(GfxState *state, const GooString *text) override;
     void endActualText(GfxState *state) override;
     void beginStringOp(GfxState *state) override;
-    void updateTextShift(GfxState *state, double shift) override;
     void endStringOp(GfxState *state) override;
     void endPage() override;
     void drawChar(GfxState *state, double x, double y, double dx, double dy, double originX,
@@ -78,10 +80,9 @@ private:
         int length = 0;
         double base = 0;
         double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
-        double beforeFrom = 0;  // where the character before the last starts along the text
-        double lastFrom = 0;    // where the last character starts
-        double lastTo = 0;      // and where it ends
-        double lastSpacing = 0; // the text state's spacing after it, along the text
+        double beforeFrom = 0; // where the character before the last starts along the text
+        double lastFrom = 0;   // where the last character starts
+        double lastTo = 0;     // and where it ends
         Unicode last = 0;
         const GfxFont *lastFont = nullptr;
         // Words that run on from each other in one line, nothing between them, in
@@ -112,24 +113,46 @@ private:
         bool drawn = false;
         double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     };
-    // A character of the text operator being drawn, kept until the operator
-    // ends while it may be letter-spaced: only then is the spacing known.
-    struct Drawn {
-        double x, y, dx, dy;
-        CharCode code;
-        int unicodeFrom, unicodeLength; // in m_stringUnicode
+    // A character as drawn, in device space, kept until its run ends: where
+    // it starts and its advance without the text state's spacing.
+    struct Measured {
+        enum Kind : char { glyph, space, skipped };
+        Kind kind;
+        double x, y, w, h;
+        int op;                         // the text operator that drew it; -1: none
+        int unicodeFrom, unicodeLength; // in m_runUnicode
     };
-    // The letter spacing of the operator's TJ array in device space: the
-    // least that its numbers set each character apart from the one before,
-    // when they set every one apart and it draws letters or digits; 0
-    // otherwise.
-    double letterSpacing(GfxState *state) const;
-    // Adds the kept characters, `spacing` apart.
-    void addKept(GfxState *state, double spacing);
+    // The characters of one font, size and direction drawn one after another
+    // along one baseline, and the spaces and skipped characters between them.
+    struct Run {
+        std::shared_ptr<GfxFont> font;
+        double fontSize = 0;
+        int wMode = 0;
+        int rot = 0;
+        double base = 0;
+        double lastFrom = 0; // where its last character starts along the text
+        std::vector<Measured> chars;
+    };
 
-    void addChar(GfxState *state, double x, double y, double dx, double dy, CharCode code,
+    // The quarter turn the text drawn with `state` runs in (Word::rot).
+    static int rotOf(GfxState *state);
+    // Measures a drawn character into the run, ending the run before it when
+    // it does not follow on.
+    void measure(GfxState *state, double x, double y, double dx, double dy, CharCode code,
                  const Unicode *u, int uLen);
-    void beginWord(GfxState *state);
+    // Reads the run's gaps and adds its characters.
+    void endRun();
+    // Along the run's text: where a point lies.
+    double along(double x, double y) const;
+
+    // What the run tells of the gap before a character: nothing (the first
+    // of its run), or whether it parts two words.
+    enum class Gap { unknown, joins, parts };
+    void addChar(double x, double y, double w, double h, Gap apart, const Unicode *u, int uLen);
+    void beginWord(int rot);
+    // A space ends the word before it: the next character starts one of its
+    // own, never run on.
+    void endWordAtSpace();
     bool runsOn(const Word &before, double x, double y) const;
     void settleExtent();
     bool addCombining(double x, double y, double dx, double dy, Unicode u);
@@ -159,8 +182,13 @@ private:
 
     double m_pageWidth = 0;
     double m_pageHeight = 0;
+    // The text state's font, as the characters being measured are drawn.
+    std::shared_ptr<GfxFont> m_stateFont;
+    int m_stateWMode = 0;
+    double m_stateFontSize = 0;
+    // The font of the characters being added: the run's.
     std::shared_ptr<GfxFont> m_font;
-    int m_wMode = 0; // m_font's
+    int m_wMode = 0;
     double m_fontSize = 0;
     std::optional<Word> m_word;
     std::optional<Word> m_previous; // the last word with characters before m_word
@@ -170,17 +198,12 @@ private:
     bool m_skipped = false;     // a character was dropped since the last one kept
     std::optional<Span> m_span; // the ActualText that stands for what it spans
 
-    // The text operator being drawn.
-    bool m_inString = false;
-    int m_pairs = -1;            // of characters drawn one after the other
-    std::vector<Drawn> m_string; // kept
-    std::vector<Unicode> m_stringUnicode;
-    double m_shift = 0;             // the TJ numbers since its last character
-    bool m_shifted = false;         // whether there were any
-    bool m_everyOneApart = true;    // whether every character so far came after some
-    double m_leastApart = 0;        // and the least they set one apart, in thousandths of an em
-    bool m_lettersOrDigits = false; // whether it draws any
-    double m_letterSpacing = 0;     // of the operator, while its characters are added
+    Run m_run;
+    std::vector<Unicode> m_runUnicode;
+    std::vector<LetterPitch::Gap> m_gaps; // of the run's characters, scratch
+    std::vector<int> m_opCharacters;      // per character of the run: its operator's, scratch
+    int m_op = -1;                        // the text operator being drawn; -1: none
+    int m_ops = 0;
 };
 
 } // namespace tamberlode

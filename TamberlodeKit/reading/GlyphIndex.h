@@ -26,11 +26,11 @@ public:
     // Forgets every glyph, keeping the memory for the next page.
     void clear();
 
-    // A glyph drawn again (fake bold, shadow) lands within a fraction of its
-    // own size; neighbouring letters overlap less than this share of their
-    // width.
+    // A glyph drawn again (fake bold, shadow) lands within a small share of
+    // its own width, so overlaps it by at least this share of it; neighbours,
+    // even set closer than their width, overlap less.
     static constexpr double duplicateCentreShare = 0.4;  // of the smaller height
-    static constexpr double duplicateOverlapShare = 0.3; // of the narrower width
+    static constexpr double duplicateOverlapShare = 0.7; // of the narrower width
     static bool isDuplicate(const QRectF &kept, const QRectF &box);
     // A box too large to bucket, or one far off any page.
     static bool isOversized(const QRectF &box) {

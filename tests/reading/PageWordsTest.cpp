@@ -66,6 +66,77 @@ QByteArray spacedStatement(const LetterSpacing &spacing) {
     return rawPdf({page});
 }
 
+// The fonts of the pages `placed` draws: /F2 Helvetica with every character
+// 0.5 em wide and the space 0.25 em, /F3 with every character of no width;
+// and /F4 Times.
+const QByteArray placingFonts =
+    "<< /F1 3 0 R /F2 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 32 "
+    "/LastChar 126 /Widths [250" +
+    QByteArray(" 500").repeated(94) +
+    "] >> /F3 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 32 /LastChar 126 "
+    "/Widths [" +
+    QByteArray(" 0").repeated(95) +
+    "] >> /F4 << /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >> >>";
+
+// How the characters of a line are placed.
+enum class Placing {
+    tc,       // one Tj, Tc setting them apart
+    tracking, // one TJ array setting each apart
+    pieces,   // no spaces drawn: the pair around each word gap one piece set apart by Tc, as
+              // Ghostscript's pdfwrite writes it
+    perGlyph, // each with its own Tm and Tj, no spaces drawn
+};
+
+// `text` in /F2 at 9 pt on the baseline at 700 from x = 72, its characters
+// `spacing` ems apart, placed as `placing` says.
+QByteArray placed(const QByteArray &text, double spacing, Placing placing) {
+    constexpr double size = 9;
+    const auto number = [](double v) { return QByteArray::number(v, 'f', 3); };
+    const QByteArray font = "BT /F2 9 Tf ";
+    if (placing == Placing::tc)
+        return font + number(spacing * size) + " Tc 72 700 Td (" + text + ") Tj ET\n";
+    if (placing == Placing::tracking) {
+        QByteArray array;
+        for (qsizetype i = 0; i < text.size(); ++i)
+            array += (i ? " " + number(-spacing * 1000) + " (" : "(") + text.mid(i, 1) + ")";
+        return font + "72 700 Td [" + array + "] TJ ET\n";
+    }
+    // Where each character other than a space starts.
+    QList<double> xs;
+    QByteArray glyphs;
+    double x = 72;
+    for (const char c : text) {
+        if (c != ' ')
+            xs << x, glyphs += c;
+        x += ((c == ' ' ? 0.25 : 0.5) + spacing) * size;
+    }
+    QByteArray content = font;
+    const auto piece = [&](qsizetype from, qsizetype to, double tc) {
+        content += "1 0 0 1 " + number(xs[from]) + " 700 Tm " + number(tc) + " Tc (" +
+                   glyphs.mid(from, to - from) + ") Tj ";
+    };
+    if (placing == Placing::perGlyph) {
+        for (qsizetype i = 0; i < glyphs.size(); ++i)
+            piece(i, i + 1, 0);
+        return content + "ET\n";
+    }
+    // The glyphs before and after each word gap are one piece.
+    qsizetype from = 0;
+    for (qsizetype i = 0, at = 0; i < text.size(); ++i) {
+        if (text[i] != ' ') {
+            ++at;
+            continue;
+        }
+        if (at - 1 > from)
+            piece(from, at - 1, spacing * size);
+        piece(at - 1, at + 1, xs[at] - xs[at - 1] - 0.5 * size);
+        from = at + 1;
+    }
+    if (from < glyphs.size())
+        piece(from, glyphs.size(), spacing * size);
+    return content + "ET\n";
+}
+
 } // namespace
 
 // How the characters a page draws become the words of its lines.
@@ -110,6 +181,77 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(QString, line);
         QCOMPARE(linesOf(content), QStringList{line});
+    }
+
+    // The same line reads as the same words whatever operators placed its
+    // characters, up to letter spacing of half an em: one Tj with Tc, one TJ
+    // array with tracking, the two-character pieces with Tc around each word
+    // gap that Ghostscript writes, and one character per operator.
+    void readsTheSameWordsWhateverPlacedThem_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<double>("spacing");
+        QTest::addColumn<int>("placing");
+        const QList<QPair<const char *, Placing>> placings{{"Tc", Placing::tc},
+                                                           {"TJ", Placing::tracking},
+                                                           {"pieces", Placing::pieces},
+                                                           {"per glyph", Placing::perGlyph}};
+        for (const QByteArray text : {QByteArray("Withdrawal Transfer To Share Savings 3301"),
+                                      QByteArray("ATM WITHDRAWAL CHURCH ST BURLINGTON VT"),
+                                      QByteArray("04/11 CHECK 1118 -911.84")})
+            for (const auto &[name, placing] : placings)
+                for (const double spacing : {0.0, 0.06, 0.12, 0.25, 0.5})
+                    QTest::addRow("%s, %s, %g em", text.left(8).constData(), name, spacing)
+                        << text << spacing << int(placing);
+    }
+
+    void readsTheSameWordsWhateverPlacedThem() {
+        QFETCH(QByteArray, text);
+        QFETCH(double, spacing);
+        QFETCH(int, placing);
+        QCOMPARE(linesOf(placed(text, spacing, Placing(placing)), placingFonts),
+                 QStringList{QString(text)});
+    }
+
+    // A pair kerned closer inside letter-spaced text stays in its word, and
+    // identical characters side by side are both kept, even of no width.
+    void keepsKernedAndIdenticalNeighbours_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("a kerned pair in tracked text")
+            << QByteArray("BT /F1 9 Tf 72 700 Td [(Tr) -150 (a) -150 (n) -150 (s) -150 "
+                          "(f) -150 (e) -150 (r) -150 ( ) -150 (S) -150 (a) -150 (v) -150 (e)] TJ "
+                          "ET\n")
+            << "Transfer Save";
+        QTest::newRow("a kerned pair placed one by one")
+            << QByteArray("BT /F2 9 Tf 1 0 0 1 72 700 Tm (T) Tj 1 0 0 1 76.05 700 Tm (r) Tj "
+                          "1 0 0 1 82.35 700 Tm (a) Tj 1 0 0 1 88.65 700 Tm (n) Tj "
+                          "1 0 0 1 94.95 700 Tm (s) Tj ET\n")
+            << "Trans";
+        // Ghostscript sets letters apart with a space and a negative Tw that
+        // leaves no gap: the word stays whole.
+        QTest::newRow("a space that leaves no gap")
+            << QByteArray("BT /F4 9 Tf 1 Tc 72 700 Td (W) Tj 9.5 0 Td (ithdra) Tj 0.91 Tc "
+                          "26.8621 0 Td -3.07 Tw (wa l) Tj 1 Tc 18.1559 0 Td -1 Tw (Debit) Tj ET\n")
+            << "Withdrawal Debit";
+        QTest::newRow("zero-width digits placed one by one")
+            << QByteArray("BT /F3 9 Tf 1 0 0 1 72 700 Tm (0) Tj 1 0 0 1 77 700 Tm (4) Tj "
+                          "1 0 0 1 82 700 Tm (/) Tj 1 0 0 1 84.5 700 Tm (1) Tj "
+                          "1 0 0 1 89.5 700 Tm (1) Tj ET\n")
+            << "04/11";
+        QTest::newRow("zero-width digits set apart by TJ")
+            << QByteArray("BT /F3 9 Tf 72 700 Td [(-) -333 (9) -556 (1) -556 (1) -556 (.) -278 "
+                          "(8) -556 (4)] TJ ET\n")
+            << "-911.84";
+        QTest::newRow("zero-width digits set apart by Tc")
+            << QByteArray("BT /F3 9 Tf 5 Tc 72 700 Td (-911.84) Tj ET\n") << "-911.84";
+        QTest::newRow("zero-width digits a hair apart")
+            << QByteArray("BT /F3 9 Tf 0.5 Tc 72 700 Td (11) Tj ET\n") << "11";
+    }
+
+    void keepsKernedAndIdenticalNeighbours() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, line);
+        QCOMPARE(linesOf(content, placingFonts), QStringList{line});
     }
 
     // A character drawn a little back over the one before it, as kerning and

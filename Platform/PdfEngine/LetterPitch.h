@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+namespace tamberlode {
+
+// The rules that tell letter spacing from word gaps along a run of characters
+// of one font and size on one baseline, whatever operators placed them: a Tj
+// with Tc, a TJ array, pieces of a few characters each, or one character per
+// operator all draw the same gaps.
+namespace LetterPitch {
+
+// The gap from one character's end (its own advance, without the text
+// state's spacing) to the next one's start, in ems of the font.
+struct Gap {
+    double width = 0;
+    // The advance of the character before it, in ems: spacing given as a
+    // share of each character's width sets wide ones further apart.
+    double advance = 0.5;
+    // Between two letters or digits with nothing between them: such gaps show
+    // the pitch that letter spacing adds. Dots of a leader do not.
+    bool sample = false;
+    // Inside one text operator that sets more than this one gap, beside a
+    // letter or digit with nothing between: its spacing was meant for all of
+    // them, so such gaps count as samples, the gap itself too, where fewer
+    // than two samples are near (a short amount set apart by Tc). A Tc that
+    // sets one gap apart is a gap.
+    bool spreadByOperator = false;
+};
+
+// Letter spacing goes up to this pitch, or up to this share of each
+// character's advance; gaps set wider apart are words set apart.
+constexpr double maxPitch = 0.5;
+constexpr double maxShare = 0.6;
+// A gap wider than the pitch by more than this parts two words.
+constexpr double wordBreak = 0.1;
+// The pitch at a gap is read from this many samples on either side of it, up
+// to a gap wider than `columnGap`: wider than any word gap of letter-spaced
+// text, it parts columns, whose text may be spaced otherwise.
+constexpr int reach = 3;
+constexpr double columnGap = 1.5;
+
+// The pitch that letter spacing adds at gap `at` of `gaps`, in ems: from the
+// lower medians of the samples nearest to it on either side, as a pitch and
+// as a share of the advance before each gap, itself left out so that a lone
+// wide gap among tight ones stays a gap, as long as at least two samples are
+// near (else of the gaps its operator spreads, or of itself and the one
+// sample near); 0 where there is no such evidence or the spacing is beyond
+// maxPitch and maxShare. Never below 0: text set tighter than its advances
+// parts at gaps of its own.
+double pitchAt(std::span<const Gap> gaps, std::size_t at);
+
+// Whether a gap `width` wide parts two words where the pitch is `pitch`.
+inline bool parts(double width, double pitch) {
+    return width - pitch > wordBreak;
+}
+// Whether gap `at` parts two words: a gap no wider than wordBreak never does,
+// which spares most gaps the pitch.
+inline bool partsAt(std::span<const Gap> gaps, std::size_t at) {
+    return gaps[at].width > wordBreak && parts(gaps[at].width, pitchAt(gaps, at));
+}
+
+// Whether a character the same as the one before, `delta` ems further along
+// the text and `across` ems off its baseline, is a copy drawn over it (fake
+// bold, a shadow): it lies at the same place within a small share of the
+// wider of their advances, `widthBefore` and `width` ems, so that two
+// neighbours are never taken for one, whatever their widths.
+bool isCopy(double delta, double across, double widthBefore, double width);
+
+} // namespace LetterPitch
+} // namespace tamberlode
