@@ -397,8 +397,8 @@ void CharacterDevice::addChar(GfxState *state, double x, double y, double dx, do
     state->transformDelta(sx, sy, &spaceX, &spaceY);
     state->transform(x, y, &x1, &y1);
     // Characters off the page are not shown.
-    if (x1 + w < 0 || x1 > m_pageWidth || y1 + h < 0 || y1 > m_pageHeight || std::isnan(x1) ||
-        std::isnan(y1) || std::isnan(w) || std::isnan(h)) {
+    if (x1 + w < 0 || x1 > m_pageWidth || y1 + h < 0 || y1 > m_pageHeight || !std::isfinite(x1) ||
+        !std::isfinite(y1) || !std::isfinite(w) || !std::isfinite(h)) {
         m_skipped = true;
         return;
     }
