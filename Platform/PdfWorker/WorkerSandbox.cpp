@@ -237,17 +237,19 @@ void take(FcStrList *list, std::vector<QByteArray> &paths) {
 }
 
 // What reading and drawing need of the file system, all of it read only:
-// fontconfig's configuration, font folders and caches as its configuration
-// (and the environment) names them, poppler's tables of character
-// collections and encodings, the system's shared libraries and the loader's
-// cache for what is loaded late, the worker's own folder in /proc (not /proc
-// as a whole, where another process's memory and environment lie) and its
-// program, for a sanitizer's report.
+// fontconfig's configuration (with the files its folder links to), font
+// folders and caches as its configuration (and the environment) names them,
+// poppler's tables of character collections and encodings, the time zone,
+// the system's shared libraries and the loader's cache for what is loaded
+// late, the worker's own folder in /proc (not /proc as a whole, where another
+// process's memory and environment lie) and its program, for a sanitizer's
+// report.
 std::vector<QByteArray> drawingFiles() {
-    std::vector<QByteArray> paths = {
-        "/etc/fonts",         "/usr/share/fonts", "/usr/local/share/fonts",
-        "/usr/share/poppler", "/usr/lib",         "/lib",
-        "/etc/ld.so.cache",   "/proc/self"};
+    std::vector<QByteArray> paths = {"/etc/fonts",         "/usr/share/fontconfig",
+                                     "/usr/share/fonts",   "/usr/local/share/fonts",
+                                     "/usr/share/poppler", "/etc/localtime",
+                                     "/usr/lib",           "/lib",
+                                     "/etc/ld.so.cache",   "/proc/self"};
     char program[4096];
     const ssize_t length = readlink("/proc/self/exe", program, sizeof program);
     if (length > 0 && length < ssize_t(sizeof program))
