@@ -122,8 +122,12 @@ PdfWorkerProcess::~PdfWorkerProcess() {
     int status = 0;
     while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
     }
+    // Killed by the application (SIGKILL) is how a worker ends; anything else
+    // is worth a line in the log.
     if (WIFSIGNALED(status) && WTERMSIG(status) == SIGSYS)
         qCWarning(workerLog) << "a PDF worker made a system call its sandbox forbids";
+    else if (WIFSIGNALED(status) && WTERMSIG(status) != SIGKILL)
+        qCWarning(workerLog) << "a PDF worker crashed with signal" << WTERMSIG(status);
 }
 
 bool PdfWorkerProcess::call(const WorkerMessage &request, std::span<const int> fds,
