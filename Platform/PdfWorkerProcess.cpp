@@ -1,6 +1,9 @@
 #include "Platform/PdfWorkerProcess.h"
 
 #include "Platform/PdfWorker/WorkerChannel.h"
+#include "Platform/PdfWorker/WorkerProtocol.h"
+
+#include <QLoggingCategory>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -12,14 +15,30 @@
 #include <cerrno>
 #include <cstring>
 
-extern char **environ;
-
 namespace tamberlode {
 
 namespace {
 
+Q_LOGGING_CATEGORY(workerLog, "tamberlode.worker", QtInfoMsg)
+
 // How long past its deadline a worker may take to say that it stopped.
 constexpr qint64 graceMs = 200;
+
+// What the worker keeps of the application's environment: what the loader
+// needs to find its libraries, what fontconfig reads to find its
+// configuration, the user's fonts and its caches, and the sanitizers' options
+// of a test build. The locale is left out: the worker prints nothing to the
+// user, and poppler maps a file's text to Unicode by its own tables.
+std::vector<QByteArray> workerEnvironment() {
+    std::vector<QByteArray> kept;
+    for (const char *name :
+         {"LD_LIBRARY_PATH", "HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME",
+          "FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "ASAN_OPTIONS",
+          "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"})
+        if (qEnvironmentVariableIsSet(name))
+            kept.push_back(name + ('=' + qgetenv(name)));
+    return kept;
+}
 
 QString systemError(const char *what, int error) {
     return QStringLiteral("%1: %2").arg(QLatin1String(what),
@@ -51,6 +70,10 @@ std::unique_ptr<PdfWorkerProcess> PdfWorkerProcess::start(const QByteArray &prog
     sigemptyset(&none);
     posix_spawn_file_actions_init(&actions);
     posix_spawnattr_init(&attributes);
+    // The worker reads and writes nothing of the application's terminal;
+    // what it has to say goes to standard error.
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, theirs.get(), 3);
     // Whatever this thread blocks, the worker starts with every signal open.
     posix_spawnattr_setsigmask(&attributes, &none);
@@ -58,11 +81,19 @@ std::unique_ptr<PdfWorkerProcess> PdfWorkerProcess::start(const QByteArray &prog
     const QByteArray parent = QByteArray::number(qint64(::getpid()));
     char *arguments[] = {const_cast<char *>(program.constData()),
                          const_cast<char *>(parent.constData()), nullptr};
+    const std::vector<QByteArray> environment = workerEnvironment();
+    std::vector<char *> variables;
+    for (const QByteArray &variable : environment)
+        variables.push_back(const_cast<char *>(variable.constData()));
+    variables.push_back(nullptr);
     pid_t pid = -1;
-    const int spawned =
-        ::posix_spawn(&pid, program.constData(), &actions, &attributes, arguments, environ);
+    const int spawned = ::posix_spawn(&pid, program.constData(), &actions, &attributes, arguments,
+                                      variables.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
+    // With the worker's end closed here, a worker that ends at start closes
+    // the socket, and the wait below ends at once.
+    theirs.reset();
     if (spawned != 0) {
         *error = systemError("posix_spawn", spawned);
         return nullptr;
@@ -71,14 +102,16 @@ std::unique_ptr<PdfWorkerProcess> PdfWorkerProcess::start(const QByteArray &prog
     // A worker that cannot start (its sandbox refused, a library missing) is
     // known here rather than at its first call.
     QByteArray ready;
-    std::vector<UniqueFd> handed;
     if (!WorkerChannel(worker->m_socket.get())
-             .receive(ready, handed, QDeadlineTimer(startLimitMs), error)) {
+             .receive(ready, nullptr, QDeadlineTimer(startLimitMs), error)) {
         *error = QStringLiteral("the worker did not start: %1").arg(*error);
         return nullptr; // killed and reaped as it goes
     }
-    if (!ready.isEmpty() || !handed.empty()) {
-        *error = QStringLiteral("the worker did not say it was ready");
+    if (ready != WorkerProtocol::buildIdentity()) {
+        *error = QStringLiteral("the worker is of another build (%1, this is %2)")
+                     .arg(QString::fromLatin1(ready.left(64).toPercentEncoding()),
+                          QString::fromLatin1(WorkerProtocol::buildIdentity()));
+        qCWarning(workerLog).noquote() << "refused a PDF worker:" << *error;
         return nullptr;
     }
     return worker;
@@ -86,8 +119,15 @@ std::unique_ptr<PdfWorkerProcess> PdfWorkerProcess::start(const QByteArray &prog
 
 PdfWorkerProcess::~PdfWorkerProcess() {
     kill();
-    while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
+    int status = 0;
+    while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
     }
+    // Killed by the application (SIGKILL) is how a worker ends; anything else
+    // is worth a line in the log.
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGSYS)
+        qCWarning(workerLog) << "a PDF worker made a system call its sandbox forbids";
+    else if (WIFSIGNALED(status) && WTERMSIG(status) != SIGKILL)
+        qCWarning(workerLog) << "a PDF worker crashed with signal" << WTERMSIG(status);
 }
 
 bool PdfWorkerProcess::call(const WorkerMessage &request, std::span<const int> fds,
@@ -97,20 +137,22 @@ bool PdfWorkerProcess::call(const WorkerMessage &request, std::span<const int> f
         return false;
     }
     const WorkerChannel channel(m_socket.get());
+    const WorkerProtocol::RequestId id = ++m_lastRequest;
     QByteArray answer;
-    std::vector<UniqueFd> handed;
-    if (!channel.send(request.bytes(), fds, error) ||
-        !channel.receive(answer, handed, deadline + graceMs, error)) {
-        kill();
-        return false;
-    }
-    // A worker hands nothing over.
-    if (!handed.empty()) {
-        *error = QStringLiteral("the worker handed over descriptors");
+    // A worker hands nothing over (the channel refuses a descriptor), and
+    // answers each request once.
+    if (!channel.send(WorkerMessage().put(id).bytes() + request.bytes(), fds, error) ||
+        !channel.receive(answer, nullptr, deadline + graceMs, error)) {
         kill();
         return false;
     }
     reply = WorkerMessage(std::move(answer));
+    WorkerProtocol::RequestId answered;
+    if (!reply.take(answered) || answered != id) {
+        *error = QStringLiteral("the worker answered another request");
+        kill();
+        return false;
+    }
     return true;
 }
 

@@ -25,9 +25,11 @@ public:
     // busy machine.
     static constexpr qint64 startLimitMs = 10000;
 
-    // Starts `program` with its end of a new socket pair as descriptor 3 and
+    // Starts `program` with its end of a new socket pair as descriptor 3,
+    // /dev/null as standard input and output and a minimal environment, and
     // waits until it says it is ready; null with the reason in `error` when it
-    // cannot be started or is not ready within `startLimitMs`.
+    // cannot be started, is not ready within `startLimitMs` or is of another
+    // build (also logged).
     static std::unique_ptr<PdfWorkerProcess> start(const QByteArray &program, Role role,
                                                    QString *error);
     ~PdfWorkerProcess();
@@ -41,8 +43,9 @@ public:
     // Sends `request` with `fds` and waits for the answer until `deadline`
     // and a moment more, for a worker that stops itself at the deadline to
     // say so. A worker that has not answered by then, has died, or answers
-    // with something that is not a message is killed, and the call is false
-    // with the reason in `error`.
+    // with something that is not a message, an answer to another request or
+    // a descriptor is killed, and the call is false with the reason in
+    // `error`.
     bool call(const WorkerMessage &request, std::span<const int> fds, WorkerMessage &reply,
               QDeadlineTimer deadline, QString *error);
     // Ends the process now; it is reaped when this object goes.
@@ -59,6 +62,7 @@ private:
     UniqueFd m_socket;
     Role m_role;
     bool m_alive = true;
+    quint64 m_lastRequest = 0;
 };
 
 } // namespace tamberlode

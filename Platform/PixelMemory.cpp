@@ -34,8 +34,11 @@ std::optional<PixelMemory::Buffer> PixelMemory::take(qsizetype size, QString *er
 
 QImage PixelMemory::image(Buffer buffer, QSize size, qsizetype rowSize) {
     auto *held = new Buffer(std::move(buffer));
-    return QImage(held->mapping.data(), size.width(), size.height(), rowSize, QImage::Format_RGB32,
-                  release, held);
+    // The application's mapping is read only: with const data, a write
+    // through the image copies it first.
+    const uchar *pixels = held->mapping.data();
+    return QImage(pixels, size.width(), size.height(), rowSize, QImage::Format_RGB32, release,
+                  held);
 }
 
 void PixelMemory::release(void *buffer) {

@@ -3,6 +3,7 @@
 #include "Platform/PdfWorker/WorkerChannel.h"
 #include "Platform/PdfWorker/WorkerProtocol.h"
 #include "Platform/PixelMemory.h"
+#include "Platform/WorkerReply.h"
 
 #include <QLoggingCategory>
 
@@ -12,6 +13,7 @@
 namespace tamberlode {
 
 using namespace WorkerProtocol;
+using namespace WorkerReply;
 
 namespace {
 
@@ -20,54 +22,6 @@ Q_LOGGING_CATEGORY(workerLog, "tamberlode.worker", QtInfoMsg)
 quint64 nextDocumentId() {
     static std::atomic<quint64> last = 0;
     return ++last;
-}
-
-std::optional<QRectF> rectFrom(const PageBox &box) {
-    if (!std::isfinite(box.x) || !std::isfinite(box.y) || !std::isfinite(box.width) ||
-        !std::isfinite(box.height))
-        return std::nullopt;
-    return QRectF(box.x, box.y, box.width, box.height);
-}
-
-// The pages of an answer to opening a document; false when it is malformed.
-bool takePages(WorkerMessage &answer, std::vector<std::optional<PdfPageGeometry>> &pages) {
-    quint32 count;
-    if (!answer.take(count))
-        return false;
-    for (quint32 i = 0; i < count; ++i) {
-        quint8 had;
-        PageBox media, crop;
-        qint32 rotation;
-        if (!answer.take(had) || !answer.take(media) || !answer.take(crop) ||
-            !answer.take(rotation))
-            return false;
-        const std::optional<QRectF> mediaBox = rectFrom(media), cropBox = rectFrom(crop);
-        if (!mediaBox || !cropBox)
-            return false;
-        pages.push_back(had ? std::optional(PdfPageGeometry{*mediaBox, *cropBox, rotation})
-                            : std::nullopt);
-    }
-    return answer.atEnd();
-}
-
-// The characters of an answer to reading a page into `out`; false when it is
-// malformed: every character's text must lie within the page's text.
-bool takeCharacters(WorkerMessage &answer, PdfCharacters &out) {
-    quint32 textLength, count;
-    if (!answer.take(textLength) || !answer.take(count) ||
-        count > quint32(PdfPageLimits::characters) ||
-        qint64(textLength) * 2 > WorkerChannel::maxMessage)
-        return false;
-    out.text.resize(qsizetype(textLength));
-    out.entries.resize(count);
-    if (!answer.takeBytes(out.text.data(), qsizetype(textLength) * 2) ||
-        !answer.takeBytes(out.entries.data(), qsizetype(count * sizeof(PdfCharacters::Entry))) ||
-        !answer.atEnd())
-        return false;
-    return std::all_of(out.entries.begin(), out.entries.end(), [&](const auto &entry) {
-        return entry.from >= 0 && entry.length >= 0 &&
-               qint64(entry.from) + entry.length <= qint64(textLength) && entry.word >= -1;
-    });
 }
 
 // Memory of `size` bytes for a worker to draw a page into.
@@ -107,21 +61,17 @@ WorkerSource::Opened WorkerSource::open(const QByteArray &bytes, QDeadlineTimer 
     if (!worker)
         return result;
     OpenStatus status;
-    if (!answer.take(status) || !takePages(answer, result.pages)) {
+    const std::optional<PdfEngineDocument::Status> opened =
+        answer.take(status) ? statusFrom(status) : std::nullopt;
+    if (!opened || !takePages(answer, result.pages)) {
+        qCWarning(workerLog) << "a PDF worker answered with a malformed message";
         worker->kill();
         result.pages.clear();
         return result;
     }
-    switch (status) {
-    case OpenStatus::opened:
-        result.status = PdfEngineDocument::Status::opened;
-        break;
-    case OpenStatus::locked:
-        result.status = PdfEngineDocument::Status::locked;
-        break;
-    default:
+    result.status = *opened;
+    if (result.status == PdfEngineDocument::Status::notPdf)
         return result;
-    }
     result.source = std::move(source);
     return result;
 }

@@ -364,8 +364,9 @@ void CharacterDevice::measure(GfxState *state, double x, double y, double dx, do
     Measured::Kind kind = Measured::glyph;
     // Characters off the page are not shown, and one that maps to no text,
     // or to nothing, is not kept.
-    if (x1 + w < 0 || x1 > m_pageWidth || y1 + h < 0 || y1 > m_pageHeight || std::isnan(x1) ||
-        std::isnan(y1) || std::isnan(w) || std::isnan(h) || uLen == 0 || (uLen == 1 && u[0] == 0))
+    if (x1 + w < 0 || x1 > m_pageWidth || y1 + h < 0 || y1 > m_pageHeight || !std::isfinite(x1) ||
+        !std::isfinite(y1) || !std::isfinite(w) || !std::isfinite(h) || uLen == 0 ||
+        (uLen == 1 && u[0] == 0))
         kind = Measured::skipped;
     else if (uLen == 1 && isSpace(u[0]))
         kind = Measured::space;

@@ -323,11 +323,15 @@ PdfEngineDocument::PdfEngineDocument(QByteArray bytes, QDeadlineTimer deadline)
     for (int i = 0; i < count; ++i) {
         m_readDeadline->renew(std::min(m_deadline, QDeadlineTimer(pageObjectMs)));
         const ::Page *page = m_document->getPage(i + 1);
-        if (page && !m_readDeadline->passed())
-            m_pages.push_back(PdfPageGeometry{rectOf(page->getMediaBox()),
-                                              rectOf(page->getCropBox()), page->getRotate()});
-        else
-            m_pages.push_back(std::nullopt);
+        // poppler turns a page by quarter turns only, and draws it unturned
+        // otherwise.
+        const std::optional<PdfPageGeometry> geometry =
+            page && !m_readDeadline->passed()
+                ? std::optional(PdfPageGeometry{rectOf(page->getMediaBox()),
+                                                rectOf(page->getCropBox()),
+                                                quarterTurns(page->getRotate()) * 90})
+                : std::nullopt;
+        m_pages.push_back(geometry && geometry->isSane() ? geometry : std::nullopt);
     }
     m_status = Status::opened;
 }

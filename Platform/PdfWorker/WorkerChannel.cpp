@@ -11,9 +11,6 @@ namespace tamberlode {
 
 namespace {
 
-// At most this many descriptors come with one message.
-constexpr int maxFds = 2;
-
 bool systemError(QString *error, const char *what) {
     if (error)
         *error = QStringLiteral("%1: %2").arg(QLatin1String(what),
@@ -89,9 +86,10 @@ bool WorkerChannel::waitReadable(QDeadlineTimer deadline, QString *error) const 
     }
 }
 
-bool WorkerChannel::receive(QByteArray &message, std::vector<UniqueFd> &fds,
+bool WorkerChannel::receive(QByteArray &message, std::vector<UniqueFd> *fds,
                             QDeadlineTimer deadline, QString *error) const {
-    fds.clear();
+    if (fds)
+        fds->clear();
     quint32 length = 0;
     qsizetype got = 0, want = sizeof length;
     char *into = reinterpret_cast<char *>(&length);
@@ -104,8 +102,10 @@ bool WorkerChannel::receive(QByteArray &message, std::vector<UniqueFd> &fds,
         msghdr received = {};
         received.msg_iov = &part;
         received.msg_iovlen = 1;
-        received.msg_control = control;
-        received.msg_controllen = sizeof control;
+        if (fds) {
+            received.msg_control = control;
+            received.msg_controllen = sizeof control;
+        }
         const ssize_t n = ::recvmsg(m_fd, &received, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
         if (n < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
@@ -120,11 +120,11 @@ bool WorkerChannel::receive(QByteArray &message, std::vector<UniqueFd> &fds,
             for (size_t i = 0; i < count; ++i) {
                 int fd;
                 std::memcpy(&fd, CMSG_DATA(c) + i * sizeof(int), sizeof fd);
-                fds.emplace_back(fd);
+                fds->emplace_back(fd);
             }
         }
-        if (received.msg_flags & MSG_CTRUNC)
-            return fail(error, QStringLiteral("too many descriptors"));
+        if ((received.msg_flags & MSG_CTRUNC) || (fds && fds->size() > size_t(maxFds)))
+            return fail(error, QStringLiteral("descriptors that were not expected"));
         got += n;
         if (header && got == want) {
             if (length > quint32(maxMessage))

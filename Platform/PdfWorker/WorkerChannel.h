@@ -24,10 +24,16 @@ public:
     // Sends `message` with `fds`; false with the reason when the peer is gone.
     bool send(const QByteArray &message, std::span<const int> fds, QString *error) const;
     // The next message and the descriptors that came with it, waiting until
-    // `deadline`; false with the reason when time ran out, the peer is gone
-    // or the message is malformed.
-    bool receive(QByteArray &message, std::vector<UniqueFd> &fds, QDeadlineTimer deadline,
+    // `deadline`; false with the reason when time ran out, the peer is gone,
+    // the message is malformed or it brings descriptors when `fds` is null,
+    // more than `maxFds` otherwise. A descriptor not expected never enters
+    // this process: the kernel drops it with the part of the message it came
+    // with, and the message is refused there.
+    bool receive(QByteArray &message, std::vector<UniqueFd> *fds, QDeadlineTimer deadline,
                  QString *error) const;
+
+    // At most this many descriptors come with one message.
+    static constexpr int maxFds = 1;
 
 private:
     bool waitReadable(QDeadlineTimer deadline, QString *error) const;

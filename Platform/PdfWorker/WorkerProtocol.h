@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDeadlineTimer>
 #include <QtGlobal>
 
@@ -7,9 +8,18 @@
 
 namespace tamberlode::WorkerProtocol {
 
-// What the application asks of a worker. A worker first sends an empty
-// message once it is ready; then each request is a message that starts with
-// its kind, and the worker answers each with one message.
+// The build the application and its workers belong to: the version and a
+// digest of the sources that shape their messages. A worker first says it is
+// ready with this as the whole message, and the application refuses one of
+// another build (an upgrade installed while it runs).
+QByteArray buildIdentity();
+
+// Each request is a message that starts with a RequestId, new for every
+// request, and its kind; the worker answers each with one message that starts
+// with the same RequestId.
+using RequestId = quint64;
+
+// What the application asks of a worker.
 enum class Request : quint32 {
     // With the document's bytes as a sealed memfd: qint64 size, qint64
     // deadline. Answer: OpenStatus, then per page quint8 whether it can be had,

@@ -1,9 +1,12 @@
 #include "Platform/PdfWorker/WorkerSandbox.h"
 
+#include "Platform/PdfWorker/Landlock.h"
+
 #include <QFile>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <fontconfig/fontconfig.h>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
@@ -106,12 +109,17 @@ private:
     int m_error = 0;
 };
 
-// Everything not allowed here fails with EPERM rather than killing the
-// worker: the call does not happen either way, and a library path that tries
-// something harmless (fontconfig writing its cache, glibc probing for a
-// feature) then fails softly instead of costing the user a valid file.
+// What the worker calls in its work is allowed, often only with the
+// arguments it uses; anything else ends it at once (SIGSYS, which cannot be
+// caught), so that code that took over the worker cannot try one door after
+// another. Only what libraries try in normal work and get by without fails
+// softly, with EPERM: fontconfig writing its cache beside new fonts (an open
+// to write or create, making its folder and lock files, renaming them into
+// place, setting their times), the C library asking whether a standard stream
+// is a terminal (ioctl), and clone3, which sends the C library back to clone
+// with ENOSYS.
 std::optional<QString> filterSystemCalls() {
-    Filter filter(SCMP_ACT_ERRNO(EPERM));
+    Filter filter(SCMP_ACT_KILL_PROCESS);
     if (!filter.made())
         return failure("seccomp filter", ENOMEM);
     filter.set(SCMP_FLTATR_API_SYSRAWRC, 1);
@@ -124,14 +132,37 @@ std::optional<QString> filterSystemCalls() {
     const scmp_datum_t writing = O_ACCMODE | O_CREAT | O_TRUNC;
     filter.allow(SCMP_SYS(open), {SCMP_A1(SCMP_CMP_MASKED_EQ, writing, 0)});
     filter.allow(SCMP_SYS(openat), {SCMP_A2(SCMP_CMP_MASKED_EQ, writing, 0)});
+    const uint32_t refused = SCMP_ACT_ERRNO(EPERM);
+    for (const scmp_datum_t flag : {scmp_datum_t(O_WRONLY), scmp_datum_t(O_RDWR),
+                                    scmp_datum_t(O_CREAT), scmp_datum_t(O_TRUNC)}) {
+        filter.add(refused, SCMP_SYS(open), {SCMP_A1(SCMP_CMP_MASKED_EQ, flag, flag)});
+        filter.add(refused, SCMP_SYS(openat), {SCMP_A2(SCMP_CMP_MASKED_EQ, flag, flag)});
+    }
+    for (const int call :
+         {SCMP_SYS(mkdir), SCMP_SYS(mkdirat), SCMP_SYS(link), SCMP_SYS(linkat), SCMP_SYS(unlink),
+          SCMP_SYS(unlinkat), SCMP_SYS(rename), SCMP_SYS(renameat), SCMP_SYS(renameat2),
+          SCMP_SYS(utime), SCMP_SYS(utimes), SCMP_SYS(utimensat), SCMP_SYS(ioctl)})
+        filter.add(refused, call, {});
     for (const int call :
          {SCMP_SYS(read),       SCMP_SYS(readv),      SCMP_SYS(pread64),    SCMP_SYS(preadv),
-          SCMP_SYS(lseek),      SCMP_SYS(close),      SCMP_SYS(fcntl),      SCMP_SYS(fadvise64),
-          SCMP_SYS(fstat),      SCMP_SYS(stat),       SCMP_SYS(lstat),      SCMP_SYS(newfstatat),
-          SCMP_SYS(statx),      SCMP_SYS(fstatfs),    SCMP_SYS(statfs),     SCMP_SYS(getdents),
-          SCMP_SYS(getdents64), SCMP_SYS(readlink),   SCMP_SYS(readlinkat), SCMP_SYS(access),
-          SCMP_SYS(faccessat),  SCMP_SYS(faccessat2), SCMP_SYS(getcwd)})
+          SCMP_SYS(lseek),      SCMP_SYS(close),      SCMP_SYS(fadvise64),  SCMP_SYS(fstat),
+          SCMP_SYS(stat),       SCMP_SYS(lstat),      SCMP_SYS(newfstatat), SCMP_SYS(statx),
+          SCMP_SYS(fstatfs),    SCMP_SYS(statfs),     SCMP_SYS(getdents),   SCMP_SYS(getdents64),
+          SCMP_SYS(readlink),   SCMP_SYS(readlinkat), SCMP_SYS(access),     SCMP_SYS(faccessat),
+          SCMP_SYS(faccessat2), SCMP_SYS(getcwd)})
         filter.allow(call);
+
+    // fcntl with the commands that read or set a descriptor's own flags,
+    // lock, duplicate or seal; none that gives a descriptor an owner, a signal
+    // or a lease, with which a worker could signal any process of the user or
+    // hold up a writer of one of the user's files. O_ASYNC, which sends that
+    // signal, cannot be set either.
+    for (const int command :
+         {F_GETFD, F_SETFD, F_GETFL, F_GETLK, F_SETLK, F_SETLKW, F_OFD_GETLK, F_OFD_SETLK,
+          F_OFD_SETLKW, F_DUPFD, F_DUPFD_CLOEXEC, F_ADD_SEALS, F_GET_SEALS})
+        filter.allow(SCMP_SYS(fcntl), {SCMP_A1(SCMP_CMP_EQ, scmp_datum_t(command))});
+    filter.allow(SCMP_SYS(fcntl),
+                 {SCMP_A1(SCMP_CMP_EQ, F_SETFL), SCMP_A2(SCMP_CMP_MASKED_EQ, O_ASYNC, 0)});
 
     // The descriptors the worker holds: its connection to the application
     // (descriptors passed over it included) and stderr. New sockets, pipes
@@ -151,8 +182,7 @@ std::optional<QString> filterSystemCalls() {
         filter.allow(call);
 
     // Threads but no processes: clone only with CLONE_THREAD. glibc tries
-    // clone3 first, whose flags a filter cannot see; ENOSYS sends it back to
-    // clone.
+    // clone3 first, whose flags a filter cannot see.
     filter.allow(SCMP_SYS(clone), {SCMP_A0(SCMP_CMP_MASKED_EQ, CLONE_THREAD, CLONE_THREAD)});
     filter.add(SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(clone3), {});
     for (const int call :
@@ -166,15 +196,15 @@ std::optional<QString> filterSystemCalls() {
         filter.allow(call);
     filter.allow(SCMP_SYS(tgkill), {SCMP_A0(SCMP_CMP_EQ, self)});
 
-    // Clocks and facts about the process and the machine. Limits can be
-    // read, not set.
+    // Clocks and facts about the process and the machine. Its own limits can
+    // be read, not set, and no other process's.
     for (const int call : {SCMP_SYS(clock_gettime), SCMP_SYS(clock_getres), SCMP_SYS(gettimeofday),
                            SCMP_SYS(time), SCMP_SYS(nanosleep), SCMP_SYS(clock_nanosleep),
                            SCMP_SYS(getpid), SCMP_SYS(gettid), SCMP_SYS(getppid), SCMP_SYS(getuid),
                            SCMP_SYS(geteuid), SCMP_SYS(getgid), SCMP_SYS(getegid), SCMP_SYS(uname),
                            SCMP_SYS(sysinfo), SCMP_SYS(getrandom), SCMP_SYS(getrlimit)})
         filter.allow(call);
-    filter.allow(SCMP_SYS(prlimit64), {SCMP_A2(SCMP_CMP_EQ, 0)});
+    filter.allow(SCMP_SYS(prlimit64), {SCMP_A0(SCMP_CMP_EQ, 0), SCMP_A2(SCMP_CMP_EQ, 0)});
 
 #ifdef TAMBERLODE_ADDRESS_SANITIZER
     // LeakSanitizer checks at exit from a tracer it clones off the process
@@ -201,9 +231,44 @@ std::optional<QString> filterSystemCalls() {
     return std::nullopt;
 }
 
+// Adds what `list` names, and lets it go.
+void take(FcStrList *list, std::vector<QByteArray> &paths) {
+    while (const FcChar8 *path = FcStrListNext(list))
+        paths.emplace_back(reinterpret_cast<const char *>(path));
+    FcStrListDone(list);
+}
+
+// What reading and drawing need of the file system, all of it read only:
+// fontconfig's configuration (with the files its folder links to), font
+// folders and caches as its configuration (and the environment) names them,
+// poppler's tables of character collections and encodings, the time zone,
+// the system's shared libraries and the loader's cache for what is loaded
+// late, the worker's own folder in /proc (not /proc as a whole, where another
+// process's memory and environment lie) and its program, for a sanitizer's
+// report.
+std::vector<QByteArray> drawingFiles() {
+    std::vector<QByteArray> paths = {"/etc/fonts",         "/usr/share/fontconfig",
+                                     "/usr/share/fonts",   "/usr/local/share/fonts",
+                                     "/usr/share/poppler", "/etc/localtime",
+                                     "/usr/lib",           "/lib",
+                                     "/etc/ld.so.cache",   "/proc/self"};
+    char program[4096];
+    const ssize_t length = readlink("/proc/self/exe", program, sizeof program);
+    if (length > 0 && length < ssize_t(sizeof program))
+        paths.emplace_back(program, length);
+    // Its configuration alone: loading the fonts now would write caches.
+    if (FcConfig *config = FcInitLoadConfig()) {
+        take(FcConfigGetConfigFiles(config), paths);
+        take(FcConfigGetFontDirs(config), paths);
+        take(FcConfigGetCacheDirs(config), paths);
+        FcConfigDestroy(config);
+    }
+    return paths;
+}
+
 } // namespace
 
-std::optional<QString> enterWorkerSandbox() {
+std::optional<QString> enterWorkerSandbox(QString *unconfinedFiles) {
     if (auto error = setLimit(RLIMIT_CORE, 0, "core dump limit"))
         return error;
     if (auto error = limitMemory())
@@ -213,6 +278,10 @@ std::optional<QString> enterWorkerSandbox() {
         return failure("not dumpable", errno);
     if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
         return failure("no new privileges", errno);
+    if (const int version = Landlock::version(unconfinedFiles)) {
+        if (auto error = Landlock::restrictSelf(version, drawingFiles(), {"/dev/null"}))
+            return error;
+    }
     return filterSystemCalls();
 }
 

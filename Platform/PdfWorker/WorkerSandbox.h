@@ -42,13 +42,18 @@ inline constexpr bool workerMemoryLimited = true;
 #endif
 
 // Confines the calling process, a PDF worker, for the rest of its life: no
-// core dumps, the memory budget above, not dumpable, no new privileges, and
-// a seccomp filter that leaves reading files and using the descriptors it
-// already holds (or receives) but refuses the network, new processes and any
-// change to the file system. Call it once, after start-up, with every
+// core dumps, the memory budget above, not dumpable, no new privileges; where
+// the kernel has Landlock, a file system that holds only what reading and
+// drawing need, read only, no TCP and no signal to a process outside the
+// sandbox; and a seccomp filter that leaves reading files, using the
+// descriptors it already holds (or receives) and threads, and ends the
+// worker at any other call (the network, new processes, changing files,
+// giving a descriptor an owner or a signal) but for a few that libraries
+// try and survive. Call it once, after start-up, single threaded, with every
 // descriptor the worker must not write to already closed. None on success,
-// otherwise what failed with the system's reason; a worker that gets a reason
-// must not go on.
-std::optional<QString> enterWorkerSandbox();
+// otherwise what failed with the system's reason; a worker that gets a
+// reason must not go on. Without Landlock the rest still holds, and
+// `unconfinedFiles` says why the files are not confined.
+std::optional<QString> enterWorkerSandbox(QString *unconfinedFiles);
 
 } // namespace tamberlode

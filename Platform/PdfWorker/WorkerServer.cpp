@@ -51,14 +51,18 @@ void WorkerServer::warmUp() {
 
 int WorkerServer::run() {
     warmUp();
-    if (!m_channel.send({}, {}, nullptr))
+    if (!m_channel.send(buildIdentity(), {}, nullptr))
         return 1;
     for (;;) {
         QByteArray bytes;
         std::vector<UniqueFd> fds;
-        if (!m_channel.receive(bytes, fds, QDeadlineTimer(QDeadlineTimer::Forever), nullptr))
+        if (!m_channel.receive(bytes, &fds, QDeadlineTimer(QDeadlineTimer::Forever), nullptr))
             return 0;
         WorkerMessage request(std::move(bytes)), reply;
+        RequestId id;
+        if (!request.take(id))
+            return 1;
+        reply.put(id);
         if (!answer(request, fds, reply) || !m_channel.send(reply.bytes(), {}, nullptr))
             return 1;
     }

@@ -29,10 +29,16 @@ int main(int argc, char **argv) {
         std::perror("tamberlode-pdf-worker: close_range");
         return 2;
     }
-    if (const std::optional<QString> failed = tamberlode::enterWorkerSandbox()) {
+    QString unconfinedFiles;
+    if (const std::optional<QString> failed = tamberlode::enterWorkerSandbox(&unconfinedFiles)) {
         std::fprintf(stderr, "tamberlode-pdf-worker: no sandbox: %s\n",
                      failed->toLocal8Bit().constData());
         return 2;
     }
+    if (!unconfinedFiles.isEmpty())
+        std::fprintf(stderr,
+                     "tamberlode-pdf-worker: %s; it reads files as the user, with system calls "
+                     "filtered\n",
+                     unconfinedFiles.toLocal8Bit().constData());
     return tamberlode::WorkerServer(3).run();
 }

@@ -197,6 +197,12 @@ private slots:
         const auto here =
             PdfDocument::fromData(blankPdf, QDeadlineTimer(openMs), PdfDocument::Engine::inProcess);
         QCOMPARE(second, drawn(*here));
+        // The application maps a drawn page read only: a write through the
+        // image goes to a copy of its own.
+        QImage image = drawn(*written);
+        const uchar *mapped = image.constBits();
+        image.bits()[0] = 0x12;
+        QVERIFY(image.constBits() != mapped);
     }
 };
 

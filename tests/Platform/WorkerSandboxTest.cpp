@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
@@ -17,6 +18,9 @@
 using namespace tamberlode::testing;
 
 namespace {
+
+// The answer of a probe the sandbox ended (SIGSYS) before it could say anything.
+const QByteArray killed = "killed";
 
 const QString fontFile = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
 
@@ -75,15 +79,26 @@ private slots:
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<QByteArray>("handedAfter");
 
+        // What fontconfig tries when it writes a cache fails softly; the
+        // rest ends the worker.
         const QByteArray refused = "refused: Operation not permitted";
         for (const char *action :
-             {"openForWriting", "openCreating", "openTruncating", "unlink", "rename", "mkdir",
-              "truncate", "chmod", "symlink", "socket", "socketpair", "fork", "execve"})
+             {"openForWriting", "openCreating", "openTruncating", "unlink", "rename", "mkdir"})
             QTest::newRow(action) << QByteArray(action) << QByteArray() << false << refused
                                   << QByteArray();
+        for (const char *action : {"truncate", "chmod", "symlink", "socket", "socketpair", "fork",
+                                   "execve", "setOwner", "setSignal", "setAsync", "setLease"})
+            QTest::newRow(action) << QByteArray(action) << QByteArray() << false << killed
+                                  << QByteArray();
         QTest::newRow("ftruncate of a handed memfd")
-            << QByteArray("ftruncateReceived") << QByteArray("ping") << false << refused
+            << QByteArray("ftruncateReceived") << QByteArray("ping") << false << killed
             << QByteArray("ping");
+        // Files beyond the fonts, and other processes, are out of sight.
+        const QByteArray unseen = "refused: Permission denied";
+        QTest::newRow("parent's memory")
+            << QByteArray("readParentMemory") << QByteArray() << false << unseen << QByteArray();
+        QTest::newRow("file in the home folder")
+            << QByteArray("readHomeFile") << QByteArray() << false << unseen << QByteArray();
 
         QTest::newRow("thread") << QByteArray("thread") << QByteArray() << false << QByteArray("ok")
                                 << QByteArray();
@@ -137,6 +152,7 @@ private slots:
         QProcess probe;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("FONTCONFIG_FILE", config.fileName());
+        environment.insert("HOME", folder.path());
         // The memory case wants the refused allocation back, not a report.
         for (const char *sanitizer : {"ASAN_OPTIONS", "TSAN_OPTIONS"})
             environment.insert(sanitizer,
@@ -156,13 +172,17 @@ private slots:
         }
         QVERIFY(probe.waitForFinished(60000));
         const QByteArray errors = probe.readAllStandardError();
-        QVERIFY2(probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0,
-                 errors.constData());
+        if (answer == killed)
+            QVERIFY2(probe.exitStatus() == QProcess::CrashExit && probe.exitCode() == SIGSYS,
+                     errors.constData());
+        else
+            QVERIFY2(probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0,
+                     errors.constData());
 
         char reply[4096];
         const ssize_t length = recv(pair[0], reply, sizeof(reply), MSG_DONTWAIT);
         close(pair[0]);
-        QCOMPARE(QByteArray(reply, std::max<ssize_t>(length, 0)), answer);
+        QCOMPARE(QByteArray(reply, std::max<ssize_t>(length, 0)), answer == killed ? "" : answer);
         if (descriptor >= 0) {
             QCOMPARE(contents(descriptor), handedAfter);
             close(descriptor);

@@ -2,8 +2,8 @@
 // it was given what happened: "ok", with what it found, or "refused: " and the
 // system's reason. Run by WorkerSandboxTest as
 //     sandbox_probe ACTION CONNECTION_FD FOLDER
-// where FOLDER holds a file named "kept" and the fonts of fontconfig's
-// configuration; the actions that need a descriptor receive it over the
+// where FOLDER holds a file named "kept" (opened before the sandbox too) and
+// the fonts of fontconfig's configuration; the actions that need a descriptor receive it over the
 // connection once inside the sandbox, as a worker receives a document.
 
 #include "Platform/PdfDocument.h"
@@ -15,6 +15,7 @@
 #include <QImage>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +36,7 @@ namespace {
 struct Probe {
     int connection;
     QByteArray folder;
+    int keptFile; // FOLDER/kept opened read only
 
     QByteArray path(const char *name) const { return folder + '/' + name; }
 };
@@ -70,9 +72,9 @@ QByteArray withReceivedMapping(const Probe &probe, int protection,
 // any ink, read as a worker reads: from the mapped bytes, poppler and its
 // fonts found by fontconfig inside the sandbox.
 QByteArray readPdf(const char *bytes, qsizetype size) {
-    const auto document =
-        PdfDocument::fromData(QByteArray::fromRawData(bytes, size),
-                              QDeadlineTimer(QDeadlineTimer::Forever), PdfDocument::Engine::inProcess);
+    const auto document = PdfDocument::fromData(QByteArray::fromRawData(bytes, size),
+                                                QDeadlineTimer(QDeadlineTimer::Forever),
+                                                PdfDocument::Engine::inProcess);
     if (!document)
         return "not a document";
     const auto page = document->page(0);
@@ -221,6 +223,31 @@ const QHash<QByteArray, std::function<QByteArray(const Probe &)>> actions = {
      }},
     {"readPdf", [](const Probe &p) { return withReceivedMapping(p, PROT_READ, readPdf); }},
     {"findFont", findFont},
+    {"setOwner",
+     [](const Probe &p) { return outcome(fcntl(p.connection, F_SETOWN, getppid()) == 0); }},
+    {"setSignal",
+     [](const Probe &p) { return outcome(fcntl(p.connection, F_SETSIG, SIGKILL) == 0); }},
+    {"setAsync",
+     [](const Probe &p) {
+         const int flags = fcntl(p.connection, F_GETFL);
+         return outcome(flags >= 0 && fcntl(p.connection, F_SETFL, flags | O_ASYNC) == 0);
+     }},
+    {"setLease",
+     [](const Probe &p) {
+         // Opened before the sandbox, as a descriptor of a user's file could
+         // reach a worker.
+         return outcome(fcntl(p.keptFile, F_SETLEASE, F_RDLCK) == 0);
+     }},
+    {"readParentMemory",
+     [](const Probe &) {
+         const QByteArray path = "/proc/" + QByteArray::number(getppid()) + "/mem";
+         return outcome(open(path.constData(), O_RDONLY | O_CLOEXEC) >= 0);
+     }},
+    {"readHomeFile",
+     [](const Probe &) {
+         const QByteArray path = qgetenv("HOME") + "/kept";
+         return outcome(open(path.constData(), O_RDONLY | O_CLOEXEC) >= 0);
+     }},
     {"exhaustMemory", [](const Probe &) { return exhaustMemory(); }},
 };
 
@@ -231,8 +258,10 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "usage: sandbox_probe ACTION CONNECTION_FD FOLDER\n");
         return 2;
     }
-    const Probe probe{std::atoi(argv[2]), argv[3]};
-    if (const auto error = enterWorkerSandbox()) {
+    const QByteArray folder = argv[3];
+    const Probe probe{std::atoi(argv[2]), folder, open(folder + "/kept", O_RDONLY | O_CLOEXEC)};
+    QString unconfinedFiles;
+    if (const auto error = enterWorkerSandbox(&unconfinedFiles)) {
         std::fprintf(stderr, "sandbox: %s\n", qPrintable(*error));
         return 3;
     }

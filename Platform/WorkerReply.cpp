@@ -1,0 +1,75 @@
+#include "Platform/WorkerReply.h"
+
+#include "Platform/PdfWorker/WorkerChannel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tamberlode::WorkerReply {
+
+using namespace WorkerProtocol;
+
+namespace {
+
+QRectF rectFrom(const PageBox &box) {
+    return QRectF(box.x, box.y, box.width, box.height);
+}
+
+bool isFinite(const QRectF &r) {
+    return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) &&
+           std::isfinite(r.height());
+}
+
+} // namespace
+
+std::optional<PdfEngineDocument::Status> statusFrom(OpenStatus status) {
+    switch (status) {
+    case OpenStatus::opened:
+        return PdfEngineDocument::Status::opened;
+    case OpenStatus::notPdf:
+        return PdfEngineDocument::Status::notPdf;
+    case OpenStatus::locked:
+        return PdfEngineDocument::Status::locked;
+    }
+    return std::nullopt;
+}
+
+bool takePages(WorkerMessage &answer, std::vector<std::optional<PdfPageGeometry>> &pages) {
+    quint32 count;
+    if (!answer.take(count))
+        return false;
+    for (quint32 i = 0; i < count; ++i) {
+        quint8 had;
+        PageBox media, crop;
+        qint32 rotation;
+        if (!answer.take(had) || !answer.take(media) || !answer.take(crop) ||
+            !answer.take(rotation))
+            return false;
+        const PdfPageGeometry page{rectFrom(media), rectFrom(crop), rotation};
+        if (had > 1 || !page.isSane())
+            return false;
+        pages.push_back(had ? std::optional(page) : std::nullopt);
+    }
+    return answer.atEnd();
+}
+
+bool takeCharacters(WorkerMessage &answer, PdfCharacters &out) {
+    quint32 textLength, count;
+    if (!answer.take(textLength) || !answer.take(count) ||
+        count > quint32(PdfPageLimits::characters) ||
+        qint64(textLength) * 2 > WorkerChannel::maxMessage)
+        return false;
+    out.text.resize(qsizetype(textLength));
+    out.entries.resize(count);
+    if (!answer.takeBytes(out.text.data(), qsizetype(textLength) * 2) ||
+        !answer.takeBytes(out.entries.data(), qsizetype(count * sizeof(PdfCharacters::Entry))) ||
+        !answer.atEnd())
+        return false;
+    return std::all_of(out.entries.begin(), out.entries.end(), [&](const auto &entry) {
+        return entry.from >= 0 && entry.length >= 0 &&
+               qint64(entry.from) + entry.length <= qint64(textLength) && entry.word >= -1 &&
+               isFinite(entry.box);
+    });
+}
+
+} // namespace tamberlode::WorkerReply

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Platform/PdfEngine/PdfCharacters.h"
+#include "Platform/PdfEngine/PdfEngineDocument.h"
+#include "Platform/PdfEngine/PdfPageGeometry.h"
+#include "Platform/PdfWorker/WorkerMessage.h"
+#include "Platform/PdfWorker/WorkerProtocol.h"
+
+#include <optional>
+#include <vector>
+
+namespace tamberlode {
+
+// The application's reading of a worker's answers. Every field is checked as
+// it enters, so that a worker that lies (one a hostile file took over) hands
+// on no value a worker never gives: a malformed answer is refused whole.
+namespace WorkerReply {
+
+// What a worker says of opening a document; none for what no worker says.
+std::optional<PdfEngineDocument::Status> statusFrom(WorkerProtocol::OpenStatus status);
+
+// The pages of an answer to opening a document; false when it is malformed:
+// a box not finite or larger than any page, a rotation not a quarter turn.
+bool takePages(WorkerMessage &answer, std::vector<std::optional<PdfPageGeometry>> &pages);
+
+// The characters of an answer to reading a page into `out`; false when it is
+// malformed: more characters than a page may have, a box not finite, or a
+// character's text outside the page's text.
+bool takeCharacters(WorkerMessage &answer, PdfCharacters &out);
+
+} // namespace WorkerReply
+
+} // namespace tamberlode
