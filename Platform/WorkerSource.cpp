@@ -119,6 +119,11 @@ WorkerSource::Opened WorkerSource::open(const QByteArray &bytes, QDeadlineTimer 
     case OpenStatus::locked:
         result.status = PdfEngineDocument::Status::locked;
         break;
+    case OpenStatus::tooLarge:
+        // A worker that ran out of memory is not trusted with another file.
+        worker->kill();
+        result.status = PdfEngineDocument::Status::tooLarge;
+        return result;
     default:
         return result;
     }
