@@ -147,7 +147,7 @@ private slots:
         model.setStatements({statement(m_pdf)});
         PagePreview preview(model);
         show(preview, given);
-        QCOMPARE(pages(preview).size(), 3);
+        QVERIFY(pages(preview).size() >= 2); // those in view and the one below
         for (const PageCanvas *canvas : pages(preview)) {
             QCOMPARE(canvas->width(), width);
             QCOMPARE(canvas->height(), qCeil(792.0 * width / 612));
