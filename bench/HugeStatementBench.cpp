@@ -99,15 +99,8 @@ Shown openInWindow(AppModel &model, const QString &path, qint64 quitAfterMs = -1
     return shown;
 }
 
-int child(int pages, bool text, const QString &mode) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("huge.pdf");
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) ||
-            file.write(bench::hugeStatementPdf(pages, text)) < 0)
-            return 1;
-    }
+// The file was written by the parent, so that making it counts in no peak.
+int child(const QString &path, int pages, bool text, const QString &mode) {
     PdfWorkerPool &workers = PdfWorkerPool::instance();
     workers.keepReady(PdfWorkerPool::Role::reading, readPool().maxThreadCount());
     workers.keepReady(PdfWorkerPool::Role::drawing, PageImages::renderThreadCount());
@@ -165,10 +158,17 @@ int child(int pages, bool text, const QString &mode) {
     _exit(0);
 }
 
-void runChild(const QStringList &arguments) {
+void runChild(int pages, bool text, const QString &mode) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("huge.pdf");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bench::hugeStatementPdf(pages, text)) < 0)
+        return;
+    file.close();
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start(QCoreApplication::applicationFilePath(), QStringList{"--child"} + arguments);
+    process.start(QCoreApplication::applicationFilePath(),
+                  {"--child", path, QString::number(pages), text ? "text" : "none", mode});
     process.waitForFinished(-1);
 }
 
@@ -179,14 +179,15 @@ int main(int argc, char **argv) {
     QApplication application(argc, argv);
     const QStringList arguments = QApplication::arguments();
     if (arguments.value(1) == "--child")
-        return child(arguments.value(2).toInt(), arguments.value(3) == "text", arguments.value(4));
+        return child(arguments.value(2), arguments.value(3).toInt(), arguments.value(4) == "text",
+                     arguments.value(5));
     std::printf("load %s (one-minute average as the run began, on %d cores)\n",
                 loadAverage().constData(), QThread::idealThreadCount());
     std::fflush(stdout);
     for (const int pages : {1000, 10000, 100000, 500000})
-        runChild({QString::number(pages), "text", "show"});
-    runChild({"200000", "none", "show"});
-    runChild({"500000", "text", "quit"});
-    runChild({"10000", "text", "scroll"});
+        runChild(pages, true, "show");
+    runChild(200000, false, "show");
+    runChild(500000, true, "quit");
+    runChild(10000, true, "scroll");
     return 0;
 }
