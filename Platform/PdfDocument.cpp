@@ -14,7 +14,8 @@ PdfDocument::PdfDocument(std::shared_ptr<PdfDocumentData> data) : m_data(std::mo
 PdfDocument::~PdfDocument() = default;
 
 std::unique_ptr<PdfDocument> PdfDocument::fromData(const QByteArray &bytes, QDeadlineTimer deadline,
-                                                   Engine engine) {
+                                                   Engine engine,
+                                                   PdfEngineDocument::Status *failure) {
     if (bytes.isEmpty() || bytes.size() > std::numeric_limits<int>::max())
         return nullptr;
     auto data = std::make_shared<PdfDocumentData>();
@@ -32,8 +33,12 @@ std::unique_ptr<PdfDocument> PdfDocument::fromData(const QByteArray &bytes, QDea
         data->pages = std::move(opened.pages);
         data->source = std::move(opened.source);
     }
-    if (status == PdfEngineDocument::Status::notPdf)
+    if (status == PdfEngineDocument::Status::notPdf ||
+        status == PdfEngineDocument::Status::tooLarge) {
+        if (failure)
+            *failure = status;
         return nullptr;
+    }
     data->locked = status == PdfEngineDocument::Status::locked;
     return std::unique_ptr<PdfDocument>(new PdfDocument(std::move(data)));
 }

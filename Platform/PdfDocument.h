@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/PdfEngine/PdfEngineDocument.h"
 #include "Platform/PdfPage.h"
 
 #include <QByteArray>
@@ -26,15 +27,16 @@ public:
     // larger file (or a device that never ends) is refused instead.
     static constexpr qint64 maxFileSize = qint64(512) << 20;
 
-    // nullptr when the data is not a PDF the library can open, or it could
-    // not be opened in time. Whatever the library does with the document
-    // stops at `deadline`: what it has not read of the file by then it finds
-    // missing, and a worker still at it then is killed. Opening reads every
-    // page's boxes.
+    // nullptr when the data is not a PDF the library can open, it could not
+    // be opened in time or it is too large to open; then `failure`, when
+    // given, says notPdf or tooLarge. Whatever the library does with the
+    // document stops at `deadline`: what it has not read of the file by then
+    // it finds missing, and a worker still at it then is killed. Opening
+    // reads every page's boxes.
     static std::unique_ptr<PdfDocument>
     fromData(const QByteArray &data,
              QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever),
-             Engine engine = Engine::worker);
+             Engine engine = Engine::worker, PdfEngineDocument::Status *failure = nullptr);
     // nullptr when the file is not a regular file of at most maxFileSize
     // bytes that can be read, or is not a PDF.
     static std::unique_ptr<PdfDocument>

@@ -30,6 +30,8 @@ std::optional<PdfEngineDocument::Status> statusFrom(OpenStatus status) {
         return PdfEngineDocument::Status::notPdf;
     case OpenStatus::locked:
         return PdfEngineDocument::Status::locked;
+    case OpenStatus::tooLarge:
+        return PdfEngineDocument::Status::tooLarge;
     }
     return std::nullopt;
 }

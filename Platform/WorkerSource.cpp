@@ -72,6 +72,11 @@ WorkerSource::Opened WorkerSource::open(const QByteArray &bytes, QDeadlineTimer 
     result.status = *opened;
     if (result.status == PdfEngineDocument::Status::notPdf)
         return result;
+    // A worker that ran out of memory is not trusted with another file.
+    if (result.status == PdfEngineDocument::Status::tooLarge) {
+        worker->kill();
+        return result;
+    }
     result.source = std::move(source);
     return result;
 }

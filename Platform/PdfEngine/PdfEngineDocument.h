@@ -50,7 +50,9 @@ private:
 // Not to be used from two threads at once.
 class PdfEngineDocument {
 public:
-    enum class Status { opened, notPdf, locked };
+    // tooLarge: the document's pages would not fit in the memory a reader has
+    // (a worker says so; see WorkerServer).
+    enum class Status { opened, notPdf, locked, tooLarge };
 
     // Reads `bytes` in place: they must not change while the document lives.
     PdfEngineDocument(QByteArray bytes, QDeadlineTimer deadline);

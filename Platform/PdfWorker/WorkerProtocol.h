@@ -54,7 +54,9 @@ inline QDeadlineTimer deadlineFrom(qint64 nsecs) {
     return deadline;
 }
 
-enum class OpenStatus : quint32 { opened = 0, notPdf = 1, locked = 2 };
+// tooLarge: the worker ran out of memory opening the document, or its pages
+// would not fit in one answer.
+enum class OpenStatus : quint32 { opened = 0, notPdf = 1, locked = 2, tooLarge = 3 };
 
 struct PageBox {
     double x, y, width, height;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace tamberlode {
 
@@ -15,6 +16,32 @@ namespace {
 
 PageBox boxOf(const QRectF &r) {
     return {r.x(), r.y(), r.width(), r.height()};
+}
+
+// The answer to opening: the status and each page's geometry.
+void putOpened(const PdfEngineDocument &document, WorkerMessage &reply) {
+    switch (document.status()) {
+    case PdfEngineDocument::Status::opened:
+        reply.put(OpenStatus::opened);
+        break;
+    case PdfEngineDocument::Status::notPdf:
+        reply.put(OpenStatus::notPdf);
+        break;
+    case PdfEngineDocument::Status::locked:
+        reply.put(OpenStatus::locked);
+        break;
+    case PdfEngineDocument::Status::tooLarge:
+        reply.put(OpenStatus::tooLarge);
+        break;
+    }
+    reply.put(quint32(document.pages().size()));
+    for (const std::optional<PdfPageGeometry> &page : document.pages()) {
+        const PdfPageGeometry geometry = page.value_or(PdfPageGeometry());
+        reply.put(quint8(page.has_value()))
+            .put(boxOf(geometry.mediaBox))
+            .put(boxOf(geometry.cropBox))
+            .put(qint32(geometry.rotation));
+    }
 }
 
 } // namespace
@@ -97,29 +124,23 @@ bool WorkerServer::open(WorkerMessage &request, std::vector<UniqueFd> &fds, Work
     m_bytes = MappedMemory::map(fds.front().get(), size, false, nullptr);
     if (!m_bytes)
         return false;
-    m_document = std::make_unique<PdfEngineDocument>(
-        QByteArray::fromRawData(reinterpret_cast<const char *>(m_bytes->data()), size),
-        deadlineFrom(deadline));
-    switch (m_document->status()) {
-    case PdfEngineDocument::Status::opened:
-        reply.put(OpenStatus::opened);
-        break;
-    case PdfEngineDocument::Status::notPdf:
-        reply.put(OpenStatus::notPdf);
-        break;
-    case PdfEngineDocument::Status::locked:
-        reply.put(OpenStatus::locked);
-        break;
+    // A document whose pages do not fit in the worker's memory, or in one
+    // answer, is too large to read, which the application says as such.
+    const auto tooLarge = [&] {
+        close();
+        reply = WorkerMessage();
+        reply.put(OpenStatus::tooLarge).put(quint32(0));
+        return true;
+    };
+    try {
+        m_document = std::make_unique<PdfEngineDocument>(
+            QByteArray::fromRawData(reinterpret_cast<const char *>(m_bytes->data()), size),
+            deadlineFrom(deadline));
+        putOpened(*m_document, reply);
+    } catch (const std::bad_alloc &) {
+        return tooLarge();
     }
-    reply.put(quint32(m_document->pages().size()));
-    for (const std::optional<PdfPageGeometry> &page : m_document->pages()) {
-        const PdfPageGeometry geometry = page.value_or(PdfPageGeometry());
-        reply.put(quint8(page.has_value()))
-            .put(boxOf(geometry.mediaBox))
-            .put(boxOf(geometry.cropBox))
-            .put(qint32(geometry.rotation));
-    }
-    return true;
+    return reply.bytes().size() <= WorkerChannel::maxMessage || tooLarge();
 }
 
 bool WorkerServer::read(WorkerMessage &request, WorkerMessage &reply) {

@@ -8,6 +8,7 @@
 #include "TamberlodeKit/export/ExportLabels.h"
 #include "TamberlodeKit/export/ExportOptions.h"
 #include "TamberlodeKit/reading/DateOrder.h"
+#include "TamberlodeKit/reading/ReadFailure.h"
 #include "TamberlodeKit/review/ReviewStatement.h"
 
 #include <QHash>
@@ -171,9 +172,11 @@ public:
     // by path in natural order, in its place among the files.
     static QList<QUrl> pdfURLs(const QList<QUrl> &urls);
     // Reads one file into a statement; none when it cannot be read as an
-    // unlocked PDF. Touches no model state: runs on any thread.
+    // unlocked PDF, and then `failure`, when given, says why. Touches no model
+    // state: runs on any thread.
     static std::optional<ReviewStatement> makeStatement(const QUrl &url, DateOrder dateOrder,
-                                                        const QUuid &id);
+                                                        const QUuid &id,
+                                                        ReadFailure *failure = nullptr);
 
     // --- Read Again, closing and quitting ------------------------------------------
 
@@ -275,11 +278,14 @@ private:
     std::optional<Question> closeOrQuitQuestion(bool quitting) const;
     bool confirmDiscard(bool quitting);
 
+    // `done` gets the statement, or why there is none.
     void startRead(const QUrl &url, DateOrder dateOrder, const QUuid &id,
-                   std::function<void(std::optional<ReviewStatement>)> done);
-    void finishRead(const QString &name, std::optional<ReviewStatement> statement);
-    // Says that the file of statement `name` gave no statement.
-    void reportUnopened(const QString &name);
+                   std::function<void(std::optional<ReviewStatement>, ReadFailure)> done);
+    void finishRead(const QString &name, std::optional<ReviewStatement> statement,
+                    ReadFailure failure);
+    // Says that the file of statement `name` gave no statement, and why when
+    // the user can do something about it.
+    void reportUnopened(const QString &name, ReadFailure failure);
     void setReading(QStringList reading);
     void removeReading(const QString &name);
 

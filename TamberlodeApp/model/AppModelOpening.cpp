@@ -27,6 +27,10 @@ Q_LOGGING_CATEGORY(readingLog, "tamberlode.reading")
 
 constexpr qsizetype maxPdfsPerOpen = 100;
 
+// The share of a file's time kept for what follows the reading of its pages:
+// the parse's end and the review's figures, which grow with the rows read.
+constexpr std::chrono::milliseconds finishingReserve = std::chrono::seconds(3);
+
 bool isPdfName(const QFileInfo &info) {
     return !info.fileName().startsWith(u'.') &&
            info.suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
@@ -117,29 +121,35 @@ void AppModel::open(const QList<QUrl> &urls, std::optional<DateOrder> dateOrder,
     for (const QUrl &pdf : pdfs) {
         const QString name = statementName(pdf);
         startRead(pdf, order, QUuid::createUuid(),
-                  [this, name](std::optional<ReviewStatement> statement) {
-                      finishRead(name, std::move(statement));
+                  [this, name](std::optional<ReviewStatement> statement, ReadFailure failure) {
+                      finishRead(name, std::move(statement), failure);
                   });
     }
 }
 
 void AppModel::startRead(const QUrl &url, DateOrder dateOrder, const QUuid &id,
-                         std::function<void(std::optional<ReviewStatement>)> done) {
+                         std::function<void(std::optional<ReviewStatement>, ReadFailure)> done) {
+    using Outcome = std::pair<std::optional<ReviewStatement>, ReadFailure>;
     // The watcher is the model's child: a result that arrives after the model
     // is gone is dropped with it. The task itself holds only values.
-    auto *watcher = new QFutureWatcher<std::optional<ReviewStatement>>(this);
+    auto *watcher = new QFutureWatcher<Outcome>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [watcher, done = std::move(done)] {
         watcher->deleteLater();
-        done(watcher->result());
+        Outcome outcome = watcher->result();
+        done(std::move(outcome.first), outcome.second);
     });
-    watcher->setFuture(QtConcurrent::run(
-        &readPool(), [url, dateOrder, id] { return makeStatement(url, dateOrder, id); }));
+    watcher->setFuture(QtConcurrent::run(&readPool(), [url, dateOrder, id] {
+        ReadFailure failure = ReadFailure::unreadable;
+        std::optional<ReviewStatement> statement = makeStatement(url, dateOrder, id, &failure);
+        return Outcome(std::move(statement), failure);
+    }));
 }
 
-void AppModel::finishRead(const QString &name, std::optional<ReviewStatement> statement) {
+void AppModel::finishRead(const QString &name, std::optional<ReviewStatement> statement,
+                          ReadFailure failure) {
     removeReading(name);
     if (!statement) {
-        reportUnopened(name);
+        reportUnopened(name, failure);
         return;
     }
     for (const ReviewStatement &existing : std::as_const(m_statements)) {
@@ -153,29 +163,43 @@ void AppModel::finishRead(const QString &name, std::optional<ReviewStatement> st
     setSelectedID(id);
 }
 
-void AppModel::reportUnopened(const QString &name) {
-    setErrorMessage(localized(
-        "“%@” couldn’t be opened as a PDF. It may be damaged or password-protected.", {name}));
+void AppModel::reportUnopened(const QString &name, ReadFailure failure) {
+    // A damaged file and a locked one are told alike; one too large to open
+    // is neither, and no other copy of it would do better.
+    setErrorMessage(
+        failure == ReadFailure::tooLarge
+            ? localized("“%@” couldn’t be opened. It’s too large to read.", {name})
+            : localized(
+                  "“%@” couldn’t be opened as a PDF. It may be damaged or password-protected.",
+                  {name}));
 }
 
 std::optional<ReviewStatement> AppModel::makeStatement(const QUrl &url, DateOrder dateOrder,
-                                                       const QUuid &id) {
-    // The user sees one message for every failure; the log says which it was.
+                                                       const QUuid &id, ReadFailure *failure) {
+    // The log says which failure it was.
     const auto failed = [&](ReadFailure reason, const QString &detail = {}) {
         qCInfo(readingLog).noquote().nospace()
             << "no statement read from " << url.toLocalFile() << ": " << rawValue(reason)
             << (detail.isEmpty() ? QString() : " (" + detail + ')');
+        if (failure)
+            *failure = reason;
         return std::nullopt;
     };
+    // The file's time covers all of it: the file, its pages and the review.
+    const QDeadlineTimer fileDeadline(TextLayer::fileBudget);
+    const QString path = url.toLocalFile();
     QString error;
-    const std::optional<QByteArray> data =
-        LocalFile::read(url.toLocalFile(), PdfDocument::maxFileSize, &error);
+    const std::optional<QByteArray> data = LocalFile::read(path, PdfDocument::maxFileSize, &error);
     if (!data)
-        return failed(ReadFailure::unreadable, error);
+        return failed(QFileInfo(path).size() > PdfDocument::maxFileSize ? ReadFailure::tooLarge
+                                                                        : ReadFailure::unreadable,
+                      error);
+    PdfEngineDocument::Status status = PdfEngineDocument::Status::notPdf;
     const std::unique_ptr<PdfDocument> document =
-        PdfDocument::fromData(*data, QDeadlineTimer(TextLayer::fileBudget));
+        PdfDocument::fromData(*data, fileDeadline, PdfDocument::Engine::worker, &status);
     if (!document)
-        return failed(ReadFailure::notPdf);
+        return failed(status == PdfEngineDocument::Status::tooLarge ? ReadFailure::tooLarge
+                                                                    : ReadFailure::notPdf);
     if (document->isLocked())
         return failed(ReadFailure::locked);
     QList<QSizeF> pageSizes;
@@ -186,12 +210,27 @@ std::optional<ReviewStatement> AppModel::makeStatement(const QUrl &url, DateOrde
     // Each page is parsed and fingerprinted as it is read, not held.
     StatementParser::PageReader reader(ParseOptions{dateOrder});
     StatementFingerprinter fingerprinter;
-    TextLayer::readPages(*document, [&](PageText &&page) {
-        fingerprinter.add(page);
-        reader.read(page);
-    });
-    return ReviewStatement::fromResult(id, statementName(url), url, fingerprinter.result(*data),
-                                       pageSizes, reader.finish(), dateOrder);
+    const auto readingTime = std::chrono::milliseconds(
+        std::max<qint64>(0, fileDeadline.remainingTime() - finishingReserve.count()));
+    TextLayer::readPages(*document,
+                         [&](PageText &&page) {
+                             fingerprinter.add(page);
+                             reader.read(page);
+                         },
+                         {TextLayer::pageBudget, readingTime});
+    ReviewStatement statement =
+        ReviewStatement::fromResult(id, statementName(url), url, fingerprinter.result(*data),
+                                    pageSizes, reader.finish(), dateOrder);
+    // The review's figures are worked out here, off the main thread, and go
+    // with the statement's accounts: its first showing costs no pass over the
+    // rows, however many.
+    for (const ReviewAccount &account : std::as_const(statement.accounts)) {
+        (void)account.total();
+        (void)account.dateNoteCount();
+        (void)account.suspects();
+        (void)account.rowsToCheck();
+    }
+    return statement;
 }
 
 } // namespace tamberlode

@@ -76,6 +76,15 @@ QPixmap PageImages::image(const QUrl &url, int page, double width) {
     return {};
 }
 
+void PageImages::keepOnly(const QUrl &url, int first, int last) {
+    const QString path = url.toLocalFile();
+    const std::shared_ptr<File> file = m_files.value(path);
+    if (!file)
+        return;
+    for (const auto &[page, width] : file->renderer->keepOnly(first, last))
+        file->pending.remove(key(path, page, width));
+}
+
 void PageImages::finishRender(const QString &path, int page, double width, const QImage &image) {
     const QString imageKey = key(path, page, width);
     m_files.value(path)->pending.remove(imageKey);

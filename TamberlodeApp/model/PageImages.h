@@ -41,6 +41,11 @@ public:
     // cannot be rendered gives null and no signal; asking again tries again.
     QPixmap image(const QUrl &url, int page, double width);
 
+    // Drops the queued renders of the file's pages outside first…last
+    // (0-based), which the view no longer shows, so that the pages it shows
+    // are drawn next; asking for a dropped page queues it again.
+    void keepOnly(const QUrl &url, int first, int last);
+
     // "path|page|width" with the width truncated to whole pixels.
     static QString key(const QString &path, int page, double width);
 

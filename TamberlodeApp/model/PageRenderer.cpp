@@ -38,6 +38,19 @@ void PageRenderer::render(int page, double width) {
         startNext();
 }
 
+QList<std::pair<int, double>> PageRenderer::keepOnly(int first, int last) {
+    QList<std::pair<int, double>> dropped;
+    if (m_jobs.empty())
+        return dropped;
+    const auto unwanted = [&](const Job &job) { return job.page < first || job.page > last; };
+    for (auto job = m_jobs.begin() + 1; job != m_jobs.end(); ++job) {
+        if (unwanted(*job))
+            dropped.append({job->page, job->width});
+    }
+    m_jobs.erase(std::remove_if(m_jobs.begin() + 1, m_jobs.end(), unwanted), m_jobs.end());
+    return dropped;
+}
+
 void PageRenderer::startNext() {
     const Job job = m_jobs.front();
     m_running.setFuture(QtConcurrent::run(m_pool, [source = m_source, job] {

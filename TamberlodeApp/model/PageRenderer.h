@@ -2,6 +2,7 @@
 
 #include <QFutureWatcher>
 #include <QImage>
+#include <QList>
 #include <QObject>
 #include <QSize>
 #include <QSizeF>
@@ -9,6 +10,7 @@
 
 #include <deque>
 #include <memory>
+#include <utility>
 
 class QThreadPool;
 
@@ -30,6 +32,9 @@ public:
 
     // Queues a render of the 0-based page at a pixel width; `rendered` follows.
     void render(int page, double width);
+    // Drops the queued renders (not the running one) of the pages outside
+    // first…last, which are no longer wanted; returns them as (page, width).
+    QList<std::pair<int, double>> keepOnly(int first, int last);
 
     // The bitmap size of a page `width` pixels wide: that width truncated (the
     // media box's width times the scale can round to a pixel less), a media box

@@ -54,11 +54,11 @@ const std::array<NotePattern, 5> &notePatterns() {
              "^balance forward (\\S+) doesn't follow from the rows above \\((\\S+)\\)")),
          "The balance forward %@ doesn’t follow from the rows above (%@). Rows may be missing."},
         {QRegularExpression(QStringLiteral("^(\\d+) dated lines? with amounts outside any "
-                                           "transaction table \\(page ([\\d, ]+)\\)")),
+                                           "transaction table \\(page ([^)]+)\\)")),
          "%@ dated lines with amounts are outside any transaction table (page %@). Check they "
          "aren’t transactions."},
         {QRegularExpression(QStringLiteral("^(\\d+) dated lines? with amounts in a transaction "
-                                           "table weren't read as rows \\(page ([\\d, ]+)\\)")),
+                                           "table weren't read as rows \\(page ([^)]+)\\)")),
          "%@ dated lines with amounts in a transaction table weren’t read as rows (page %@). "
          "Check them against the page."},
     }};

@@ -76,7 +76,10 @@ void PageCanvas::paintEvent(QPaintEvent *) {
     painter.setClipRect(page);
     const QPixmap picture = m_settled ? m_images.image(m_url, m_page, 2 * m_width) : QPixmap();
     if (picture.isNull()) {
+        // A sheet not drawn yet: paper with a faint edge, in either scheme.
         painter.fillRect(page, Qt::white);
+        painter.setPen(QColor(0, 0, 0, 31));
+        painter.drawRect(page.adjusted(0.5, 0.5, -0.5, -0.5));
     } else {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawPixmap(page, picture, QRectF(picture.rect()));

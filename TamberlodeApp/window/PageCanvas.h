@@ -12,7 +12,7 @@ namespace tamberlode {
 class PageImages;
 
 // One page of the page preview at its display size: the rendered picture
-// (white until it arrives), the highlight boxes of the rows printed on it, the
+// (a plain sheet until it arrives), the highlight boxes of the rows printed on it, the
 // scanned badge and the page number. Asks for its picture only when painted,
 // so only pages in view are rendered. For accessibility it is one image.
 class PageCanvas : public QWidget {
@@ -35,6 +35,8 @@ public:
     // only once the width has settled: until then the page is white.
     void setWidth(double width, bool settled);
 
+    // The 0-based page it shows.
+    int page() const { return m_page; }
     // The cache key of the picture it shows; empty while the width settles.
     QString imageKey() const;
     // The row whose box is on top at a point of the canvas.
@@ -55,7 +57,7 @@ private:
 
     PageImages &m_images;
     QUrl m_url;
-    int m_page = 0;
+    int m_page = -1;
     QSizeF m_size;
     bool m_scanned = false;
     QList<Row> m_rows;

@@ -19,13 +19,22 @@ double displayHeight(QSizeF pageSize, double width) {
     return pageSize.height() * scale(pageSize, width);
 }
 
+namespace {
+
+// A page's height in the column: no taller than a widget may be.
+double heightInColumn(QSizeF pageSize, double width) {
+    return std::min(displayHeight(pageSize, width), double(QWIDGETSIZE_MAX));
+}
+
+} // namespace
+
 QList<double> pageTops(const QList<QSizeF> &pageSizes, double width) {
     QList<double> tops;
     tops.reserve(pageSizes.size());
     double top = padding;
     for (const QSizeF &size : pageSizes) {
         tops.append(top);
-        top += displayHeight(size, width) + padding;
+        top += heightInColumn(size, width) + padding;
     }
     return tops;
 }
@@ -33,8 +42,16 @@ QList<double> pageTops(const QList<QSizeF> &pageSizes, double width) {
 double columnHeight(const QList<QSizeF> &pageSizes, double width) {
     double height = padding;
     for (const QSizeF &size : pageSizes)
-        height += displayHeight(size, width) + padding;
+        height += heightInColumn(size, width) + padding;
     return pageSizes.isEmpty() ? 2 * padding : height;
+}
+
+PageSpan pagesBetween(const QList<double> &tops, double top, double bottom) {
+    // The first page reaching below `top` is the last one starting above it,
+    // unless `top` falls in the gap before the next.
+    const auto first = std::upper_bound(tops.cbegin(), tops.cend(), top + padding);
+    const auto end = std::lower_bound(tops.cbegin(), tops.cend(), bottom);
+    return {std::max<qsizetype>(0, first - tops.cbegin() - 1), end - tops.cbegin() - 1};
 }
 
 int pixels(double points) {
@@ -64,7 +81,9 @@ double anchorY(const std::optional<QRectF> &box, double pageHeight) {
 int scrollPosition(double pageTop, double pageDisplayHeight, double anchorY, double viewHeight,
                    int maximum) {
     const double position = pageTop + anchorY * (pageDisplayHeight - viewHeight);
-    return std::clamp(pixels(position), 0, std::max(0, maximum));
+    if (std::isnan(position))
+        return 0;
+    return int(std::round(std::clamp(position, 0.0, double(std::max(0, maximum)))));
 }
 
 } // namespace tamberlode::PageGeometry

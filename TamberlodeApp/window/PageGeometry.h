@@ -20,10 +20,19 @@ double pageWidth(double given);
 // Points on screen per PDF point; a page narrower than a point counts as one.
 double scale(QSizeF pageSize, double width);
 double displayHeight(QSizeF pageSize, double width);
-// The top of each page in the preview's column of pages.
+// The top of each page in the preview's column of pages, where a page takes
+// at most the largest height a widget may have.
 QList<double> pageTops(const QList<QSizeF> &pageSizes, double width);
 // The column's height, padding included.
 double columnHeight(const QList<QSizeF> &pageSizes, double width);
+
+// The 0-based pages from `first` to `last` that reach into the column
+// between `top` and `bottom`, given the pages' tops; none when last < first.
+struct PageSpan {
+    qsizetype first = 0;
+    qsizetype last = -1;
+};
+PageSpan pagesBetween(const QList<double> &tops, double top, double bottom);
 
 // Points on screen as whole pixels, rounded, within the largest side a widget
 // may have, so that no page, however tall, overflows an int.

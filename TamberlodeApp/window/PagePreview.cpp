@@ -13,7 +13,10 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <utility>
 
 namespace tamberlode {
 
@@ -47,14 +50,15 @@ protected:
 } // namespace
 
 PagePreview::PagePreview(AppModel &model, QWidget *parent)
-    : QScrollArea(parent), m_model(model),
-      m_refresh(new QueuedRefresh(this, [this] { refresh(); })), m_column(new PageColumn),
-      m_scroll(verticalScrollBar(), "value") {
+    : QAbstractScrollArea(parent), m_model(model),
+      m_refresh(new QueuedRefresh(this, [this] { refresh(); })),
+      m_column(new PageColumn(viewport())), m_scroll(verticalScrollBar(), "value") {
     setAccessibleName(uiText("Statement pages"));
     setFrameShape(QFrame::NoFrame);
     // A scroll bar that came and went would change the pages' width with it.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setWidget(m_column);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    verticalScrollBar()->setSingleStep(20);
     // A focus stop: the arrows and Page Up / Page Down scroll the pages.
     new FocusRing(this, viewport());
     m_scroll.setDuration(200);
@@ -62,44 +66,47 @@ PagePreview::PagePreview(AppModel &model, QWidget *parent)
     m_settle.setSingleShot(true);
     m_settle.setInterval(settleMilliseconds);
     connect(&m_settle, &QTimer::timeout, this, &PagePreview::settleWidth);
-    for (const auto changed : {&AppModel::statementsChanged, &AppModel::selectedIDChanged,
-                               &AppModel::accountIndexChanged, &AppModel::rowSelectionChanged})
+    for (const auto changed : {&AppModel::statementsChanged, &AppModel::selectedIDChanged})
+        connect(&m_model, changed, this, [this] {
+            m_statementChanged = true;
+            m_refresh->request();
+        });
+    for (const auto changed : {&AppModel::accountIndexChanged, &AppModel::rowSelectionChanged})
         connect(&m_model, changed, m_refresh, &QueuedRefresh::request);
     connect(m_model.images(), &PageImages::imageStored, this, &PagePreview::imageStored);
     refresh();
 }
 
-void PagePreview::refresh() {
+void PagePreview::readStatement() {
     const std::optional<ReviewStatement> statement = m_model.selected();
+    m_url = statement ? statement->url : QUrl();
     m_pageSizes = statement ? statement->pageSizes : QList<QSizeF>();
-    const qsizetype pages = m_pageSizes.size();
-
+    m_scannedPages = statement ? statement->scannedPages : QList<int>();
+    std::sort(m_scannedPages.begin(), m_scannedPages.end());
     // Every account's rows, not only the shown account's.
-    QList<QList<PageCanvas::Row>> rows(pages);
-    if (statement) {
-        for (const ReviewAccount &account : statement->accounts) {
-            for (const ReviewRow &row : account.rows) {
-                if (row.box && row.page >= 1 && row.page <= pages)
-                    rows[row.page - 1].append(
-                        {row.id, *row.box, m_model.rowSelection().contains(row.id)});
-            }
+    m_accounts = statement ? statement->accounts : QList<ReviewAccount>();
+    m_rowPlaces.clear();
+    for (qsizetype a = 0; a < m_accounts.size(); ++a) {
+        const ReviewRows &rows = m_accounts[a].rows;
+        for (qsizetype r = 0; r < rows.size(); ++r) {
+            const ReviewRow &row = rows[r];
+            if (row.box && row.page >= 1 && row.page <= m_pageSizes.size())
+                m_rowPlaces.push_back({row.page - 1, int(a), r});
         }
     }
-    while (m_canvases.size() > pages)
-        delete m_canvases.takeLast();
-    while (m_canvases.size() < pages) {
-        auto *canvas = new PageCanvas(*m_model.images(), m_column);
-        connect(canvas, &PageCanvas::rowClicked, this, &PagePreview::select);
-        canvas->show();
-        m_canvases.append(canvas);
-    }
-    for (qsizetype i = 0; i < pages; ++i)
-        m_canvases[i]->setPage(statement->url, int(i), m_pageSizes[i],
-                               statement->scannedPages.contains(int(i) + 1), rows[i]);
+    std::stable_sort(m_rowPlaces.begin(), m_rowPlaces.end(),
+                     [](const RowPlace &a, const RowPlace &b) { return a.page < b.page; });
+    m_placesChanged = true;
+}
+
+void PagePreview::refresh() {
+    if (std::exchange(m_statementChanged, false))
+        readStatement();
     layoutPages();
 
     const std::optional<ReviewRow> first = m_model.firstSelectedRow();
     const QUuid focused = first ? first->id : QUuid();
+    const std::optional<ReviewStatement> statement = m_model.selected();
     const QUuid statementID = statement ? statement->id : QUuid();
     // Another statement opens at its top, or at its selected row.
     const bool another = statementID != m_statementID;
@@ -144,19 +151,83 @@ void PagePreview::layoutPages() {
             m_settledWidth = width;
         else
             m_settle.start();
+        m_placesChanged = true;
+    }
+    if (std::exchange(m_placesChanged, false)) {
+        m_tops = PageGeometry::pageTops(m_pageSizes, width);
+        m_height = PageGeometry::columnHeight(m_pageSizes, width);
+    }
+    QScrollBar *bar = verticalScrollBar();
+    const int view = viewport()->height();
+    bar->setRange(0, int(std::clamp(std::ceil(m_height) - view, 0.0, double(INT_MAX))));
+    bar->setPageStep(view);
+    m_column->resize(viewport()->size());
+    placePages();
+}
+
+void PagePreview::placePages() {
+    const int scrolled = verticalScrollBar()->value();
+    PageGeometry::PageSpan span =
+        PageGeometry::pagesBetween(m_tops, scrolled, scrolled + viewport()->height());
+    span.first = std::max<qsizetype>(0, span.first - pagesAround);
+    span.last = std::min(m_pageSizes.size() - 1, span.last + pagesAround);
+    const auto inSpan = [&](int page) { return page >= span.first && page <= span.last; };
+
+    // Widgets of pages that left the view take the pages that came into it.
+    QHash<int, PageCanvas *> shown;
+    QList<PageCanvas *> free;
+    for (PageCanvas *canvas : std::as_const(m_canvases)) {
+        if (inSpan(canvas->page()) && !shown.contains(canvas->page()))
+            shown.insert(canvas->page(), canvas);
+        else
+            free.append(canvas);
     }
     // The column never outgrows the room beside the vertical bar: where the
     // smallest page and its padding are wider, the padding at the sides gives
     // way, so the preview never scrolls sideways.
-    const int columnWidth = viewport()->width();
-    m_column->resize(columnWidth, PageGeometry::pixels(
-                                      std::ceil(PageGeometry::columnHeight(m_pageSizes, width))));
-    const QList<double> tops = PageGeometry::pageTops(m_pageSizes, width);
-    for (qsizetype i = 0; i < m_canvases.size(); ++i) {
-        m_canvases[i]->setWidth(width, width == m_settledWidth);
-        m_canvases[i]->move(std::max(0, PageGeometry::pixels((columnWidth - width) / 2)),
-                            PageGeometry::pixels(tops[i]));
+    const int left = std::max(0, PageGeometry::pixels((viewport()->width() - m_width) / 2));
+    for (qsizetype i = span.first; i <= span.last; ++i) {
+        PageCanvas *canvas = shown.value(int(i));
+        if (!canvas) {
+            if (!free.isEmpty()) {
+                canvas = free.takeLast();
+            } else {
+                canvas = new PageCanvas(*m_model.images(), m_column);
+                connect(canvas, &PageCanvas::rowClicked, this, &PagePreview::select);
+                m_canvases.append(canvas);
+            }
+        }
+        canvas->setPage(
+            m_url, int(i), m_pageSizes[i],
+            std::binary_search(m_scannedPages.cbegin(), m_scannedPages.cend(), int(i) + 1),
+            rowsOn(int(i)));
+        canvas->setWidth(m_width, m_width == m_settledWidth);
+        canvas->move(left, PageGeometry::pixels(m_tops[i] - scrolled));
+        canvas->show();
     }
+    for (PageCanvas *canvas : std::as_const(free)) {
+        m_canvases.removeOne(canvas);
+        delete canvas;
+    }
+    // Pages scrolled away are not drawn; those in view go first.
+    m_model.images()->keepOnly(m_url, int(span.first), int(span.last));
+    m_column->update();
+}
+
+QList<PageCanvas::Row> PagePreview::rowsOn(int page) const {
+    struct ByPage {
+        bool operator()(const RowPlace &place, int page) const { return place.page < page; }
+        bool operator()(int page, const RowPlace &place) const { return page < place.page; }
+    };
+    const auto [from, to] =
+        std::equal_range(m_rowPlaces.cbegin(), m_rowPlaces.cend(), page, ByPage());
+    const QSet<QUuid> &selection = m_model.rowSelection();
+    QList<PageCanvas::Row> rows;
+    for (auto place = from; place != to; ++place) {
+        const ReviewRow &row = m_accounts[place->account].rows[place->row];
+        rows.append({row.id, *row.box, selection.contains(row.id)});
+    }
+    return rows;
 }
 
 void PagePreview::settleWidth() {
@@ -166,12 +237,16 @@ void PagePreview::settleWidth() {
 }
 
 void PagePreview::resizeEvent(QResizeEvent *event) {
-    QScrollArea::resizeEvent(event);
+    QAbstractScrollArea::resizeEvent(event);
     layoutPages();
 }
 
+void PagePreview::scrollContentsBy(int, int) {
+    placePages();
+}
+
 void PagePreview::showEvent(QShowEvent *event) {
-    QScrollArea::showEvent(event);
+    QAbstractScrollArea::showEvent(event);
     if (m_shown)
         return;
     m_shown = true;
@@ -184,9 +259,9 @@ void PagePreview::scrollToFocusedRow() {
         return;
     const QSizeF size = m_pageSizes[row->page - 1];
     const int target = PageGeometry::scrollPosition(
-        PageGeometry::pageTops(m_pageSizes, m_width)[row->page - 1],
-        PageGeometry::displayHeight(size, m_width), PageGeometry::anchorY(row->box, size.height()),
-        viewport()->height(), verticalScrollBar()->maximum());
+        m_tops[row->page - 1], PageGeometry::displayHeight(size, m_width),
+        PageGeometry::anchorY(row->box, size.height()), viewport()->height(),
+        verticalScrollBar()->maximum());
     m_scroll.stop();
     if (Desktop::reducedMotion()) {
         verticalScrollBar()->setValue(target);

@@ -1,18 +1,22 @@
 #pragma once
 
+#include "TamberlodeApp/window/PageCanvas.h"
+#include "TamberlodeKit/review/ReviewAccount.h"
 #include "TamberlodeKit/review/ReviewRow.h"
 
+#include <QAbstractScrollArea>
+#include <QHash>
 #include <QList>
-#include <QPointer>
 #include <QPropertyAnimation>
-#include <QScrollArea>
 #include <QTimer>
+#include <QUrl>
 #include <QUuid>
+
+#include <vector>
 
 namespace tamberlode {
 
 class AppModel;
-class PageCanvas;
 class QueuedRefresh;
 
 // The selected statement's pages, one under the other, with a box on every
@@ -21,7 +25,11 @@ class QueuedRefresh;
 // the first selected row changes, the view scrolls to it, so that the row rests
 // at the same height in the view as on its page; another account of the
 // statement shows its first row until one is selected.
-class PagePreview : public QScrollArea {
+//
+// Only the pages in view, and one either side, have a page widget, so a
+// statement of any length scrolls at once; pages that leave the view are
+// dropped from the queue of pages to draw.
+class PagePreview : public QAbstractScrollArea {
     Q_OBJECT
 
 public:
@@ -29,14 +37,23 @@ public:
 
     // How long a new width must stay before pages are asked for at it.
     static constexpr int settleMilliseconds = 150;
+    // Pages kept ready either side of those in view.
+    static constexpr int pagesAround = 1;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     void refresh();
+    // Takes in the statement's pages and the rows with a box on them.
+    void readStatement();
     void layoutPages();
+    // Gives the pages in view their widgets, where they stand now.
+    void placePages();
+    // The rows with a box on the 0-based page, marked when selected.
+    QList<PageCanvas::Row> rowsOn(int page) const;
     void settleWidth();
     // The row the view rests on: the first selected row, or right after a
     // switch of account, that account's first row with a page.
@@ -49,7 +66,22 @@ private:
     QueuedRefresh *m_refresh;
     QWidget *m_column;
     QList<PageCanvas *> m_canvases;
+    QUrl m_url;
     QList<QSizeF> m_pageSizes;
+    QList<int> m_scannedPages;
+    // Where the rows with a box are, by page: a statement's worth of them is
+    // one array, found by page when the page comes into view.
+    struct RowPlace {
+        int page; // 0-based
+        int account;
+        qsizetype row;
+    };
+    QList<ReviewAccount> m_accounts;
+    std::vector<RowPlace> m_rowPlaces; // by page, each page's in statement order
+    bool m_statementChanged = true;
+    bool m_placesChanged = true; // m_tops and m_height are to be worked out again
+    QList<double> m_tops;        // of each page at m_width
+    double m_height = 0;         // of the whole column at m_width
     double m_width = 0;
     double m_settledWidth = 0;
     QTimer m_settle;

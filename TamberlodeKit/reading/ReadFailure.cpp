@@ -10,6 +10,8 @@ QString rawValue(ReadFailure failure) {
         return QStringLiteral("notPdf");
     case ReadFailure::locked:
         return QStringLiteral("locked");
+    case ReadFailure::tooLarge:
+        return QStringLiteral("tooLarge");
     }
     Q_UNREACHABLE();
 }

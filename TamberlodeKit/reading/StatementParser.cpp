@@ -2,6 +2,7 @@
 
 #include "Platform/LocalFile.h"
 #include "Platform/PdfDocument.h"
+#include "TamberlodeKit/reading/PageRanges.h"
 #include "TamberlodeKit/reading/ParserRun.h"
 #include "TamberlodeKit/reading/TextLayer.h"
 #include "TamberlodeKit/reading/TextPatterns.h"
@@ -33,12 +34,13 @@ constexpr double headingIndent = 5;
 constexpr double suffixMarkerGapShare = 1.2; // of the taller word's height
 constexpr double prefixMarkerGapShare = 1.0;
 
-// The page numbers of the page indexes counted, joined: "1, 3".
+// The page numbers of the page indexes counted, as ranges: "1, 3–5".
 QString joinedPageNumbers(const std::map<int, int> &countsByPageIndex) {
-    QStringList numbers;
-    for (const auto &[pageIndex, n] : countsByPageIndex)
-        numbers << QString::number(pageIndex + 1);
-    return numbers.join(QStringLiteral(", "));
+    QList<int> numbers;
+    numbers.reserve(qsizetype(countsByPageIndex.size()));
+    for (const auto &entry : countsByPageIndex)
+        numbers << entry.first + 1;
+    return pageRanges(numbers);
 }
 
 int total(const std::map<int, int> &counts) {
@@ -52,12 +54,9 @@ QString datedLines(int n) {
     return QString::number(n) + QStringLiteral(" dated line") + (n == 1 ? "" : "s");
 }
 
-// "Page 3" or "Pages 2, 3".
+// "Page 3", "Pages 2, 3" or "Pages 6–200".
 QString pagesText(const QList<int> &pageNumbers) {
-    QStringList numbers;
-    for (int pageNumber : pageNumbers)
-        numbers << QString::number(pageNumber);
-    return QStringLiteral("Page") + (pageNumbers.size() > 1 ? "s " : " ") + numbers.join(", ");
+    return QStringLiteral("Page") + (pageNumbers.size() > 1 ? "s " : " ") + pageRanges(pageNumbers);
 }
 
 void addPageNotes(Run &run) {

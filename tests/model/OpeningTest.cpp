@@ -149,7 +149,8 @@ private slots:
         // Given by name: what stands there is looked at, never read blindly.
         QTest::newRow("device") << QByteArray() << "unreadable";
         QTest::newRow("fifo") << QByteArray() << "unreadable";
-        QTest::newRow("huge") << QByteArray() << "unreadable";
+        // Too large to open is said as such.
+        QTest::newRow("huge") << QByteArray() << "tooLarge";
     }
     void unreadableFilesAreReported() {
         QFETCH(QByteArray, data);
@@ -173,8 +174,10 @@ private slots:
         model.open({QUrl::fromLocalFile(dir.filePath(name + ".pdf"))});
         QVERIFY(readsFinish(model));
         QCOMPARE(model.errorMessage(),
-                 QStringLiteral("“%1” couldn’t be opened as a PDF. It may be damaged or "
-                                "password-protected.")
+                 (reason == "tooLarge"
+                      ? QStringLiteral("“%1” couldn’t be opened. It’s too large to read.")
+                      : QStringLiteral("“%1” couldn’t be opened as a PDF. It may be damaged or "
+                                       "password-protected."))
                      .arg(name));
         QVERIFY(model.statements().isEmpty());
     }

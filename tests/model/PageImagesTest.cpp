@@ -130,6 +130,28 @@ private slots:
         QVERIFY(!images.image(url, 0, 800).isNull());
     }
 
+    // The pages a view scrolled away from leave the queue: the page it shows
+    // now is drawn next, after the one already under way.
+    void pagesScrolledAwayAreDroppedFromTheQueue() {
+        const QString path = m_dir.filePath("ten.pdf");
+        QVERIFY(writeFile(path, rawPdf(QList<RawPage>(10, squarePage(50, 50)))));
+        const QUrl url = QUrl::fromLocalFile(path);
+        PageImages images;
+        QSignalSpy stored(&images, &PageImages::imageStored);
+        for (int page = 0; page < 10; ++page)
+            QVERIFY(images.image(url, page, 200).isNull());
+        QCOMPARE(images.rendering(), 10);
+        images.keepOnly(url, 7, 7);
+        // The first page's render had started; the seventh is the one left queued.
+        QCOMPARE(images.rendering(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(images.rendering(), 0, 20000);
+        QCOMPARE(stored.count(), 2);
+        QCOMPARE(stored[0][0].toString(), PageImages::key(path, 0, 200));
+        QCOMPARE(stored[1][0].toString(), PageImages::key(path, 7, 200));
+        // A dropped page asked for again is drawn.
+        QCOMPARE(waitFor(images, path, 3, 200).width(), 200);
+    }
+
     void rendersThePageItWasAskedFor() {
         PageImages images;
         const QImage first = waitFor(images, m_pdf, 0, 612).toImage();

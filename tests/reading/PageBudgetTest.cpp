@@ -90,8 +90,9 @@ private slots:
         for (int number = unread.value(0) == 1 ? 1 : 2; number <= pageCount; ++number)
             expected << QString::number(number);
         QCOMPARE(numbers, expected);
+        // Named as one range of pages.
         QVERIFY(
-            reader.finish().flags.contains("Pages " + numbers.join(", ") +
+            reader.finish().flags.contains("Pages " + numbers.first() + u'\u2013' + numbers.last() +
                                            " could not be read in time; rows there were not read"));
     }
 

@@ -237,6 +237,12 @@ private slots:
             << QList<int>{0, -1, -1, 500} << QList<int>{1}
             << QStringList{"Page 1 has no text layer (scanned image); rows there were not read",
                            "Pages 2, 3 could not be read in time; rows there were not read"};
+        // Runs of three pages or more are ranges.
+        QTest::newRow("runs of pages")
+            << QList<int>{500, 0, 0, 0, 500, 0, -1, -1, -1, -1, 500} << QList<int>{2, 3, 4, 6}
+            << QStringList{"Pages 2\u20134, 6 have no text layer (scanned image); rows there were "
+                           "not read",
+                           "Pages 7\u201310 could not be read in time; rows there were not read"};
     }
     void scannedPages() {
         QFETCH(QList<int>, glyphs);

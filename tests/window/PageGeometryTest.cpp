@@ -52,6 +52,31 @@ private slots:
         QCOMPARE(PageGeometry::columnHeight({}, 306), 28.0);
     }
 
+    // Pages at 14, 424 and 834, each 396 tall.
+    void pagesBetween_data() {
+        QTest::addColumn<double>("top");
+        QTest::addColumn<double>("bottom");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("last");
+        QTest::newRow("the top") << 0.0 << 300.0 << 0 << 0;
+        QTest::newRow("across a gap") << 100.0 << 500.0 << 0 << 1;
+        QTest::newRow("in the gap above the second") << 412.0 << 600.0 << 1 << 1;
+        QTest::newRow("from inside the second") << 500.0 << 2000.0 << 1 << 2;
+        QTest::newRow("below the last") << 1240.0 << 1300.0 << 2 << 2;
+    }
+
+    void pagesBetween() {
+        QFETCH(double, top);
+        QFETCH(double, bottom);
+        QFETCH(int, first);
+        QFETCH(int, last);
+        const QList<double> tops = PageGeometry::pageTops(QList<QSizeF>(3, {612, 792}), 306);
+        const PageGeometry::PageSpan span = PageGeometry::pagesBetween(tops, top, bottom);
+        QCOMPARE(span.first, first);
+        QCOMPARE(span.last, last);
+        QCOMPARE(PageGeometry::pagesBetween({}, 0, 100).last, -1);
+    }
+
     void highlightWidensTheBox() {
         // (x − 4, y − 2) at the scale, (w + 8) × (h + 4) large.
         QCOMPARE(PageGeometry::highlight(QRectF(40, 100, 200, 10), 0.5), QRectF(18, 49, 104, 7));

@@ -25,9 +25,29 @@ ReviewRow rowAt(int page, std::optional<QRectF> box) {
     return {.id = QUuid::createUuid(), .description = "Row", .page = page, .box = box};
 }
 
-// The preview's pages, in order.
+// The preview's page widgets, in page order.
 QList<PageCanvas *> pages(const PagePreview &preview) {
-    return preview.findChildren<PageCanvas *>();
+    QList<PageCanvas *> canvases = preview.findChildren<PageCanvas *>();
+    std::sort(canvases.begin(), canvases.end(),
+              [](const PageCanvas *a, const PageCanvas *b) { return a->page() < b->page(); });
+    return canvases;
+}
+
+// The widget of the 0-based page, scrolled into view first.
+PageCanvas *pageInView(PagePreview &preview, int page) {
+    for (PageCanvas *canvas : pages(preview)) {
+        if (canvas->page() == page && preview.viewport()->rect().intersects(canvas->geometry()))
+            return canvas;
+    }
+    const QList<PageCanvas *> before = pages(preview);
+    const int width = before.isEmpty() ? 0 : before.first()->width();
+    const QList<double> tops = PageGeometry::pageTops(QList<QSizeF>(page + 1, letter), width);
+    preview.verticalScrollBar()->setValue(qFloor(tops[page]));
+    for (PageCanvas *canvas : pages(preview)) {
+        if (canvas->page() == page)
+            return canvas;
+    }
+    return nullptr;
 }
 
 // Counts the paintings of a widget.
@@ -82,8 +102,12 @@ class PagePreviewTest : public QObject {
     // How far the point at `anchor` of page `page` (1-based) stands from
     // `anchor` of the view, for pages 472 points wide.
     static double offFromItsHeight(const PagePreview &preview, int page, double anchor) {
-        const double onScreen = pages(preview)[page - 1]->y() + anchor * 792 * 472 / 612 -
-                                preview.verticalScrollBar()->value();
+        const PageCanvas *canvas = nullptr;
+        for (const PageCanvas *shown : pages(preview))
+            canvas = shown->page() == page - 1 ? shown : canvas;
+        if (!canvas)
+            return qInf();
+        const double onScreen = canvas->y() + anchor * 792 * 472 / 612;
         return onScreen - anchor * preview.viewport()->height();
     }
 
@@ -123,7 +147,7 @@ private slots:
         model.setStatements({statement(m_pdf)});
         PagePreview preview(model);
         show(preview, given);
-        QCOMPARE(pages(preview).size(), 3);
+        QVERIFY(pages(preview).size() >= 2); // those in view and the one below
         for (const PageCanvas *canvas : pages(preview)) {
             QCOMPARE(canvas->width(), width);
             QCOMPARE(canvas->height(), qCeil(792.0 * width / 612));
@@ -144,7 +168,44 @@ private slots:
         PagePreview preview(model);
         show(preview, 240);
         QCOMPARE(pages(preview)[1]->height(), QWIDGETSIZE_MAX);
-        QCOMPARE(pages(preview)[2]->y(), QWIDGETSIZE_MAX);
+        QScrollBar *bar = preview.verticalScrollBar();
+        bar->setValue(bar->maximum());
+        const PageCanvas *last = pages(preview).last();
+        QCOMPARE(last->page(), 2);
+        QCOMPARE(last->y() + bar->value(),
+                 qRound(3 * PageGeometry::padding + 792.0 * 212 / 612 + QWIDGETSIZE_MAX));
+    }
+
+    // However many pages, only those in view and one either side have a
+    // widget, placed where the whole column would put them, down to the last.
+    void longStatementMakesWidgetsForThePagesInView() {
+        AppModel model(false);
+        ReviewStatement statement = this->statement(m_pdf);
+        statement.pageSizes = QList<QSizeF>(200000, letter);
+        statement.scannedPages = {150001};
+        model.setStatements({statement});
+        PagePreview preview(model);
+        show(preview, 240, 600);
+        QScrollBar *bar = preview.verticalScrollBar();
+        QCOMPARE(bar->maximum(), qCeil(PageGeometry::columnHeight(statement.pageSizes, 212)) -
+                                     preview.viewport()->height());
+        QCOMPARE(pages(preview).size(), 4); // pages 1 to 3 in view, 4 below
+        for (const int page : {150000, 1234}) {
+            bar->setValue(
+                qRound(PageGeometry::pageTops(QList<QSizeF>(page + 1, letter), 212)[page]));
+            const QList<PageCanvas *> shown = pages(preview);
+            QCOMPARE(shown.size(), 5); // one above, three in view, one below
+            QCOMPARE(shown.first()->page(), page - 1);
+            QVERIFY(qAbs(shown[1]->y()) <= 1);
+            QCOMPARE(QAccessible::queryAccessibleInterface(shown[1])->text(QAccessible::Name),
+                     page == 150000 ? QString("Page 150001, scanned, not read")
+                                    : QString("Page %1").arg(page + 1));
+        }
+        bar->setValue(bar->maximum());
+        const PageCanvas *last = pages(preview).last();
+        QCOMPARE(last->page(), 199999);
+        QCOMPARE(last->geometry().bottom() + 1 + qRound(PageGeometry::padding),
+                 preview.viewport()->height());
     }
 
     void accessibilityLabels() {
@@ -241,7 +302,7 @@ private slots:
         model.setRowSelection({this->row(model, 0, 0).id, this->row(model, 0, 1).id});
         PagePreview preview(model);
         show(preview, 612 + 28);
-        QTest::mouseClick(pages(preview)[page], Qt::LeftButton, {}, point.toPoint());
+        QTest::mouseClick(pageInView(preview, page), Qt::LeftButton, {}, point.toPoint());
         QCOMPARE(model.accountIndex(), account);
         QCOMPARE(model.rowSelection(), QSet<QUuid>{this->row(model, account, row).id});
     }
