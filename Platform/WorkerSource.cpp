@@ -176,10 +176,6 @@ bool WorkerSource::call(PdfWorkerPool::Role role, const WorkerMessage &request,
         worker->kill();
         return false;
     }
-    // What poppler half-parsed before it gave up stays in its caches, and a
-    // later call would find it there: the worker opens the document afresh.
-    if (!*done)
-        worker->document = 0;
     return *done;
 }
 
