@@ -1,6 +1,6 @@
 #include "TamberlodeApp/model/AppModel.h"
 
-#include "Platform/LocalFile.h"
+#include "Platform/PdfBytes.h"
 #include "Platform/PdfDocument.h"
 #include "TamberlodeApp/model/Localized.h"
 #include "TamberlodeKit/export/StatementFingerprint.h"
@@ -168,12 +168,12 @@ std::optional<ReviewStatement> AppModel::makeStatement(const QUrl &url, DateOrde
         return std::nullopt;
     };
     QString error;
-    const std::optional<QByteArray> data =
-        LocalFile::read(url.toLocalFile(), PdfDocument::maxFileSize, &error);
-    if (!data)
+    std::shared_ptr<const PdfBytes> bytes =
+        PdfBytes::read(url.toLocalFile(), PdfDocument::maxFileSize, &error);
+    if (!bytes)
         return failed(ReadFailure::unreadable, error);
     const std::unique_ptr<PdfDocument> document =
-        PdfDocument::fromData(*data, QDeadlineTimer(TextLayer::fileBudget));
+        PdfDocument::fromBytes(bytes, QDeadlineTimer(TextLayer::fileBudget));
     if (!document)
         return failed(ReadFailure::notPdf);
     if (document->isLocked())
@@ -190,8 +190,11 @@ std::optional<ReviewStatement> AppModel::makeStatement(const QUrl &url, DateOrde
         fingerprinter.add(page);
         reader.read(page);
     });
-    return ReviewStatement::fromResult(id, statementName(url), url, fingerprinter.result(*data),
-                                       pageSizes, reader.finish(), dateOrder);
+    ReviewStatement statement = ReviewStatement::fromResult(id, statementName(url), url,
+                                                            fingerprinter.result(bytes->view()),
+                                                            pageSizes, reader.finish(), dateOrder);
+    statement.bytes = std::move(bytes);
+    return statement;
 }
 
 } // namespace tamberlode

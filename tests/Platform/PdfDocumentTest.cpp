@@ -1,4 +1,5 @@
 #include "Platform/PdfDocument.h"
+#include "Platform/PdfBytes.h"
 #include "TamberlodeKit/reading/TextLayer.h"
 #include "tests/TestRegistry.h"
 #include "tests/support/HostilePdf.h"
@@ -412,7 +413,7 @@ private slots:
         file.close();
         const auto document = PdfDocument::open(path);
         QVERIFY(document);
-        QCOMPARE(document->data(), bytes);
+        QCOMPARE(document->bytes()->view(), bytes);
         QVERIFY(!PdfDocument::open(dir.filePath("missing.pdf")));
     }
 
@@ -424,8 +425,8 @@ private slots:
         QTest::addColumn<PdfDocument::Engine>("engine");
         QTest::addColumn<QByteArray>("pdf");
         QTest::addColumn<qint64>("firstPageMs");
-        const QByteArray text = textAt(72, 700, "Opening balance 10.00") +
-                                textAt(72, 680, "03/01 COFFEE 4.50");
+        const QByteArray text =
+            textAt(72, 700, "Opening balance 10.00") + textAt(72, 680, "03/01 COFFEE 4.50");
         const RawPage page{"0 0 612 792", {}, 0, text};
         const QByteArray inTime = rawPdf({page, page, page});
         const QByteArray overLimit =
@@ -448,8 +449,8 @@ private slots:
         const QStringList expected = pagesRead(*alone);
         QCOMPARE(expected.size(), 3);
         QVERIFY(expected[1].startsWith("O@"));
-        QVERIFY(!document->page(0)->characters(
-            firstPageMs < 0 ? noDeadline : QDeadlineTimer(firstPageMs)));
+        QVERIFY(!document->page(0)->characters(firstPageMs < 0 ? noDeadline
+                                                               : QDeadlineTimer(firstPageMs)));
         QCOMPARE(pagesRead(*document), expected);
     }
 
