@@ -71,8 +71,8 @@ std::optional<QString> syncFolder(const QByteArray &folder) {
 
 } // namespace
 
-std::optional<QByteArray> read(const QString &path, qint64 maxSize, QString *error) {
-    const auto failed = [&](const QString &reason) -> std::optional<QByteArray> {
+std::optional<SharedMemory> read(const QString &path, qint64 maxSize, QString *error) {
+    const auto failed = [&](const QString &reason) -> std::optional<SharedMemory> {
         if (error)
             *error = reason;
         return std::nullopt;
@@ -86,24 +86,19 @@ std::optional<QByteArray> read(const QString &path, qint64 maxSize, QString *err
     if (const std::optional<QString> problem = regularFileProblem(info, maxSize))
         return failed(*problem);
     // O_NONBLOCK: a FIFO swapped in opens at once instead of waiting for a writer.
-    const int descriptor = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0)
+    const UniqueFd descriptor(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!descriptor.isValid())
         return failed(qt_error_string(errno));
-    QFile file;
-    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(descriptor);
-        return failed(file.errorString());
-    }
-    if (::fstat(descriptor, &info) != 0)
+    if (::fstat(descriptor.get(), &info) != 0)
         return failed(qt_error_string(errno));
     if (const std::optional<QString> problem = regularFileProblem(info, maxSize))
         return failed(*problem);
     // No more than the size seen: a file growing meanwhile is not followed.
-    QByteArray bytes(qsizetype(info.st_size), Qt::Uninitialized);
-    const qint64 got = file.read(bytes.data(), bytes.size());
-    if (got < 0)
-        return failed(file.errorString());
-    bytes.truncate(qsizetype(got));
+    QString reason;
+    std::optional<SharedMemory> bytes =
+        SharedMemory::sealedCopy(descriptor.get(), info.st_size, &reason);
+    if (!bytes)
+        return failed(reason);
     return bytes;
 }
 

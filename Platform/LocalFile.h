@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/PdfWorker/SharedMemory.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -8,9 +10,11 @@
 namespace tamberlode::LocalFile {
 
 // The bytes of a regular file (a link is followed) of at most `maxSize`
-// bytes. A FIFO, a device, a folder or a larger file gives none, and opening
-// never waits for a writer. On failure `error`, when given, says why.
-std::optional<QByteArray> read(const QString &path, qint64 maxSize, QString *error = nullptr);
+// bytes, read once into a sealed memory file: whatever becomes of the file
+// afterwards, these stay as they were read. A FIFO, a device, a folder or a
+// larger file gives none, and opening never waits for a writer. On failure
+// `error`, when given, says why.
+std::optional<SharedMemory> read(const QString &path, qint64 maxSize, QString *error = nullptr);
 
 // Writes `data` to a new file at `path`, when nothing is there yet (not even
 // a link), and makes sure it reached the disk. None on success, otherwise the

@@ -1,9 +1,11 @@
 #include "Platform/PdfDocument.h"
 
 #include "Platform/InProcessSource.h"
-#include "Platform/LocalFile.h"
+#include "Platform/PdfBytes.h"
 #include "Platform/PdfDocumentData.h"
 #include "Platform/WorkerSource.h"
+
+#include <QDebug>
 
 #include <limits>
 
@@ -13,22 +15,22 @@ PdfDocument::PdfDocument(std::shared_ptr<PdfDocumentData> data) : m_data(std::mo
 
 PdfDocument::~PdfDocument() = default;
 
-std::unique_ptr<PdfDocument> PdfDocument::fromData(const QByteArray &bytes, QDeadlineTimer deadline,
-                                                   Engine engine,
-                                                   PdfEngineDocument::Status *failure) {
-    if (bytes.isEmpty() || bytes.size() > std::numeric_limits<int>::max())
+std::unique_ptr<PdfDocument> PdfDocument::fromBytes(std::shared_ptr<const PdfBytes> bytes,
+                                                    QDeadlineTimer deadline, Engine engine,
+                                                    PdfEngineDocument::Status *failure) {
+    if (!bytes || bytes->size() == 0 || bytes->size() > std::numeric_limits<int>::max())
         return nullptr;
     auto data = std::make_shared<PdfDocumentData>();
-    data->bytes = bytes;
+    data->bytes = std::move(bytes);
     data->deadline = deadline;
     PdfEngineDocument::Status status;
     if (engine == Engine::inProcess) {
-        auto document = std::make_unique<PdfEngineDocument>(bytes, deadline);
+        auto document = std::make_unique<PdfEngineDocument>(data->bytes->view(), deadline);
         status = document->status();
         data->pages = document->pages();
         data->source = std::make_unique<InProcessSource>(std::move(document));
     } else {
-        WorkerSource::Opened opened = WorkerSource::open(bytes, deadline);
+        WorkerSource::Opened opened = WorkerSource::open(data->bytes, deadline);
         status = opened.status;
         data->pages = std::move(opened.pages);
         data->source = std::move(opened.source);
@@ -43,10 +45,18 @@ std::unique_ptr<PdfDocument> PdfDocument::fromData(const QByteArray &bytes, QDea
     return std::unique_ptr<PdfDocument>(new PdfDocument(std::move(data)));
 }
 
+std::unique_ptr<PdfDocument> PdfDocument::fromData(const QByteArray &data, QDeadlineTimer deadline,
+                                                   Engine engine) {
+    QString error;
+    std::shared_ptr<const PdfBytes> bytes = PdfBytes::copy(data, &error);
+    if (!bytes && !data.isEmpty())
+        qWarning().noquote() << "cannot hold a document's bytes:" << error;
+    return fromBytes(std::move(bytes), deadline, engine);
+}
+
 std::unique_ptr<PdfDocument> PdfDocument::open(const QString &path, QDeadlineTimer deadline,
                                                Engine engine) {
-    const std::optional<QByteArray> bytes = LocalFile::read(path, maxFileSize);
-    return bytes ? fromData(*bytes, deadline, engine) : nullptr;
+    return fromBytes(PdfBytes::read(path, maxFileSize), deadline, engine);
 }
 
 bool PdfDocument::isLocked() const {
@@ -63,7 +73,7 @@ std::optional<PdfPage> PdfDocument::page(int pageIndex) const {
     return PdfPage(m_data, pageIndex, *m_data->pages[size_t(pageIndex)]);
 }
 
-QByteArray PdfDocument::data() const {
+std::shared_ptr<const PdfBytes> PdfDocument::bytes() const {
     return m_data->bytes;
 }
 

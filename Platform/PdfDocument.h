@@ -12,6 +12,8 @@
 
 namespace tamberlode {
 
+class PdfBytes;
+
 // A PDF document opened read-only from a file or from bytes. It is read and
 // drawn in worker processes (PdfWorkerPool), each of which the application
 // kills when a call's time is up, so that a hostile file costs one call and
@@ -23,7 +25,7 @@ public:
 
     // No statement comes near this: a text statement takes a few kB a page,
     // and even one scanned at 300 dpi about 1 MB, so 512 MB is hundreds of
-    // scanned pages. The whole file is held in memory while it is read; a
+    // scanned pages. The whole file is held in memory while it is open; a
     // larger file (or a device that never ends) is refused instead.
     static constexpr qint64 maxFileSize = qint64(512) << 20;
 
@@ -34,9 +36,14 @@ public:
     // it finds missing, and a worker still at it then is killed. Opening
     // reads every page's boxes.
     static std::unique_ptr<PdfDocument>
+    fromBytes(std::shared_ptr<const PdfBytes> bytes,
+              QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever),
+              Engine engine = Engine::worker, PdfEngineDocument::Status *failure = nullptr);
+    // The same from a copy of `data`.
+    static std::unique_ptr<PdfDocument>
     fromData(const QByteArray &data,
              QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever),
-             Engine engine = Engine::worker, PdfEngineDocument::Status *failure = nullptr);
+             Engine engine = Engine::worker);
     // nullptr when the file is not a regular file of at most maxFileSize
     // bytes that can be read, or is not a PDF.
     static std::unique_ptr<PdfDocument>
@@ -53,8 +60,9 @@ public:
     // The page at a 0-based index; absent when the index is out of range or
     // the page cannot be had.
     std::optional<PdfPage> page(int pageIndex) const;
-    // The bytes the document was opened from.
-    QByteArray data() const;
+    // The bytes the document was opened from, which another document can be
+    // opened from without a copy.
+    std::shared_ptr<const PdfBytes> bytes() const;
     // The deadline it was opened with.
     QDeadlineTimer deadline() const;
 

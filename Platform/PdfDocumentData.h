@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Platform/PdfBytes.h"
 #include "Platform/PdfEngine/PdfPageGeometry.h"
 #include "Platform/PdfSource.h"
 
-#include <QByteArray>
 #include <QDeadlineTimer>
 
 #include <memory>
@@ -14,7 +14,7 @@ namespace tamberlode {
 
 // What a PdfDocument and its pages share.
 struct PdfDocumentData {
-    QByteArray bytes;
+    std::shared_ptr<const PdfBytes> bytes; // outlives the source, which reads them
     QDeadlineTimer deadline;
     bool locked = false;
     std::vector<std::optional<PdfPageGeometry>> pages;

@@ -35,7 +35,7 @@ std::optional<PixelMemory::Buffer> pixelMemory(qsizetype size) {
 
 } // namespace
 
-WorkerSource::WorkerSource(SharedMemory bytes, QDeadlineTimer deadline)
+WorkerSource::WorkerSource(std::shared_ptr<const PdfBytes> bytes, QDeadlineTimer deadline)
     : m_id(nextDocumentId()), m_bytes(std::move(bytes)), m_deadline(deadline) {}
 
 WorkerSource::~WorkerSource() {
@@ -46,15 +46,10 @@ QDeadlineTimer WorkerSource::callDeadline(QDeadlineTimer deadline) const {
     return std::min({deadline, m_deadline, QDeadlineTimer(callLimitMs)});
 }
 
-WorkerSource::Opened WorkerSource::open(const QByteArray &bytes, QDeadlineTimer deadline) {
+WorkerSource::Opened WorkerSource::open(std::shared_ptr<const PdfBytes> bytes,
+                                        QDeadlineTimer deadline) {
     Opened result;
-    QString error;
-    std::optional<SharedMemory> memory = SharedMemory::sealedCopy(bytes, &error);
-    if (!memory) {
-        qCWarning(workerLog).noquote() << "cannot hand a document to a worker:" << error;
-        return result;
-    }
-    std::unique_ptr<WorkerSource> source(new WorkerSource(std::move(*memory), deadline));
+    std::unique_ptr<WorkerSource> source(new WorkerSource(std::move(bytes), deadline));
     WorkerMessage answer;
     PdfWorkerPool::Lease worker =
         source->worker(PdfWorkerPool::Role::reading, source->callDeadline(deadline), &answer);
@@ -92,8 +87,8 @@ PdfWorkerPool::Lease WorkerSource::worker(PdfWorkerPool::Role role, QDeadlineTim
     if (worker->document == m_id)
         return worker;
     WorkerMessage request, answer;
-    request.put(Request::open).put(qint64(m_bytes.size())).put(wireDeadline(deadline));
-    const int fds[] = {m_bytes.fd()};
+    request.put(Request::open).put(qint64(m_bytes->size())).put(wireDeadline(deadline));
+    const int fds[] = {m_bytes->memory().fd()};
     worker->document = 0;
     if (!worker->call(request, fds, answer, deadline, &error)) {
         qCInfo(workerLog).noquote() << "a PDF worker ended while opening a document:" << error;
@@ -131,10 +126,6 @@ bool WorkerSource::call(PdfWorkerPool::Role role, const WorkerMessage &request,
         worker->kill();
         return false;
     }
-    // What poppler half-parsed before it gave up stays in its caches, and a
-    // later call would find it there: the worker opens the document afresh.
-    if (!*done)
-        worker->document = 0;
     return *done;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Platform/PdfBytes.h"
 #include "Platform/PdfEngine/PdfEngineDocument.h"
 #include "Platform/PdfSource.h"
-#include "Platform/PdfWorker/SharedMemory.h"
 #include "Platform/PdfWorkerPool.h"
 
 #include <functional>
@@ -26,7 +26,7 @@ public:
     };
     // Opens `bytes` in a reading worker; not a PDF when no worker could open
     // them in time.
-    static Opened open(const QByteArray &bytes, QDeadlineTimer deadline);
+    static Opened open(std::shared_ptr<const PdfBytes> bytes, QDeadlineTimer deadline);
     ~WorkerSource() override;
 
     bool readCharacters(int index, PdfCharacters &out, QDeadlineTimer deadline) override;
@@ -35,7 +35,7 @@ public:
     QImage drawMediaBox(int index, QSize size, double scale, QDeadlineTimer deadline) override;
 
 private:
-    WorkerSource(SharedMemory bytes, QDeadlineTimer deadline);
+    WorkerSource(std::shared_ptr<const PdfBytes> bytes, QDeadlineTimer deadline);
     // A worker of `role` with this document open, the answer to opening it in
     // `opened` when it was opened now; null when none could be had in time.
     PdfWorkerPool::Lease worker(PdfWorkerPool::Role role, QDeadlineTimer deadline,
@@ -50,7 +50,7 @@ private:
     QDeadlineTimer callDeadline(QDeadlineTimer deadline) const;
 
     const quint64 m_id;
-    const SharedMemory m_bytes;
+    const std::shared_ptr<const PdfBytes> m_bytes;
     const QDeadlineTimer m_deadline;
 };
 

@@ -1,4 +1,5 @@
 #include "TamberlodeApp/model/AppModel.h"
+#include "TamberlodeApp/model/PageImages.h"
 #include "TamberlodeKit/reading/ReadPool.h"
 #include "TamberlodeKit/reading/SampleStatement.h"
 
@@ -6,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -13,6 +15,10 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <ctime>
@@ -147,6 +153,133 @@ void openHundredPdfs(benchmark::State &state) {
     state.counters["cores"] = QThread::idealThreadCount();
 }
 
+// A valid one-page statement of about `size` bytes: a line of text naming it,
+// and a stream of random bytes no page uses, which no compression shrinks.
+// Written a megabyte at a time; empty when the file cannot be written.
+QString largePdf(const QString &path, int number, qint64 size) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    QList<qint64> offsets;
+    const auto object = [&](const QByteArray &text) {
+        offsets.append(file.pos());
+        file.write(QByteArray::number(offsets.size()) + " 0 obj\n" + text + "\nendobj\n");
+    };
+    file.write("%PDF-1.4\n");
+    object("<< /Type /Catalog /Pages 2 0 R >>");
+    object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+           "/Resources << /Font << /F1 5 0 R >> >> >>");
+    const QByteArray content = "BT /F1 12 Tf 72 700 Td (Statement " + QByteArray::number(number) +
+                               " Opening Balance 1,234.56) Tj ET";
+    object("<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content +
+           "\nendstream");
+    object("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    constexpr qint64 chunk = 1 << 20;
+    const qint64 chunks = size / chunk;
+    offsets.append(file.pos());
+    file.write("6 0 obj\n<< /Length " + QByteArray::number(chunks * chunk) + " >>\nstream\n");
+    QRandomGenerator random{quint32(number)};
+    QByteArray noise(chunk, Qt::Uninitialized);
+    for (qint64 i = 0; i < chunks; ++i) {
+        random.fillRange(reinterpret_cast<quint32 *>(noise.data()), chunk / 4);
+        file.write(noise);
+    }
+    file.write("\nendstream\nendobj\n");
+    const qint64 xref = file.pos();
+    file.write("xref\n0 " + QByteArray::number(offsets.size() + 1) + "\n0000000000 65535 f \n");
+    for (qint64 offset : offsets)
+        file.write(QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n");
+    file.write("trailer\n<< /Size " + QByteArray::number(offsets.size() + 1) +
+               " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n");
+    return file.error() == QFile::NoError ? path : QString();
+}
+
+// A figure of /proc's in kB, as megabytes: a line of this process's status,
+// or of the system's memory.
+double procMegabytes(const char *file, const QByteArray &name) {
+    QFile status(QString::fromLatin1(file));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(name + ':'))
+            return line.mid(name.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return -1;
+}
+
+// The megabytes of the memory files sealed against writing (documents'
+// bytes, not the pixels drawn) this process holds open.
+double documentMemoryMegabytes() {
+    double total = 0;
+    const int open = int(std::min(::sysconf(_SC_OPEN_MAX), long(1) << 16));
+    for (int fd = 0; fd < open; ++fd) {
+        const int seals = ::fcntl(fd, F_GET_SEALS);
+        struct stat status {};
+        if (seals >= 0 && (seals & F_SEAL_WRITE) != 0 && ::fstat(fd, &status) == 0)
+            total += double(status.st_size) / (1 << 20);
+    }
+    return total;
+}
+
+// Four different valid statements of 500 MB opened at once, then the first
+// page of each drawn for the preview: the application's private memory
+// (RssAnon) before, at its highest while they are read and drawn, and after;
+// its own mapped shared memory (RssShmem); the system's shared memory (Shmem,
+// which other processes change too) grown at the most and at the end; and
+// the sealed memory files of the documents' bytes it holds, against the
+// files' size.
+void openLargePdfs(benchmark::State &state) {
+    constexpr int files = 4;
+    const qint64 size = state.range(0) << 20;
+    QTemporaryDir dir;
+    QList<QUrl> urls;
+    for (int i = 0; i < files; ++i) {
+        const QString path = largePdf(dir.filePath(QStringLiteral("large-%1.pdf").arg(i)), i, size);
+        if (path.isEmpty()) {
+            state.SkipWithError("cannot write the files");
+            return;
+        }
+        urls.append(QUrl::fromLocalFile(path));
+    }
+    for (auto _ : state) {
+        AppModel model(false);
+        const double anonBefore = procMegabytes("/proc/self/status", "RssAnon");
+        const double shmemBefore = procMegabytes("/proc/meminfo", "Shmem");
+        double anonPeak = anonBefore, shmemPeak = shmemBefore;
+        QTimer sampler;
+        QObject::connect(&sampler, &QTimer::timeout, [&] {
+            anonPeak = std::max(anonPeak, procMegabytes("/proc/self/status", "RssAnon"));
+            shmemPeak = std::max(shmemPeak, procMegabytes("/proc/meminfo", "Shmem"));
+        });
+        sampler.start(5);
+        model.open(urls);
+        while (!model.reading().isEmpty())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        int drawn = 0;
+        QObject::connect(model.images(), &PageImages::imageStored, [&] { ++drawn; });
+        for (const ReviewStatement &statement : model.statements())
+            model.images()->image(statement.url, 0, 944);
+        // A page that cannot be drawn says nothing: the preview's own time bounds the wait.
+        QElapsedTimer waited;
+        waited.start();
+        while (drawn < model.statements().size() && waited.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        sampler.stop();
+        state.counters["statements"] = double(model.statements().size());
+        state.counters["pages_drawn"] = double(drawn);
+        state.counters["files_MB"] = double(files * size) / (1 << 20);
+        state.counters["anon_MB_before"] = anonBefore;
+        state.counters["anon_MB_peak"] = anonPeak;
+        state.counters["anon_MB_after"] = procMegabytes("/proc/self/status", "RssAnon");
+        state.counters["app_shmem_MB"] = procMegabytes("/proc/self/status", "RssShmem");
+        state.counters["system_shmem_growth_MB"] =
+            procMegabytes("/proc/meminfo", "Shmem") - shmemBefore;
+        state.counters["system_shmem_peak_growth_MB"] = shmemPeak - shmemBefore;
+        state.counters["document_memfd_MB"] = documentMemoryMegabytes();
+    }
+}
+
 } // namespace
 
 BENCHMARK(editAndRepaint)
@@ -156,6 +289,7 @@ BENCHMARK(editAndRepaint)
     ->Complexity(benchmark::oN);
 BENCHMARK(undoStepMemory)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(openHundredPdfs)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(openLargePdfs)->Arg(500)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

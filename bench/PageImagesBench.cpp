@@ -3,7 +3,10 @@
 // for eight statements at once, so that pages render on eight cores. Each
 // reports the longest the GUI thread went without turning its event loop while
 // pages rendered, which must stay under a frame (16 ms).
+#include "Platform/PdfBytes.h"
+#include "Platform/PdfDocument.h"
 #include "TamberlodeApp/model/PageImages.h"
+#include "TamberlodeKit/review/ReviewStatement.h"
 #include "tests/support/StatementPdf.h"
 
 #include <benchmark/benchmark.h>
@@ -44,11 +47,18 @@ QList<QUrl> statements(int count) {
     return urls;
 }
 
-// Runs the event loop until `pages` images are stored, asking every frame for
-// the page that a scroll moving on one page per stored image would show (a
-// repeated request starts nothing new). Gives the longest gap between two
-// turns of a 1 ms timer, in milliseconds.
+// Follows statements read from the files, then runs the event loop until
+// `pages` images are stored, asking every frame for the page that a scroll
+// moving on one page per stored image would show (a repeated request starts
+// nothing new). Gives the longest gap between two turns of a 1 ms timer, in
+// milliseconds.
 double scroll(PageImages &images, const QList<QUrl> &urls, int pages) {
+    QList<ReviewStatement> read;
+    for (const QUrl &url : urls)
+        read.append({.id = QUuid::createUuid(),
+                     .url = url,
+                     .bytes = PdfBytes::read(url.toLocalFile(), PdfDocument::maxFileSize)});
+    images.follow(read);
     int stored = 0;
     QEventLoop loop;
     QObject::connect(&images, &PageImages::imageStored, &loop, [&] {

@@ -302,7 +302,16 @@ PdfEngineDocument::PdfEngineDocument(QByteArray bytes, QDeadlineTimer deadline)
     if (m_bytes.isEmpty() || m_bytes.size() > std::numeric_limits<int>::max())
         return;
     initPoppler();
-    m_readDeadline->renew(std::min(m_deadline, QDeadlineTimer(openingMs)));
+    open(m_deadline);
+}
+
+void PdfEngineDocument::open(QDeadlineTimer deadline) {
+    // The fonts were read from the document that goes.
+    m_fonts = std::make_unique<FontCache>();
+    m_document.reset();
+    m_status = Status::notPdf;
+    m_pages.clear();
+    m_readDeadline->renew(std::min(deadline, QDeadlineTimer(openingMs)));
     m_document = std::make_unique<PDFDoc>(
         new DocumentStream(m_bytes.constData(), m_bytes.size(), m_readDeadline));
     // A file that spends opening's time sent the parser round in circles.
@@ -321,7 +330,7 @@ PdfEngineDocument::PdfEngineDocument(QByteArray bytes, QDeadlineTimer deadline)
     const int count = std::max(0, m_document->getNumPages());
     m_pages.reserve(size_t(std::min(count, 1 << 16)));
     for (int i = 0; i < count; ++i) {
-        m_readDeadline->renew(std::min(m_deadline, QDeadlineTimer(pageObjectMs)));
+        m_readDeadline->renew(std::min(deadline, QDeadlineTimer(pageObjectMs)));
         const ::Page *page = m_document->getPage(i + 1);
         // poppler turns a page by quarter turns only, and draws it unturned
         // otherwise.
@@ -336,6 +345,23 @@ PdfEngineDocument::PdfEngineDocument(QByteArray bytes, QDeadlineTimer deadline)
     m_status = Status::opened;
 }
 
+bool PdfEngineDocument::prepare(QDeadlineTimer deadline) {
+    // What poppler half-parsed before a call gave up stays in its caches: a
+    // cross-reference table rebuilt from the part of the file read in time,
+    // objects of a stream half read, a page's annotations. Later calls would
+    // find it there and read less than the file holds, so the document is
+    // opened afresh, as a worker new to it would.
+    if (m_gaveUp) {
+        open(deadline);
+        m_gaveUp = m_status != Status::opened;
+    }
+    return m_status == Status::opened;
+}
+
+bool PdfEngineDocument::hasPage(int index) const {
+    return index >= 0 && size_t(index) < m_pages.size() && m_pages[size_t(index)];
+}
+
 PdfEngineDocument::~PdfEngineDocument() = default;
 
 QDeadlineTimer PdfEngineDocument::callDeadline(QDeadlineTimer deadline) const {
@@ -348,15 +374,17 @@ bool PdfEngineDocument::readCharacters(int index, PdfCharacters &out, QDeadlineT
     out.text.resize(0);
     out.entries.clear();
     const bool read = [&] {
-        if (index < 0 || size_t(index) >= m_pages.size() || !m_pages[size_t(index)])
+        deadline = callDeadline(deadline);
+        if (!prepare(deadline) || !hasPage(index))
             return false;
         const PdfPageGeometry &geometry = *m_pages[size_t(index)];
-        deadline = callDeadline(deadline);
         // poppler's parse of the objects the page uses ends at the deadline too.
         m_readDeadline->renew(deadline);
         PDFDoc &document = *m_document;
-        if (!contentFits(document, index + 1, document.getXRef(), PdfPageLimits::content))
+        if (!contentFits(document, index + 1, document.getXRef(), PdfPageLimits::content)) {
+            m_gaveUp = true;
             return false;
+        }
         // Measured from the unrotated crop box's top-left corner, y downward.
         const int turn = unrotatedTurns(geometry.rotation) * 90;
         Drawn drawn;
@@ -374,7 +402,8 @@ bool PdfEngineDocument::readCharacters(int index, PdfCharacters &out, QDeadlineT
                                       -1, -1, CharacterDevice::shouldStop, &device);
             stopped = device.stopped();
         }
-        return drawn != Drawn::NotRead && !stopped && !m_readDeadline->passed();
+        m_gaveUp = drawn == Drawn::NotRead || stopped || m_readDeadline->passed();
+        return !m_gaveUp;
     }();
     if (read) {
         m_fonts->keepNew();
@@ -392,9 +421,10 @@ int PdfEngineDocument::runningCharacterReads() {
 }
 
 PdfBitmap PdfEngineDocument::draw(int index, double dpi, int turns, QDeadlineTimer deadline) {
-    if (index < 0 || size_t(index) >= m_pages.size() || !m_pages[size_t(index)])
+    deadline = callDeadline(deadline);
+    if (!prepare(deadline) || !hasPage(index))
         return {};
-    m_readDeadline->renew(callDeadline(deadline));
+    m_readDeadline->renew(deadline);
     SplashColor white = {255, 255, 255};
     SplashOutputDev device(splashModeXBGR8, 4, false, white);
     device.setFontAntialias(true);
@@ -403,7 +433,8 @@ PdfBitmap PdfEngineDocument::draw(int index, double dpi, int turns, QDeadlineTim
     m_document->displayPageSlice(&device, index + 1, dpi, dpi, 90 * turns, false, true, false, -1,
                                  -1, -1, -1, deadlinePassed, m_readDeadline.get());
     SplashBitmap *bitmap = device.getBitmap();
-    if (m_readDeadline->passed() || !bitmap || bitmap->getWidth() <= 0 || bitmap->getHeight() <= 0)
+    m_gaveUp = m_readDeadline->passed();
+    if (m_gaveUp || !bitmap || bitmap->getWidth() <= 0 || bitmap->getHeight() <= 0)
         return {};
     // The bitmap's memory itself rather than a copy of megabytes.
     const int width = bitmap->getWidth(), height = bitmap->getHeight();
@@ -413,9 +444,9 @@ PdfBitmap PdfEngineDocument::draw(int index, double dpi, int turns, QDeadlineTim
 
 bool PdfEngineDocument::drawMediaBox(int index, QSize size, double scale, uchar *pixels,
                                      qsizetype rowSize, QDeadlineTimer deadline) {
-    if (index < 0 || size_t(index) >= m_pages.size() || !m_pages[size_t(index)])
+    if (!prepare(callDeadline(deadline)) || !hasPage(index))
         return false;
-    const PdfPageGeometry &geometry = *m_pages[size_t(index)];
+    const PdfPageGeometry geometry = *m_pages[size_t(index)];
     // poppler draws the crop box only; it goes where it lies in the media box.
     const PdfBitmap crop = draw(index, 72 * scale, unrotatedTurns(geometry.rotation), deadline);
     if (crop.isNull())

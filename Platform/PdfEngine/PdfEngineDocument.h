@@ -46,7 +46,8 @@ private:
 
 // A PDF document read by poppler in this process: what the worker process
 // runs, and what fuzzing, benchmarks and tests call directly. Each call ends
-// by itself at its deadline (the earlier of its own and the document's).
+// by itself at its deadline (the earlier of its own and the document's). A
+// call that gives up leaves the document to be opened afresh by the next.
 // Not to be used from two threads at once.
 class PdfEngineDocument {
 public:
@@ -84,6 +85,13 @@ public:
 
 private:
     QDeadlineTimer callDeadline(QDeadlineTimer deadline) const;
+    // Opens the document from its bytes, its opening ending by `deadline`:
+    // its status, its pages, and no fonts read yet.
+    void open(QDeadlineTimer deadline);
+    // Whether the document is open for a call ending at `deadline`, opened
+    // afresh first when the call before gave up.
+    bool prepare(QDeadlineTimer deadline);
+    bool hasPage(int index) const;
 
     QByteArray m_bytes; // poppler reads from these without copying them
     QDeadlineTimer m_deadline;
@@ -92,6 +100,7 @@ private:
     std::unique_ptr<FontCache> m_fonts; // read for the pages' characters
     Status m_status = Status::notPdf;
     std::vector<std::optional<PdfPageGeometry>> m_pages;
+    bool m_gaveUp = false; // the last call into poppler ended before its work did
 };
 
 } // namespace tamberlode

@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -36,14 +38,17 @@ bool seal(int fd, int seals, QString *error) {
     return ::fcntl(fd, F_ADD_SEALS, seals) == 0 || failed(error, "fcntl(F_ADD_SEALS)");
 }
 
+// No process can change, shrink or grow the bytes, nor take the seals off.
+constexpr int readOnlySeals = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL;
+
 } // namespace
 
-std::optional<SharedMemory> SharedMemory::sealedCopy(const QByteArray &bytes, QString *error) {
+std::optional<SharedMemory> SharedMemory::sealedCopy(QByteArrayView bytes, QString *error) {
     std::optional<UniqueFd> fd = createSized(bytes.size(), error);
     if (!fd)
         return std::nullopt;
     for (qsizetype written = 0; written < bytes.size();) {
-        const ssize_t n = ::pwrite(fd->get(), bytes.constData() + written,
+        const ssize_t n = ::pwrite(fd->get(), bytes.data() + written,
                                    size_t(bytes.size() - written), off_t(written));
         if (n < 0 && errno == EINTR)
             continue;
@@ -53,9 +58,34 @@ std::optional<SharedMemory> SharedMemory::sealedCopy(const QByteArray &bytes, QS
         }
         written += n;
     }
-    if (!seal(fd->get(), F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL, error))
+    if (!seal(fd->get(), readOnlySeals, error))
         return std::nullopt;
     return SharedMemory(std::move(*fd), bytes.size(), false);
+}
+
+std::optional<SharedMemory> SharedMemory::sealedCopy(int fd, qint64 size, QString *error) {
+    std::optional<UniqueFd> memory = createSized(0, error);
+    if (!memory)
+        return std::nullopt;
+    // From the start of the file, wherever its offset stands; the memory file
+    // grows as it is written.
+    off_t from = 0;
+    while (from < size) {
+        constexpr qint64 chunk = qint64(64) << 20;
+        const ssize_t n =
+            ::sendfile(memory->get(), fd, &from, size_t(std::min(qint64(size - from), chunk)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            failed(error, "sendfile");
+            return std::nullopt;
+        }
+        if (n == 0) // the file was cut short meanwhile
+            break;
+    }
+    if (!seal(memory->get(), readOnlySeals, error))
+        return std::nullopt;
+    return SharedMemory(std::move(*memory), qsizetype(from), false);
 }
 
 std::optional<SharedMemory> SharedMemory::writable(qsizetype size, QString *error) {

@@ -18,8 +18,12 @@ namespace tamberlode {
 class SharedMemory {
 public:
     // A sealed copy of `bytes`: no process can change, shrink or grow it, so
-    // the worker reads exactly what the application holds.
-    static std::optional<SharedMemory> sealedCopy(const QByteArray &bytes, QString *error);
+    // every process that maps it reads the same bytes.
+    static std::optional<SharedMemory> sealedCopy(QByteArrayView bytes, QString *error);
+    // A sealed copy of the first `size` bytes of the file open at `fd`, or of
+    // fewer when it ends sooner, copied by the kernel from file to memory
+    // without passing through a buffer of this process.
+    static std::optional<SharedMemory> sealedCopy(int fd, qint64 size, QString *error);
     // `size` zero bytes for a worker to write into, sealed against shrinking
     // (a worker that shrank it would make reading it fault) and growing. Its
     // pages are freed when this goes, even where a worker keeps it mapped.

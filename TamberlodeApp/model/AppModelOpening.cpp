@@ -1,6 +1,6 @@
 #include "TamberlodeApp/model/AppModel.h"
 
-#include "Platform/LocalFile.h"
+#include "Platform/PdfBytes.h"
 #include "Platform/PdfDocument.h"
 #include "TamberlodeApp/model/Localized.h"
 #include "TamberlodeKit/export/StatementFingerprint.h"
@@ -189,14 +189,15 @@ std::optional<ReviewStatement> AppModel::makeStatement(const QUrl &url, DateOrde
     const QDeadlineTimer fileDeadline(TextLayer::fileBudget);
     const QString path = url.toLocalFile();
     QString error;
-    const std::optional<QByteArray> data = LocalFile::read(path, PdfDocument::maxFileSize, &error);
-    if (!data)
+    std::shared_ptr<const PdfBytes> bytes =
+        PdfBytes::read(path, PdfDocument::maxFileSize, &error);
+    if (!bytes)
         return failed(QFileInfo(path).size() > PdfDocument::maxFileSize ? ReadFailure::tooLarge
                                                                         : ReadFailure::unreadable,
                       error);
     PdfEngineDocument::Status status = PdfEngineDocument::Status::notPdf;
     const std::unique_ptr<PdfDocument> document =
-        PdfDocument::fromData(*data, fileDeadline, PdfDocument::Engine::worker, &status);
+        PdfDocument::fromBytes(bytes, fileDeadline, PdfDocument::Engine::worker, &status);
     if (!document)
         return failed(status == PdfEngineDocument::Status::tooLarge ? ReadFailure::tooLarge
                                                                     : ReadFailure::notPdf);
@@ -218,9 +219,10 @@ std::optional<ReviewStatement> AppModel::makeStatement(const QUrl &url, DateOrde
                              reader.read(page);
                          },
                          {TextLayer::pageBudget, readingTime});
-    ReviewStatement statement =
-        ReviewStatement::fromResult(id, statementName(url), url, fingerprinter.result(*data),
-                                    pageSizes, reader.finish(), dateOrder);
+    ReviewStatement statement = ReviewStatement::fromResult(id, statementName(url), url,
+                                                            fingerprinter.result(bytes->view()),
+                                                            pageSizes, reader.finish(), dateOrder);
+    statement.bytes = std::move(bytes);
     // The review's figures are worked out here, off the main thread, and go
     // with the statement's accounts: its first showing costs no pass over the
     // rows, however many.

@@ -60,10 +60,14 @@ QPixmap PageImages::image(const QUrl &url, int page, double width) {
     const QString imageKey = key(path, page, width);
     if (const auto stored = m_images.constFind(imageKey); stored != m_images.cend())
         return stored->pixmap;
-    std::shared_ptr<File> &file = m_files[path];
+    std::shared_ptr<File> file = m_files.value(path);
     if (!file) {
+        const std::shared_ptr<const PdfBytes> bytes = m_fileBytes.value(path);
+        if (!bytes)
+            return {};
         file = std::make_shared<File>();
-        file->renderer = std::make_unique<PageRenderer>(path, &m_pool);
+        m_files.insert(path, file);
+        file->renderer = std::make_unique<PageRenderer>(bytes, &m_pool);
         connect(file->renderer.get(), &PageRenderer::rendered, this,
                 [this, path](int page, double width, const QImage &image) {
                     finishRender(path, page, width, image);
@@ -116,8 +120,11 @@ void PageImages::removeImage(const QString &key) {
 
 void PageImages::follow(const QList<ReviewStatement> &statements) {
     QHash<QString, QSet<QString>> readings;
-    for (const ReviewStatement &statement : statements)
+    QHash<QString, std::shared_ptr<const PdfBytes>> fileBytes;
+    for (const ReviewStatement &statement : statements) {
         readings[statement.url.toLocalFile()].insert(reading(statement));
+        fileBytes.insert(statement.url.toLocalFile(), statement.bytes);
+    }
     QSet<QString> held(m_files.keyBegin(), m_files.keyEnd());
     for (const Stored &stored : std::as_const(m_images))
         held.insert(stored.path);
@@ -128,6 +135,7 @@ void PageImages::follow(const QList<ReviewStatement> &statements) {
             drop(path);
     }
     m_readings = std::move(readings);
+    m_fileBytes = std::move(fileBytes);
 }
 
 void PageImages::drop(const QString &path) {

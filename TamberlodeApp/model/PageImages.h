@@ -13,6 +13,7 @@
 
 namespace tamberlode {
 
+class PdfBytes;
 class PageRenderer;
 struct ReviewStatement;
 
@@ -21,9 +22,12 @@ struct ReviewStatement;
 // rendered off the GUI thread by the file's own PageRenderer; `imageStored`
 // tells when it arrives. Keeps the newest 120 images within 256 MB.
 //
-// Made with an AppModel as its parent, it follows the model's statements: the
-// renderer and images of a file go when no open statement shows that file any
-// more, or when its statement was read again (the file may have changed).
+// Pages are drawn from the bytes the open statements were read from (see
+// follow), never from the file again, so that they show what the rows were
+// read from. Made with an AppModel as its parent, it follows the model's
+// statements: the renderer, images and bytes of a file go when no open
+// statement shows that file any more, and the renderer and images when its
+// statement was read again (the file may have changed).
 class PageImages : public QObject {
     Q_OBJECT
 
@@ -39,6 +43,7 @@ public:
     // The image of the 0-based page of the file at a pixel width, or a null
     // pixmap while it is rendered (asking starts the render once). A page that
     // cannot be rendered gives null and no signal; asking again tries again.
+    // A file that no statement followed shows was not read, and gives null.
     QPixmap image(const QUrl &url, int page, double width);
 
     // Drops the queued renders of the file's pages outside first…last
@@ -49,8 +54,9 @@ public:
     // "path|page|width" with the width truncated to whole pixels.
     static QString key(const QString &path, int page, double width);
 
-    // Takes in the open statements and drops the files they no longer show as
-    // they were read.
+    // Takes in the open statements, with the bytes of the files they show
+    // (those of the last statement of a file shown twice), and drops the files
+    // they no longer show as they were read.
     void follow(const QList<ReviewStatement> &statements);
 
     // Whether a renderer or an image of the file is kept.
@@ -77,8 +83,10 @@ private:
     QHash<QString, std::shared_ptr<File>> m_files; // by path
     QList<QString> m_order; // keys in the order they were stored, oldest first
     qint64 m_bytes = 0;
-    // For each file, the readings of the open statements that show it.
+    // For each file, the readings of the open statements that show it, and
+    // the bytes they were read from.
     QHash<QString, QSet<QString>> m_readings;
+    QHash<QString, std::shared_ptr<const PdfBytes>> m_fileBytes;
     QThreadPool m_pool; // last, so it is waited for first
 };
 

@@ -20,12 +20,13 @@ constexpr double maxPixels = 64.0 * 1024 * 1024;
 // The file's document, opened by the first job. Only one job runs at a time and
 // the next starts after the previous has reported, so no two threads touch it.
 struct PageRenderer::Source {
-    QString path;
+    std::shared_ptr<const PdfBytes> bytes;
     std::optional<std::unique_ptr<PdfDocument>> document;
 };
 
-PageRenderer::PageRenderer(QString path, QThreadPool *pool, QObject *parent)
-    : QObject(parent), m_source(std::make_shared<Source>(Source{std::move(path), {}})),
+PageRenderer::PageRenderer(std::shared_ptr<const PdfBytes> bytes, QThreadPool *pool,
+                           QObject *parent)
+    : QObject(parent), m_source(std::make_shared<Source>(Source{std::move(bytes), {}})),
       m_pool(pool) {
     connect(&m_running, &QFutureWatcher<QImage>::finished, this, &PageRenderer::finish);
 }
@@ -55,7 +56,7 @@ void PageRenderer::startNext() {
     const Job job = m_jobs.front();
     m_running.setFuture(QtConcurrent::run(m_pool, [source = m_source, job] {
         if (!source->document)
-            source->document = PdfDocument::open(source->path);
+            source->document = PdfDocument::fromBytes(source->bytes);
         return renderPage(source->document->get(), job.page, job.width);
     }));
 }

@@ -16,18 +16,21 @@ class QThreadPool;
 
 namespace tamberlode {
 
+class PdfBytes;
 class PdfDocument;
 
 // Renders the pages of one PDF file on a thread pool, one job after another,
 // from a document of its own that only its jobs touch: a poppler document is
-// not safe to use from two threads at once. Lives on the GUI thread, where its
-// results arrive. Destroying it drops the queued jobs; a running one finishes
-// unreported, and the document closes with it.
+// not safe to use from two threads at once. The document is opened from the
+// bytes its statement was read from, never from the file again. Lives on the
+// GUI thread, where its results arrive. Destroying it drops the queued jobs;
+// a running one finishes unreported, and the document closes with it.
 class PageRenderer : public QObject {
     Q_OBJECT
 
 public:
-    PageRenderer(QString path, QThreadPool *pool, QObject *parent = nullptr);
+    PageRenderer(std::shared_ptr<const PdfBytes> bytes, QThreadPool *pool,
+                 QObject *parent = nullptr);
     ~PageRenderer() override;
 
     // Queues a render of the 0-based page at a pixel width; `rendered` follows.

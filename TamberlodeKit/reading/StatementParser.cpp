@@ -1,6 +1,6 @@
 #include "TamberlodeKit/reading/StatementParser.h"
 
-#include "Platform/LocalFile.h"
+#include "Platform/PdfBytes.h"
 #include "Platform/PdfDocument.h"
 #include "TamberlodeKit/reading/PageRanges.h"
 #include "TamberlodeKit/reading/ParserRun.h"
@@ -481,10 +481,11 @@ std::optional<StatementResult> parse(const QString &path, const ParseOptions &op
         return std::nullopt;
     };
     QString error;
-    const std::optional<QByteArray> bytes = LocalFile::read(path, PdfDocument::maxFileSize, &error);
+    std::shared_ptr<const PdfBytes> bytes = PdfBytes::read(path, PdfDocument::maxFileSize, &error);
     if (!bytes)
         return failed(ReadFailure::unreadable, error);
-    const auto document = PdfDocument::fromData(*bytes, QDeadlineTimer(TextLayer::fileBudget));
+    const auto document =
+        PdfDocument::fromBytes(std::move(bytes), QDeadlineTimer(TextLayer::fileBudget));
     if (!document)
         return failed(ReadFailure::notPdf);
     if (document->isLocked())

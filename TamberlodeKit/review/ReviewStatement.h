@@ -14,10 +14,12 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <memory>
 #include <optional>
 
 namespace tamberlode {
 
+class PdfBytes;
 struct StatementResult;
 
 // One opened statement PDF under review. Like its accounts, every derived
@@ -45,6 +47,9 @@ struct ReviewStatement {
     DateOrder dateOrder = DateOrder::monthFirst;
     bool unsavedEdits = false;
     std::optional<ReviewIssues> confirmedIssues{};
+    // The file's bytes as they were read, which the page preview draws: rows
+    // and pages come from the same bytes, whatever becomes of the file.
+    std::shared_ptr<const PdfBytes> bytes{};
 
     friend bool operator==(const ReviewStatement &, const ReviewStatement &) = default;
 

@@ -52,13 +52,17 @@ private slots:
             QVERIFY(file.rename(path) && file.resize(PdfDocument::maxFileSize + 1));
 
         QString error;
-        const std::optional<QByteArray> bytes =
+        const std::optional<SharedMemory> bytes =
             LocalFile::read(path, PdfDocument::maxFileSize, &error);
         QCOMPARE(bytes.has_value(), read);
-        if (read)
-            QCOMPARE(*bytes, QByteArray("%PDF"));
-        else
+        if (read) {
+            const std::optional<MappedMemory> mapped =
+                MappedMemory::map(bytes->fd(), bytes->size(), false, &error);
+            QVERIFY2(mapped, qPrintable(error));
+            QCOMPARE(QByteArrayView(mapped->data(), mapped->size()), QByteArrayView("%PDF"));
+        } else {
             QVERIFY(!error.isEmpty());
+        }
     }
 
     // When a replace returns, the new file is on the disk and so is its name

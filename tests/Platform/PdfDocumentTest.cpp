@@ -1,6 +1,8 @@
 #include "Platform/PdfDocument.h"
+#include "Platform/PdfBytes.h"
 #include "TamberlodeKit/reading/TextLayer.h"
 #include "tests/TestRegistry.h"
+#include "tests/support/HostilePdf.h"
 #include "tests/support/PdfSketch.h"
 #include "tests/support/RawPdf.h"
 
@@ -13,6 +15,7 @@ using namespace tamberlode;
 using namespace tamberlode::testing;
 
 Q_DECLARE_METATYPE(Encryption)
+Q_DECLARE_METATYPE(tamberlode::PdfDocument::Engine)
 
 namespace {
 
@@ -35,6 +38,19 @@ QString charactersText(const PdfPage &page) {
     for (const PdfCharacter &c : characters)
         text += c.text;
     return text;
+}
+
+// Each page's characters, text and box, or a note that it was not read.
+QStringList pagesRead(const PdfDocument &document) {
+    QStringList pages;
+    for (int i = 0; i < document.pageCount(); ++i) {
+        const std::optional<QList<PdfCharacter>> characters = document.page(i)->characters();
+        QString page = characters ? QString() : QStringLiteral("not read");
+        for (const PdfCharacter &c : characters.value_or(QList<PdfCharacter>()))
+            page += QStringLiteral("%1@%2,%3 ").arg(c.text).arg(c.box.x()).arg(c.box.y());
+        pages.append(page);
+    }
+    return pages;
 }
 
 } // namespace
@@ -397,8 +413,45 @@ private slots:
         file.close();
         const auto document = PdfDocument::open(path);
         QVERIFY(document);
-        QCOMPARE(document->data(), bytes);
+        QCOMPARE(document->bytes()->view(), bytes);
         QVERIFY(!PdfDocument::open(dir.filePath("missing.pdf")));
+    }
+
+    // What poppler made of the file in a call that gave up is not trusted:
+    // in a worker and in this process alike, every page read after it reads
+    // as in a document where nothing gave up, the page that gave up included
+    // when it is read in time.
+    void pagesAfterOneThatGaveUpReadAsAlone_data() {
+        QTest::addColumn<PdfDocument::Engine>("engine");
+        QTest::addColumn<QByteArray>("pdf");
+        QTest::addColumn<qint64>("firstPageMs");
+        const QByteArray text =
+            textAt(72, 700, "Opening balance 10.00") + textAt(72, 680, "03/01 COFFEE 4.50");
+        const RawPage page{"0 0 612 792", {}, 0, text};
+        const QByteArray inTime = rawPdf({page, page, page});
+        const QByteArray overLimit =
+            rawPdf({overprintedPage(PdfPage::characterLimit + 1), page, page});
+        for (const auto &[engine, name] : {std::pair(PdfDocument::Engine::worker, "in a worker"),
+                                           std::pair(PdfDocument::Engine::inProcess, "here")}) {
+            QTest::addRow("%s, first page out of time", name) << engine << inTime << qint64(0);
+            QTest::addRow("%s, first page over the character limit", name)
+                << engine << overLimit << qint64(-1);
+        }
+    }
+    void pagesAfterOneThatGaveUpReadAsAlone() {
+        QFETCH(PdfDocument::Engine, engine);
+        QFETCH(QByteArray, pdf);
+        QFETCH(qint64, firstPageMs);
+        const QDeadlineTimer noDeadline(QDeadlineTimer::Forever);
+        const auto alone = PdfDocument::fromData(pdf, noDeadline, PdfDocument::Engine::inProcess);
+        const auto document = PdfDocument::fromData(pdf, noDeadline, engine);
+        QVERIFY(alone && document);
+        const QStringList expected = pagesRead(*alone);
+        QCOMPARE(expected.size(), 3);
+        QVERIFY(expected[1].startsWith("O@"));
+        QVERIFY(!document->page(0)->characters(firstPageMs < 0 ? noDeadline
+                                                               : QDeadlineTimer(firstPageMs)));
+        QCOMPARE(pagesRead(*document), expected);
     }
 
     void rendersThePage() {

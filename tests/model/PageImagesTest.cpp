@@ -1,4 +1,6 @@
 #include "TamberlodeApp/model/PageImages.h"
+#include "Platform/PdfBytes.h"
+#include "Platform/PdfDocument.h"
 #include "TamberlodeApp/model/AppModel.h"
 #include "TamberlodeApp/model/PageRenderer.h"
 #include "TamberlodeKit/reading/SampleStatement.h"
@@ -31,17 +33,25 @@ RawPage squarePage(double x, double y, QString mediaBox = "0 0 612 792") {
     return page;
 }
 
+std::shared_ptr<const PdfBytes> bytesOf(const QString &path) {
+    return PdfBytes::read(path, PdfDocument::maxFileSize);
+}
+
+// A statement read from the file as it is now.
 ReviewStatement statementOf(const QString &path) {
-    ReviewStatement statement{
-        .id = QUuid::createUuid(), .url = QUrl::fromLocalFile(path), .fingerprint = "t1"};
+    ReviewStatement statement{.id = QUuid::createUuid(),
+                              .url = QUrl::fromLocalFile(path),
+                              .fingerprint = "t1",
+                              .bytes = bytesOf(path)};
     statement.accounts.append(ReviewAccount{.id = QUuid::createUuid()});
     return statement;
 }
 
-// The statement as Read Again gives it: new account ids.
+// The statement as Read Again gives it: new account ids, the file read anew.
 ReviewStatement readAgain(ReviewStatement statement) {
     for (ReviewAccount &account : statement.accounts)
         account.id = QUuid::createUuid();
+    statement.bytes = bytesOf(statement.url.toLocalFile());
     return statement;
 }
 
@@ -113,6 +123,7 @@ private slots:
 
     void twoRequestsMakeOneRender() {
         PageImages images;
+        images.follow({statementOf(m_pdf)});
         QSignalSpy stored(&images, &PageImages::imageStored);
         const QUrl url = QUrl::fromLocalFile(m_pdf);
         QVERIFY(images.image(url, 0, 800.7).isNull());
@@ -137,6 +148,7 @@ private slots:
         QVERIFY(writeFile(path, rawPdf(QList<RawPage>(10, squarePage(50, 50)))));
         const QUrl url = QUrl::fromLocalFile(path);
         PageImages images;
+        images.follow({statementOf(path)});
         QSignalSpy stored(&images, &PageImages::imageStored);
         for (int page = 0; page < 10; ++page)
             QVERIFY(images.image(url, page, 200).isNull());
@@ -144,7 +156,7 @@ private slots:
         images.keepOnly(url, 7, 7);
         // The first page's render had started; the seventh is the one left queued.
         QCOMPARE(images.rendering(), 2);
-        QTRY_COMPARE_WITH_TIMEOUT(images.rendering(), 0, 20000);
+        QTRY_COMPARE(images.rendering(), 0);
         QCOMPARE(stored.count(), 2);
         QCOMPARE(stored[0][0].toString(), PageImages::key(path, 0, 200));
         QCOMPARE(stored[1][0].toString(), PageImages::key(path, 7, 200));
@@ -154,6 +166,7 @@ private slots:
 
     void rendersThePageItWasAskedFor() {
         PageImages images;
+        images.follow({statementOf(m_pdf)});
         const QImage first = waitFor(images, m_pdf, 0, 612).toImage();
         const QImage second = waitFor(images, m_pdf, 1, 612).toImage();
         QVERIFY(isDark(first, 100, 100) && !isDark(first, 350, 550));
@@ -162,6 +175,7 @@ private slots:
 
     void oldestImageGoesFirst() {
         PageImages images;
+        images.follow({statementOf(m_pdf)});
         QSignalSpy stored(&images, &PageImages::imageStored);
         const QUrl url = QUrl::fromLocalFile(m_pdf);
         for (int width = 10; width < 10 + PageImages::maxImages; ++width)
@@ -181,6 +195,7 @@ private slots:
         const QString path = m_dir.filePath("poster.pdf");
         QVERIFY(writeFile(path, rawPdf({squarePage(10, 10, "0 0 2000 2000")})));
         PageImages images;
+        images.follow({statementOf(path)});
         const QUrl url = QUrl::fromLocalFile(path);
         for (int i = 0; i < 4; ++i)
             QCOMPARE(waitFor(images, path, 0, 4096 + i).size(), QSize(4096 + i, 4096 + i));
@@ -192,16 +207,20 @@ private slots:
     void failuresStoreNothing_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("page");
-        QTest::newRow("page beyond the last") << "statement.pdf" << 2;
-        QTest::newRow("not a PDF") << "letter.pdf" << 0;
-        QTest::newRow("missing file") << "missing.pdf" << 0;
+        QTest::addColumn<bool>("renders");
+        QTest::newRow("page beyond the last") << "statement.pdf" << 2 << true;
+        QTest::newRow("not a PDF") << "letter.pdf" << 0 << true;
+        // No statement was read from it: there is nothing to draw from.
+        QTest::newRow("missing file") << "missing.pdf" << 0 << false;
     }
 
     void failuresStoreNothing() {
         QFETCH(QString, file);
         QFETCH(int, page);
+        QFETCH(bool, renders);
         QVERIFY(writeFile(m_dir.filePath("letter.pdf"), "Dear reader, this is no PDF."));
         PageImages images;
+        images.follow({statementOf(m_dir.filePath(file))});
         QSignalSpy stored(&images, &PageImages::imageStored);
         const QUrl url = QUrl::fromLocalFile(m_dir.filePath(file));
         QVERIFY(images.image(url, page, 300).isNull());
@@ -209,7 +228,7 @@ private slots:
         QCOMPARE(stored.count(), 0);
         // Nothing comes back on its own; a new request tries once more.
         QVERIFY(images.image(url, page, 300).isNull());
-        QCOMPARE(images.rendering(), 1);
+        QCOMPARE(images.rendering(), renders ? 1 : 0);
         QTRY_COMPARE(images.rendering(), 0);
         QCOMPARE(stored.count(), 0);
     }
@@ -223,11 +242,14 @@ private slots:
         QVERIFY(isDark(waitFor(images, path, 0, 612).toImage(), 100, 100));
 
         QVERIFY(writeFile(path, rawPdf({squarePage(300, 500)})));
-        // An edit keeps what was read.
+        // An edit keeps what was read, and pages not drawn yet are drawn
+        // from it, not from the file as it is now.
         ReviewStatement edited = statement;
         edited.accounts[0].rows.append(ReviewRow{.id = QUuid::createUuid()});
         images.follow({edited});
         QVERIFY(!images.image(QUrl::fromLocalFile(path), 0, 612).isNull());
+        const QImage smaller = waitFor(images, path, 0, 306).toImage();
+        QVERIFY(isDark(smaller, 50, 50) && !isDark(smaller, 175, 275));
 
         images.follow({readAgain(edited)});
         QVERIFY(!images.holds(path));
@@ -256,6 +278,24 @@ private slots:
 
         model.closeStatement(id);
         QVERIFY(!images.holds(path));
+    }
+
+    // The preview of a statement shows the pages its rows were read from,
+    // whatever became of the file after the read.
+    void aFileReplacedAfterItsReadPreviewsThePagesRead() {
+        const QString path = m_dir.filePath("replaced.pdf");
+        QVERIFY(writeFile(path, rawPdf({squarePage(50, 50), squarePage(300, 500)})));
+        AppModel model(false);
+        PageImages &images = *model.images();
+        model.open({QUrl::fromLocalFile(path)});
+        QTRY_COMPARE_WITH_TIMEOUT(model.statements().size(), 1, 60000);
+
+        QVERIFY(writeFile(path, rawPdf({squarePage(300, 500)})));
+        const QImage first = waitFor(images, path, 0, 612).toImage();
+        QVERIFY(isDark(first, 100, 100) && !isDark(first, 350, 550));
+        QVERIFY(QFile::remove(path));
+        const QImage second = waitFor(images, path, 1, 612).toImage();
+        QVERIFY(!isDark(second, 100, 100) && isDark(second, 350, 550));
     }
 
     void closingAStatementFreesItsRenderer() {

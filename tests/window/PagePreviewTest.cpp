@@ -1,5 +1,7 @@
 #include "TamberlodeApp/window/PagePreview.h"
 #include "Platform/Desktop.h"
+#include "Platform/PdfBytes.h"
+#include "Platform/PdfDocument.h"
 #include "TamberlodeApp/model/AppModel.h"
 #include "TamberlodeApp/model/PageImages.h"
 #include "TamberlodeApp/window/PageCanvas.h"
@@ -83,7 +85,8 @@ class PagePreviewTest : public QObject {
                 .fingerprint = "t-march",
                 .pageSizes = {letter, letter, letter},
                 .accounts = {first, second},
-                .scannedPages = {3}};
+                .scannedPages = {3},
+                .bytes = PdfBytes::read(path, PdfDocument::maxFileSize)};
     }
 
     const ReviewRow &row(const AppModel &model, int account, int index) const {

@@ -6,13 +6,13 @@
 // the fonts of fontconfig's configuration; the actions that need a descriptor receive it over the
 // connection once inside the sandbox, as a worker receives a document.
 
-#include "Platform/PdfDocument.h"
+#include "Platform/PdfEngine/PdfEngineDocument.h"
 #include "Platform/PdfWorker/WorkerSandbox.h"
 #include "tests/support/DescriptorMessage.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QHash>
-#include <QImage>
 
 #include <cerrno>
 #include <csignal>
@@ -72,23 +72,25 @@ QByteArray withReceivedMapping(const Probe &probe, int protection,
 // any ink, read as a worker reads: from the mapped bytes, poppler and its
 // fonts found by fontconfig inside the sandbox.
 QByteArray readPdf(const char *bytes, qsizetype size) {
-    const auto document = PdfDocument::fromData(QByteArray::fromRawData(bytes, size),
-                                                QDeadlineTimer(QDeadlineTimer::Forever),
-                                                PdfDocument::Engine::inProcess);
-    if (!document)
+    const QDeadlineTimer noDeadline(QDeadlineTimer::Forever);
+    PdfEngineDocument document(QByteArray::fromRawData(bytes, size), noDeadline);
+    if (document.status() != PdfEngineDocument::Status::opened)
         return "not a document";
-    const auto page = document->page(0);
-    if (!page)
+    if (document.pages().empty() || !document.pages().front())
         return "no page";
+    PdfCharacters characters;
+    document.readCharacters(0, characters, noDeadline);
     QByteArray text;
-    for (const PdfCharacter &character : page->characters().value_or(QList<PdfCharacter>()))
-        text += character.text.toUtf8();
-    const QImage image = page->render(72).convertToFormat(QImage::Format_Grayscale8);
+    for (const PdfCharacters::Entry &entry : characters.entries)
+        text += characters.textOf(entry).toUtf8();
+    const PdfBitmap bitmap = document.draw(0, 72, 0, noDeadline);
     bool inked = false;
-    for (int y = 0; y < image.height() && !inked; ++y)
-        for (int x = 0; x < image.width() && !inked; ++x)
-            inked = image.constScanLine(y)[x] < 128;
-    return "ok " + QByteArray::number(document->pageCount()) + ' ' + text +
+    for (int y = 0; y < bitmap.height() && !inked; ++y)
+        for (int x = 0; x < bitmap.width() && !inked; ++x)
+            inked =
+                qGray(reinterpret_cast<const QRgb *>(bitmap.pixels() + y * bitmap.rowSize())[x]) <
+                128;
+    return "ok " + QByteArray::number(qsizetype(document.pages().size())) + ' ' + text +
            (inked ? " inked" : " blank");
 }
 
