@@ -426,8 +426,23 @@ void CharacterDevice::endRun() {
     // (Ghostscript sets letters apart so) parts nothing. A character of no
     // advance (its font gives none, and its place is set by the operators)
     // is taken as wide as a character mostly is.
-    const auto isLetterOrDigit = [&](const Measured &c) {
-        return c.unicodeLength == 1 && isLetterOrNumber(m_runUnicode[size_t(c.unicodeFrom)]);
+    const auto unicodeOf = [&](const Measured &c) {
+        return c.unicodeLength == 1 ? m_runUnicode[size_t(c.unicodeFrom)] : Unicode(0);
+    };
+    const auto isLetterOrDigit = [&](const Measured &c) { return isLetterOrNumber(unicodeOf(c)); };
+    const auto isDigit = [&](size_t i) {
+        return i < chars.size() && chars[i].kind == Measured::glyph && unicodeOf(chars[i]) >= '0' &&
+               unicodeOf(chars[i]) <= '9';
+    };
+    // A decimal point or a thousands separator between two digits is set
+    // apart as the digits are: the gaps beside it show the pitch of an
+    // amount as short as 0.37.
+    const auto isSeparatorInNumber = [&](size_t i) {
+        const Unicode u = unicodeOf(chars[i]);
+        return (u == '.' || u == ',') && i > 0 && isDigit(i - 1) && isDigit(i + 1);
+    };
+    const auto samples = [&](size_t i) {
+        return isLetterOrDigit(chars[i]) || isSeparatorInNumber(i);
     };
     m_gaps.clear();
     const double em = m_run.fontSize > 0 ? m_run.fontSize : 1;
@@ -446,7 +461,7 @@ void CharacterDevice::endRun() {
         if (to == from)
             to += widthlessWidth * em;
         if (before) {
-            const bool sample = !between && isLetterOrDigit(*before) && isLetterOrDigit(c);
+            const bool sample = !between && samples(size_t(before - chars.data())) && samples(i);
             const bool spread = !between && c.op >= 0 && c.op == before->op &&
                                 m_opCharacters[i] > 2 &&
                                 (isLetterOrDigit(*before) || isLetterOrDigit(c));

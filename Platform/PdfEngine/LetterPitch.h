@@ -18,8 +18,9 @@ struct Gap {
     // The advance of the character before it, in ems: spacing given as a
     // share of each character's width sets wide ones further apart.
     double advance = 0.5;
-    // Between two letters or digits with nothing between them: such gaps show
-    // the pitch that letter spacing adds. Dots of a leader do not.
+    // Between two letters or digits with nothing between them, or beside the
+    // decimal point or separator of a number: such gaps show the pitch that
+    // letter spacing adds. Dots of a leader do not.
     bool sample = false;
     // Inside one text operator that sets more than this one gap, beside a
     // letter or digit with nothing between: its spacing was meant for all of
