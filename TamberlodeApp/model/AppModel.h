@@ -277,9 +277,11 @@ private:
 
     void startRead(const QUrl &url, DateOrder dateOrder, const QUuid &id,
                    std::function<void(std::optional<ReviewStatement>)> done);
-    void finishRead(const QString &name, std::optional<ReviewStatement> statement);
-    // Says that the file of statement `name` gave no statement.
-    void reportUnopened(const QString &name);
+    void finishRead(const QString &name, const QUrl &url, std::optional<ReviewStatement> statement);
+    // Says that `url`, the file of statement `name`, gave no statement, and
+    // why when it no longer exists. Files that failed alike are named
+    // together while the message about them shows.
+    void reportUnopened(const QString &name, const QUrl &url);
     void setReading(QStringList reading);
     void removeReading(const QString &name);
 
@@ -320,6 +322,8 @@ private:
     bool m_showExport = false;
     std::optional<ExportSummary> m_exportSummary;
     std::optional<QString> m_errorMessage;
+    QStringList m_unopened;      // the files the unopened message names
+    bool m_unopenedGone = false; // they no longer exist
     QUuid m_confirmAccount;
     int m_editingCells = 0;
     bool m_discardConfirmed = false;

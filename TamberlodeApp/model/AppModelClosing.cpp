@@ -55,12 +55,12 @@ void AppModel::readAgain(const QUuid &statementID, DateOrder dateOrder) {
     }
     setReading(m_reading + QStringList{name});
     startRead(url, dateOrder, statementID,
-              [this, name, statementID](std::optional<ReviewStatement> reading) {
+              [this, name, url, statementID](std::optional<ReviewStatement> reading) {
                   removeReading(name);
                   // The statement stays as it was; the user learns that the
                   // file was not read again.
                   if (!reading) {
-                      reportUnopened(name);
+                      reportUnopened(name, url);
                       return;
                   }
                   const std::optional<qsizetype> at = indexOf(statementID);

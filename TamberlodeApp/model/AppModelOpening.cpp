@@ -72,6 +72,35 @@ QString statementName(const QUrl &url) {
     return QFileInfo(url.path()).completeBaseName();
 }
 
+// The message for the files of `names` that gave no statement; `gone`: they
+// no longer exist.
+QString unopenedMessage(const QStringList &names, bool gone) {
+    if (names.size() == 1)
+        return gone ? localized("“%@” couldn’t be opened because it no longer exists. It may "
+                                "have been moved, renamed or deleted.",
+                                {names.first()})
+                    : localized("“%@” couldn’t be opened as a PDF. It may be damaged or "
+                                "password-protected.",
+                                {names.first()});
+    // A long batch names its first files and counts the others.
+    constexpr qsizetype named = 4;
+    QStringList quoted;
+    for (const QString &name : names.first(std::min(names.size(), named + 1)))
+        quoted.append(u'“' + name + u'”');
+    if (names.size() > named + 1) {
+        quoted.resize(named);
+        quoted.append(localized("%lld others", {names.size() - named}));
+    }
+    // The application speaks English only.
+    const QString list = QLocale(QLocale::English).createSeparatedList(quoted);
+    return gone ? localized("%@ couldn’t be opened because they no longer exist. They may have "
+                            "been moved, renamed or deleted.",
+                            {list})
+                : localized("%@ couldn’t be opened as PDFs. They may be damaged or "
+                            "password-protected.",
+                            {list});
+}
+
 } // namespace
 
 void AppModel::showOpenPanel() {
@@ -117,8 +146,8 @@ void AppModel::open(const QList<QUrl> &urls, std::optional<DateOrder> dateOrder,
     for (const QUrl &pdf : pdfs) {
         const QString name = statementName(pdf);
         startRead(pdf, order, QUuid::createUuid(),
-                  [this, name](std::optional<ReviewStatement> statement) {
-                      finishRead(name, std::move(statement));
+                  [this, name, pdf](std::optional<ReviewStatement> statement) {
+                      finishRead(name, pdf, std::move(statement));
                   });
     }
 }
@@ -136,10 +165,11 @@ void AppModel::startRead(const QUrl &url, DateOrder dateOrder, const QUuid &id,
         &readPool(), [url, dateOrder, id] { return makeStatement(url, dateOrder, id); }));
 }
 
-void AppModel::finishRead(const QString &name, std::optional<ReviewStatement> statement) {
+void AppModel::finishRead(const QString &name, const QUrl &url,
+                          std::optional<ReviewStatement> statement) {
     removeReading(name);
     if (!statement) {
-        reportUnopened(name);
+        reportUnopened(name, url);
         return;
     }
     for (const ReviewStatement &existing : std::as_const(m_statements)) {
@@ -153,9 +183,14 @@ void AppModel::finishRead(const QString &name, std::optional<ReviewStatement> st
     setSelectedID(id);
 }
 
-void AppModel::reportUnopened(const QString &name) {
-    setErrorMessage(localized(
-        "“%@” couldn’t be opened as a PDF. It may be damaged or password-protected.", {name}));
+void AppModel::reportUnopened(const QString &name, const QUrl &url) {
+    const bool gone = url.isLocalFile() && !QFileInfo::exists(url.toLocalFile());
+    if (!m_errorMessage || *m_errorMessage != unopenedMessage(m_unopened, m_unopenedGone) ||
+        gone != m_unopenedGone)
+        m_unopened.clear();
+    m_unopened.append(name);
+    m_unopenedGone = gone;
+    setErrorMessage(unopenedMessage(m_unopened, gone));
 }
 
 std::optional<ReviewStatement> AppModel::makeStatement(const QUrl &url, DateOrder dateOrder,
