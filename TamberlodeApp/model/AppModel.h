@@ -281,11 +281,15 @@ private:
     // `done` gets the statement, or why there is none.
     void startRead(const QUrl &url, DateOrder dateOrder, const QUuid &id,
                    std::function<void(std::optional<ReviewStatement>, ReadFailure)> done);
-    void finishRead(const QString &name, std::optional<ReviewStatement> statement,
+    void finishRead(const QString &name, const QUrl &url, std::optional<ReviewStatement> statement,
                     ReadFailure failure);
-    // Says that the file of statement `name` gave no statement, and why when
-    // the user can do something about it.
-    void reportUnopened(const QString &name, ReadFailure failure);
+    // Says that `url`, the file of statement `name`, gave no statement, and
+    // why when the user can do something about it: it no longer exists, or it
+    // is too large. Files that failed alike are named together while the
+    // message about them shows.
+    void reportUnopened(const QString &name, const QUrl &url, ReadFailure failure);
+    enum class Unopened { damaged, gone, tooLarge };
+    static QString unopenedMessage(const QStringList &names, Unopened why);
     void setReading(QStringList reading);
     void removeReading(const QString &name);
 
@@ -326,6 +330,8 @@ private:
     bool m_showExport = false;
     std::optional<ExportSummary> m_exportSummary;
     std::optional<QString> m_errorMessage;
+    QStringList m_unopened;                     // the files the unopened message names
+    Unopened m_unopenedWhy = Unopened::damaged; // why they were not opened
     QUuid m_confirmAccount;
     int m_editingCells = 0;
     bool m_discardConfirmed = false;

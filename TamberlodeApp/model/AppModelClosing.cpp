@@ -54,24 +54,24 @@ void AppModel::readAgain(const QUuid &statementID, DateOrder dateOrder) {
             return;
     }
     setReading(m_reading + QStringList{name});
-    startRead(
-        url, dateOrder, statementID,
-        [this, name, statementID](std::optional<ReviewStatement> reading, ReadFailure failure) {
-            removeReading(name);
-            // The statement stays as it was; the user learns that the
-            // file was not read again.
-            if (!reading) {
-                reportUnopened(name, failure);
-                return;
-            }
-            const std::optional<qsizetype> at = indexOf(statementID);
-            if (!at)
-                return;
-            changeStatements(
-                [&](QList<ReviewStatement> &list) { list[*at] = std::move(*reading); });
-            setRowSelection({});
-            clearUndoHistory();
-        });
+    startRead(url, dateOrder, statementID,
+              [this, name, url, statementID](std::optional<ReviewStatement> reading,
+                                             ReadFailure failure) {
+                  removeReading(name);
+                  // The statement stays as it was; the user learns that the
+                  // file was not read again.
+                  if (!reading) {
+                      reportUnopened(name, url, failure);
+                      return;
+                  }
+                  const std::optional<qsizetype> at = indexOf(statementID);
+                  if (!at)
+                      return;
+                  changeStatements(
+                      [&](QList<ReviewStatement> &list) { list[*at] = std::move(*reading); });
+                  setRowSelection({});
+                  clearUndoHistory();
+              });
 }
 
 void AppModel::closeStatement(const QUuid &statementID) {

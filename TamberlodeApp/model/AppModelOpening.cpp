@@ -78,6 +78,48 @@ QString statementName(const QUrl &url) {
 
 } // namespace
 
+// The message for the files of `names` that gave no statement, and why.
+QString AppModel::unopenedMessage(const QStringList &names, Unopened why) {
+    if (names.size() == 1) {
+        switch (why) {
+        case Unopened::gone:
+            return localized("“%@” couldn’t be opened because it no longer exists. It may have "
+                             "been moved, renamed or deleted.",
+                             {names.first()});
+        case Unopened::tooLarge:
+            return localized("“%@” couldn’t be opened. It’s too large to read.", {names.first()});
+        case Unopened::damaged:
+            break;
+        }
+        return localized("“%@” couldn’t be opened as a PDF. It may be damaged or "
+                         "password-protected.",
+                         {names.first()});
+    }
+    // A long batch names its first files and counts the others.
+    constexpr qsizetype named = 4;
+    QStringList quoted;
+    for (const QString &name : names.first(std::min(names.size(), named + 1)))
+        quoted.append(u'“' + name + u'”');
+    if (names.size() > named + 1) {
+        quoted.resize(named);
+        quoted.append(localized("%lld others", {names.size() - named}));
+    }
+    // The application speaks English only.
+    const QString list = QLocale(QLocale::English).createSeparatedList(quoted);
+    switch (why) {
+    case Unopened::gone:
+        return localized("%@ couldn’t be opened because they no longer exist. They may have been "
+                         "moved, renamed or deleted.",
+                         {list});
+    case Unopened::tooLarge:
+        return localized("%@ couldn’t be opened. They’re too large to read.", {list});
+    case Unopened::damaged:
+        break;
+    }
+    return localized("%@ couldn’t be opened as PDFs. They may be damaged or password-protected.",
+                     {list});
+}
+
 void AppModel::showOpenPanel() {
     if (!m_dialogs)
         return;
@@ -121,8 +163,8 @@ void AppModel::open(const QList<QUrl> &urls, std::optional<DateOrder> dateOrder,
     for (const QUrl &pdf : pdfs) {
         const QString name = statementName(pdf);
         startRead(pdf, order, QUuid::createUuid(),
-                  [this, name](std::optional<ReviewStatement> statement, ReadFailure failure) {
-                      finishRead(name, std::move(statement), failure);
+                  [this, name, pdf](std::optional<ReviewStatement> statement, ReadFailure failure) {
+                      finishRead(name, pdf, std::move(statement), failure);
                   });
     }
 }
@@ -145,11 +187,11 @@ void AppModel::startRead(const QUrl &url, DateOrder dateOrder, const QUuid &id,
     }));
 }
 
-void AppModel::finishRead(const QString &name, std::optional<ReviewStatement> statement,
-                          ReadFailure failure) {
+void AppModel::finishRead(const QString &name, const QUrl &url,
+                          std::optional<ReviewStatement> statement, ReadFailure failure) {
     removeReading(name);
     if (!statement) {
-        reportUnopened(name, failure);
+        reportUnopened(name, url, failure);
         return;
     }
     for (const ReviewStatement &existing : std::as_const(m_statements)) {
@@ -163,15 +205,18 @@ void AppModel::finishRead(const QString &name, std::optional<ReviewStatement> st
     setSelectedID(id);
 }
 
-void AppModel::reportUnopened(const QString &name, ReadFailure failure) {
+void AppModel::reportUnopened(const QString &name, const QUrl &url, ReadFailure failure) {
     // A damaged file and a locked one are told alike; one too large to open
     // is neither, and no other copy of it would do better.
-    setErrorMessage(
-        failure == ReadFailure::tooLarge
-            ? localized("“%@” couldn’t be opened. It’s too large to read.", {name})
-            : localized(
-                  "“%@” couldn’t be opened as a PDF. It may be damaged or password-protected.",
-                  {name}));
+    const Unopened why = url.isLocalFile() && !QFileInfo::exists(url.toLocalFile()) ? Unopened::gone
+                         : failure == ReadFailure::tooLarge ? Unopened::tooLarge
+                                                            : Unopened::damaged;
+    if (!m_errorMessage || *m_errorMessage != unopenedMessage(m_unopened, m_unopenedWhy) ||
+        why != m_unopenedWhy)
+        m_unopened.clear();
+    m_unopened.append(name);
+    m_unopenedWhy = why;
+    setErrorMessage(unopenedMessage(m_unopened, why));
 }
 
 std::optional<ReviewStatement> AppModel::makeStatement(const QUrl &url, DateOrder dateOrder,
@@ -189,8 +234,7 @@ std::optional<ReviewStatement> AppModel::makeStatement(const QUrl &url, DateOrde
     const QDeadlineTimer fileDeadline(TextLayer::fileBudget);
     const QString path = url.toLocalFile();
     QString error;
-    std::shared_ptr<const PdfBytes> bytes =
-        PdfBytes::read(path, PdfDocument::maxFileSize, &error);
+    std::shared_ptr<const PdfBytes> bytes = PdfBytes::read(path, PdfDocument::maxFileSize, &error);
     if (!bytes)
         return failed(QFileInfo(path).size() > PdfDocument::maxFileSize ? ReadFailure::tooLarge
                                                                         : ReadFailure::unreadable,

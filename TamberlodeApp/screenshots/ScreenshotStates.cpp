@@ -90,6 +90,15 @@ void makeGap(AppModel &model) {
     model.setAmount(QString::number(double(row.cents + 1234) / 100, 'f', 2), row.id);
 }
 
+// Changes the selected statement in the model.
+void changeSelected(AppModel &model, const std::function<void(ReviewStatement &)> &change) {
+    QList<ReviewStatement> statements = model.statements();
+    for (ReviewStatement &s : statements)
+        if (s.id == model.selectedID())
+            change(s);
+    model.setStatements(statements);
+}
+
 } // namespace
 
 QList<ScreenshotState> screenshotStates() {
@@ -134,19 +143,32 @@ QList<ScreenshotState> screenshotStates() {
                  app, SampleStatement::scannedPage, [](AppModel &model, StatementView &) {
                      // The reader's notes, a row without its year and
                      // clues of a statement from elsewhere.
-                     ReviewStatement statement = *model.selected();
-                     statement.warnings = {QStringLiteral("check number not found"),
-                                           QStringLiteral("1 dated line with amounts outside any "
-                                                          "transaction table (page 1)")};
-                     statement.accounts[0].rows[2].dateNote =
-                         QStringLiteral("year unknown (no statement period found)");
-                     statement.hints.otherCurrency = 2;
-                     QList<ReviewStatement> statements = model.statements();
-                     for (ReviewStatement &s : statements)
-                         if (s.id == statement.id)
-                             s = statement;
-                     model.setStatements(statements);
+                     changeSelected(model, [](ReviewStatement &statement) {
+                         statement.warnings = {
+                             QStringLiteral("check number not found"),
+                             QStringLiteral("1 dated line with amounts outside any "
+                                            "transaction table (page 1)")};
+                         statement.accounts[0].rows[2].dateNote =
+                             QStringLiteral("year unknown (no statement period found)");
+                         statement.hints.otherCurrency = 2;
+                     });
                  });
+         }},
+        {QStringLiteral("three-accounts"),
+         [](TamberlodeApp &app) {
+             return reviewState(app, SampleStatement::checking,
+                                [](AppModel &model, StatementView &) {
+                                    // Accounts told apart by their last digits alone.
+                                    changeSelected(model, [](ReviewStatement &statement) {
+                                        statement.accounts[0].number = QStringLiteral("7004330");
+                                        for (const char *number : {"7004331", "7005330"}) {
+                                            ReviewAccount copy = statement.accounts[0];
+                                            copy.id = QUuid::createUuid();
+                                            copy.number = QString::fromLatin1(number);
+                                            statement.accounts.append(copy);
+                                        }
+                                    });
+                                });
          }},
         {QStringLiteral("error-alert"),
          [](TamberlodeApp &app) -> QWidget * {

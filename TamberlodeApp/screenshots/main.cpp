@@ -1,6 +1,7 @@
 #include "ScreenshotStates.h"
 #include "TamberlodeApp/shell/TamberlodeApp.h"
 #include "TamberlodeApp/window/MainWindow.h"
+#include "tests/support/Schemes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -12,9 +13,19 @@
 
 // Usage: tamberlode-screenshots DIR. Writes DIR/<state>-<width>x<height>.png
 // for every state at both window sizes, from fresh settings each time.
+// TAMBERLODE_SCREENSHOT_POINTS sets the font's size in points, and
+// TAMBERLODE_SCREENSHOT_SCHEME=dark a dark colour scheme.
 int main(int argc, char **argv) {
     using namespace tamberlode;
     QApplication application(argc, argv);
+    if (const int points = qEnvironmentVariableIntValue("TAMBERLODE_SCREENSHOT_POINTS");
+        points > 0) {
+        QFont font = QApplication::font();
+        font.setPointSize(points);
+        QApplication::setFont(font);
+    }
+    if (qEnvironmentVariable("TAMBERLODE_SCREENSHOT_SCHEME") == u"dark")
+        QApplication::setPalette(testing::darkerScheme());
     TamberlodeApp::describeApplication();
     QStandardPaths::setTestModeEnabled(true); // never the user's own settings
     if (QApplication::arguments().size() != 2) {

@@ -6,6 +6,7 @@
 #include "TamberlodeApp/model/AppName.h"
 #include "TamberlodeApp/shell/TamberlodeApp.h"
 #include "TamberlodeApp/shell/Updater.h"
+#include "TamberlodeApp/window/LinkOpener.h"
 #include "TamberlodeApp/window/MainWindow.h"
 #include "TamberlodeApp/window/MenuShortcuts.h"
 #include "TamberlodeApp/window/QueuedRefresh.h"
@@ -151,10 +152,11 @@ void AppCommands::addBaseline(TamberlodeApp &app, MainWindow &window, QMenu *fil
     connect(m_about, &QAction::triggered, &m_model, &AppModel::showAboutPanel);
 
     m_closeWindow =
-        MenuBaseline{
-            CloseWindowAction::guarded(),
-            MenuHelp::opening(appName(), Identity::makerUrl(QStringLiteral("/mac/tamberlode"))),
-            {separator, m_checkForUpdates, m_moreApps, m_about}}
+        MenuBaseline{CloseWindowAction::guarded(),
+                     MenuHelp{appName(), QKeySequence(),
+                              [&window, url = Identity::makerUrl(QStringLiteral(
+                                            "/mac/tamberlode"))] { openLink(url, &window); }},
+                     {separator, m_checkForUpdates, m_moreApps, m_about}}
             .addTo(window.menuBar(), file, before)
             .closeWindow;
 }

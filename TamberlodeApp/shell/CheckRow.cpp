@@ -22,9 +22,9 @@ CheckRow::CheckRow(QWidget *parent)
     connect(m_box, &QCheckBox::clicked, this, &CheckRow::clicked);
 }
 
-void CheckRow::setText(const QString &text) {
+void CheckRow::setText(const QString &text, const QString &name) {
     m_label->setText(text);
-    m_box->setAccessibleName(text);
+    m_box->setAccessibleName(name.isEmpty() ? text : name);
 }
 
 QString CheckRow::text() const {

@@ -15,7 +15,9 @@ class CheckRow : public QWidget {
 public:
     explicit CheckRow(QWidget *parent = nullptr);
 
-    void setText(const QString &text);
+    // The sentence; the box's name is `name` where the sentence needs more to
+    // stand alone.
+    void setText(const QString &text, const QString &name = {});
     QString text() const;
     void setChecked(bool checked);
     bool isChecked() const;

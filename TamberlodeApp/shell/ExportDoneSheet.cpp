@@ -95,14 +95,8 @@ void ExportDoneSheet::showInFolder() {
         if (shown)
             return;
         // Neither a file manager nor an opener showed it: say where the export is.
-        auto *alert = new QMessageBox(window);
-        alert->setAttribute(Qt::WA_DeleteOnClose);
-        alert->setWindowModality(Qt::WindowModal);
-        alert->setIcon(QMessageBox::Warning);
-        alert->setStandardButtons(QMessageBox::Ok);
-        setAlertTexts(*alert, uiText("Couldn’t Show the Folder"),
-                      uiText("No file manager could open it. Your export is in “%@”.", {folder}));
-        alert->open();
+        openWarning(window, uiText("Couldn’t Show the Folder"),
+                    uiText("No file manager could open it. Your export is in “%@”.", {folder}));
     });
 }
 

@@ -4,8 +4,10 @@
 #include "TamberlodeApp/model/AppModel.h"
 #include "TamberlodeApp/model/AppName.h"
 #include "TamberlodeApp/shell/CalloutNote.h"
+#include "TamberlodeApp/shell/CheckRow.h"
 #include "TamberlodeApp/shell/ExportForm.h"
 #include "TamberlodeApp/shell/ExportStatementRow.h"
+#include "TamberlodeApp/window/LabelledComboBox.h"
 #include "TamberlodeApp/window/QueuedRefresh.h"
 #include "TamberlodeApp/window/SymbolIcons.h"
 #include "TamberlodeApp/window/UiText.h"
@@ -50,7 +52,7 @@ ExportSheet::ExportSheet(AppModel &model, QWidget *parent)
     : QDialog(parent), m_model(model), m_refresh(new QueuedRefresh(this, [this] { refresh(); })) {
     setObjectName(QStringLiteral("ExportSheet"));
     setWindowModality(Qt::WindowModal);
-    setFixedWidth(sheetWidth);
+    nameComboBoxesByLabel();
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(22, 22, 22, 22);
@@ -66,9 +68,14 @@ ExportSheet::ExportSheet(AppModel &model, QWidget *parent)
 
     auto *columns = new QHBoxLayout;
     columns->setSpacing(22);
-    columns->addWidget(makeForm(), 0, Qt::AlignTop);
-    columns->addWidget(makeStatementsColumn(), 0, Qt::AlignTop);
+    QWidget *form = makeForm();
+    QWidget *statements = makeStatementsColumn();
+    columns->addWidget(form, 0, Qt::AlignTop);
+    columns->addWidget(statements, 0, Qt::AlignTop);
     columns->addStretch();
+    // As wide as the two columns need in the font of the day.
+    setFixedWidth(
+        std::max(minimumSheetWidth, form->minimumWidth() + statements->minimumWidth() + 22 + 44));
     // The room a shorter form leaves stays beside and under the columns.
     column->addLayout(columns, 1);
 
@@ -140,7 +147,6 @@ QCheckBox *ExportSheet::toggle(const QString &text, bool ExportOptions::*field, 
 
 QWidget *ExportSheet::makeForm() {
     auto *form = new QWidget(this);
-    form->setFixedWidth(formWidth);
     m_form = new QGridLayout(form);
     m_form->setContentsMargins(0, 0, 0, 0);
     m_form->setColumnStretch(1, 1);
@@ -163,6 +169,7 @@ QWidget *ExportSheet::makeForm() {
 
     m_amounts = new QComboBox(form);
     m_amounts->setObjectName(QStringLiteral("amounts"));
+    m_amounts->setAccessibleName(uiText("Amounts"));
     m_amounts->addItems(
         {uiText("One column (money out negative)"), uiText("Money Out and Money In columns")});
     addRow(uiText("Amounts"), m_amounts);
@@ -203,6 +210,7 @@ QWidget *ExportSheet::makeForm() {
 
     m_dates = new QComboBox(form);
     m_dates->setObjectName(QStringLiteral("dates"));
+    m_dates->setAccessibleName(uiText("Dates"));
     m_dates->addItems({uiText("MM/DD/YYYY"), uiText("DD/MM/YYYY"), uiText("YYYY-MM-DD")});
     addRow(uiText("Dates"), m_dates);
     connect(m_dates, &QComboBox::activated, this, [this](int index) {
@@ -231,12 +239,20 @@ QWidget *ExportSheet::makeForm() {
     // Rows are laid out from the top; the space left over stays below them.
     m_form->setRowStretch(m_form->rowCount(), 1);
     fixLabelColumn();
+    // Wide enough for its widest control whole; sentences wrap to it.
+    int controls = 0;
+    for (const QWidget *field : std::as_const(m_fields))
+        if (!qobject_cast<const QLabel *>(field))
+            controls = std::max(controls, field->sizeHint().width());
+    form->setFixedWidth(std::max(minimumFormWidth, m_form->columnMinimumWidth(0) +
+                                                       m_form->horizontalSpacing() + controls));
     return form;
 }
 
 void ExportSheet::addRow(const QString &text, QWidget *field) {
     const int row = m_form->rowCount();
     m_form->addWidget(field, row, 1);
+    m_fields.append(field);
     if (text.isEmpty())
         return; // a control that names itself
     auto *label = new QLabel(text, field->parentWidget());
@@ -266,7 +282,8 @@ void ExportSheet::fixLabelColumn() {
 }
 
 void ExportSheet::reserveCaption(ExportFormat format) {
-    const int width = formWidth - m_form->columnMinimumWidth(0) - m_form->horizontalSpacing();
+    const int width = m_form->parentWidget()->width() - m_form->columnMinimumWidth(0) -
+                      m_form->horizontalSpacing();
     // A label's height for a width never falls below its minimum: drop the
     // last format's reserve before measuring.
     m_caption->setMinimumHeight(0);
@@ -286,7 +303,7 @@ void ExportSheet::showRow(QWidget *field, bool shown) {
 
 QWidget *ExportSheet::makeStatementsColumn() {
     auto *box = new QWidget(this);
-    box->setFixedWidth(330);
+    box->setFixedWidth(std::max(330, 44 * fontMetrics().averageCharWidth()));
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
@@ -303,6 +320,8 @@ QWidget *ExportSheet::makeStatementsColumn() {
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFrameShape(QFrame::NoFrame);
+    // Its boxes take the focus, and scroll into view as they do.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto *inner = new QWidget(scroll);
     m_rowsColumn = new QVBoxLayout(inner);
     m_rowsColumn->setContentsMargins(0, 0, 0, 0);
@@ -325,7 +344,7 @@ int ExportSheet::contentHeight() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QLayout *content = layout();
     content->activate();
-    return content->hasHeightForWidth() ? content->totalHeightForWidth(sheetWidth)
+    return content->hasHeightForWidth() ? content->totalHeightForWidth(width())
                                         : content->totalSizeHint().height();
 }
 
@@ -409,6 +428,15 @@ void ExportSheet::refreshStatements() {
     for (qsizetype i = 0; i < candidates.size(); ++i) {
         m_rows.at(i)->setContent(ExportRowContent::of(candidates.at(i)));
         ready += candidates.at(i).readyToExport() ? 1 : 0;
+    }
+    // Tab goes through the confirmations, made after them, before the buttons.
+    QWidget *last = nullptr;
+    for (const ExportStatementRow *row : std::as_const(m_rows))
+        for (const CheckRow *check : row->checkRows())
+            last = check->box();
+    if (last) {
+        setTabOrder(last, m_cancel);
+        setTabOrder(m_cancel, m_export);
     }
     m_export->setText(exportButtonLabel(ready, candidates.size()));
     m_export->setEnabled(ready > 0);

@@ -33,8 +33,9 @@ class ExportSheet : public QDialog {
 public:
     ExportSheet(AppModel &model, QWidget *parent);
 
-    static constexpr int sheetWidth = 800;
-    static constexpr int formWidth = 400;
+    // The narrowest the sheet and its options form get; larger fonts widen them.
+    static constexpr int minimumSheetWidth = 800;
+    static constexpr int minimumFormWidth = 400;
 
     QPushButton *exportButton() const { return m_export; }
     QPushButton *cancelButton() const { return m_cancel; }
@@ -77,6 +78,7 @@ private:
     QueuedRefresh *m_refresh;
     QLabel *m_title = nullptr;
     QGridLayout *m_form = nullptr;
+    QList<QWidget *> m_fields;                 // each row's control
     QHash<const QWidget *, QLabel *> m_labels; // of each row's control
     QButtonGroup *m_format = nullptr;
     QLabel *m_caption = nullptr;

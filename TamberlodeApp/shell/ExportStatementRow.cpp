@@ -5,6 +5,7 @@
 #include "TamberlodeApp/shell/TextColor.h"
 #include "TamberlodeApp/window/ElidedLabel.h"
 #include "TamberlodeApp/window/SymbolIcons.h"
+#include "TamberlodeApp/window/UiText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -81,7 +82,9 @@ void ExportStatementRow::setContent(const ExportRowContent &content) {
     if (remake)
         makeCheckRows();
     for (qsizetype i = 0; i < m_checkRows.size(); ++i) {
-        m_checkRows.at(i)->setText(content.checks.at(i).text);
+        // Read out of the row, a confirmation says which statement it is for.
+        m_checkRows.at(i)->setText(content.checks.at(i).text,
+                                   uiText("%@: %@", {content.name, content.checks.at(i).text}));
         m_checkRows.at(i)->setChecked(content.checks.at(i).ticked);
     }
 

@@ -1,6 +1,7 @@
 #include "TamberlodeApp/shell/MoreAppsView.h"
 
 #include "Platform/Identity.h"
+#include "TamberlodeApp/window/LinkOpener.h"
 #include "ZuzaZereZaz/MoreAppsListView.h"
 #include "ZuzaZereZaz/MoreAppsTransport.h"
 
@@ -12,7 +13,10 @@ MoreAppsView::MoreAppsView(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("MoreAppsView"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new MoreAppsListView(config()));
+    auto *list = new MoreAppsListView(config());
+    // A link that no browser opens is said so, with its address.
+    list->setUrlOpener([this](const QUrl &url) { openLink(url, window()); });
+    layout->addWidget(list);
 }
 
 const MoreAppsConfig &MoreAppsView::config() {

@@ -28,6 +28,11 @@ SecondaryWindow::SecondaryWindow(QWidget *content, const QString &title, QSize s
     layout->addWidget(content, 0, Qt::AlignHCenter);
     layout->activate();
     addActions(shortcuts);
+    // Escape closes it, as it closes a dialog.
+    auto *escape = new QAction(this);
+    escape->setShortcut(QKeySequence(Qt::Key_Escape));
+    connect(escape, &QAction::triggered, this, &QWidget::close);
+    addAction(escape);
     move(screen()->availableGeometry().center() - rect().center());
 }
 

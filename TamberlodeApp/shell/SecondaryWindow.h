@@ -9,7 +9,7 @@ namespace tamberlode {
 // A window without a menu bar (settings, more apps): one view at a fixed
 // size under the update bar's slot, centred when made, kept when closed
 // (closing hides it, so it comes back where the user left it), and answering
-// the menu bar's Close Window and Quit shortcuts.
+// the menu bar's Close Window and Quit shortcuts, and Escape.
 class SecondaryWindow : public QWidget {
     Q_OBJECT
 

@@ -12,13 +12,16 @@
 #include "TamberlodeApp/shell/SheetPresenter.h"
 #include "TamberlodeApp/shell/Updater.h"
 #include "TamberlodeApp/window/AlertTexts.h"
+#include "TamberlodeApp/window/AppStyle.h"
 #include "TamberlodeApp/window/MainWindow.h"
+#include "TamberlodeApp/window/ReadablePalette.h"
 #include "TamberlodeApp/window/UiText.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QMessageBox>
 #include <QSessionManager>
+#include <QStyleFactory>
 #include <QTimer>
 
 #include <cstdio>
@@ -47,6 +50,10 @@ void TamberlodeApp::describeApplication() {
     if (QIcon::themeName().isEmpty() || QIcon::themeName() == u"hicolor")
         QIcon::setThemeName(QStringLiteral("Adwaita"));
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/TamberlodeApp/icon.svg")));
+    // The desktop's style and scheme, with focus marks and secondary text
+    // that can be read.
+    QApplication::setStyle(new AppStyle(QStyleFactory::create(QApplication::style()->name())));
+    keepPaletteReadable();
     // Closing the last window quits through requestQuit, which may ask first.
     QGuiApplication::setQuitOnLastWindowClosed(false);
 }

@@ -30,3 +30,18 @@ void setAlertTexts(QMessageBox &box, const QString &text, const QString &informa
 }
 
 } // namespace tamberlode
+
+namespace tamberlode {
+
+QMessageBox *openWarning(QWidget *window, const QString &text, const QString &informative) {
+    auto *alert = new QMessageBox(window);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::WindowModal);
+    alert->setIcon(QMessageBox::Warning);
+    alert->setStandardButtons(QMessageBox::Ok);
+    setAlertTexts(*alert, text, informative);
+    alert->open();
+    return alert;
+}
+
+} // namespace tamberlode

@@ -25,6 +25,27 @@ double contrastRatio(const QColor &a, const QColor &b) {
     return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
 }
 
+QColor shadeAgainst(const QColor &hue, std::initializer_list<QColor> grounds, double ratio) {
+    const auto reads = [&](const QColor &shade) {
+        return std::all_of(grounds.begin(), grounds.end(), [&](const QColor &ground) {
+            return contrastRatio(shade, ground) >= ratio;
+        });
+    };
+    double brightest = 0;
+    for (const QColor &ground : grounds)
+        brightest = std::max(brightest, relativeLuminance(ground));
+    // Grounds darker than the middle grey take lighter shades.
+    const float step = brightest < 0.18 ? 0.01f : -0.01f;
+    QColor shade = hue.toHsl();
+    while (!reads(shade)) {
+        const float lightness = std::clamp(shade.lightnessF() + step, 0.0f, 1.0f);
+        shade.setHslF(shade.hslHueF(), shade.hslSaturationF(), lightness);
+        if (lightness == 0.0f || lightness == 1.0f)
+            break;
+    }
+    return shade.toRgb();
+}
+
 QColor blended(const QColor &over, const QColor &color, double alpha) {
     const QColor a = over.toRgb();
     const QColor b = color.toRgb();

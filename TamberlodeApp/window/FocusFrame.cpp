@@ -1,18 +1,26 @@
 #include "TamberlodeApp/window/FocusFrame.h"
 
+#include "TamberlodeApp/window/Contrast.h"
+
 #include <QEvent>
 #include <QPainter>
 
 namespace tamberlode {
+
+QColor markColor(const QPalette &palette) {
+    return shadeAgainst(palette.color(QPalette::Highlight),
+                        {palette.color(QPalette::Window), palette.color(QPalette::Base),
+                         palette.color(QPalette::AlternateBase), palette.color(QPalette::Button)},
+                        3.0);
+}
 
 void drawFocusFrame(QPainter &painter, const QRect &rect, const QPalette &palette,
                     bool onSelection) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(
-        QPen(palette.color(onSelection ? QPalette::HighlightedText : QPalette::Highlight), 2,
-             Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.setPen(QPen(onSelection ? palette.color(QPalette::HighlightedText) : markColor(palette),
+                        2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     painter.drawRect(QRectF(rect).adjusted(1, 1, -1, -1));
     painter.restore();
 }

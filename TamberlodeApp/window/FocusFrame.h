@@ -8,10 +8,13 @@ class QPainter;
 
 namespace tamberlode {
 
-// The window's own keyboard focus mark, as clear as the style's frame on a
-// focused button: a 2-pixel line just inside `rect` in the highlight colour,
-// or in the highlighted text's colour on a selection, where the highlight
-// colour would vanish.
+// The highlight colour as a mark on the palette's grounds (window, rows,
+// buttons): a shade of it with 3:1 contrast against each.
+QColor markColor(const QPalette &palette);
+
+// The window's keyboard focus mark: a 2-pixel line just inside `rect` in the
+// mark colour, or in the highlighted text's colour on a selection, where the
+// highlight colour would vanish.
 void drawFocusFrame(QPainter &painter, const QRect &rect, const QPalette &palette,
                     bool onSelection);
 

@@ -7,6 +7,9 @@
 #include "TamberlodeKit/review/MoneyText.h"
 #include "TamberlodeKit/text/CentsFormat.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace tamberlode {
 
 QString GridCell::accessibleValue() const {
@@ -93,24 +96,69 @@ QString columnTitle(GridColumn column, bool card) {
     return {};
 }
 
-int columnWidth(GridColumn column, bool card) {
+QStringList widestTexts(GridColumn column, const ReviewRows &rows, DateOrder order) {
+    const auto amounts = [&](const auto &centsOf) {
+        std::optional<qint64> low;
+        std::optional<qint64> high;
+        for (const ReviewRow &row : rows) {
+            if (const std::optional<qint64> cents = centsOf(row)) {
+                low = std::min(low.value_or(*cents), *cents);
+                high = std::max(high.value_or(*cents), *cents);
+            }
+        }
+        // Room for thousands at least, so that accounts of small amounts
+        // keep the grid's columns where the others have them.
+        QStringList texts{MoneyText::text(-999999)};
+        for (const std::optional<qint64> &cents : {low, high})
+            if (cents)
+                texts.append(MoneyText::text(*cents));
+        return texts;
+    };
+    switch (column) {
+    case GridColumn::date: {
+        // Digits are as wide as each other in nearly every font; two-digit
+        // days and months stand for the widest.
+        const Day day{2028, 12, 28};
+        return {DateText::text(day, order),
+                DateText::shortText(day, order) + QStringLiteral("/????")};
+    }
+    case GridColumn::amount:
+        return amounts([](const ReviewRow &row) { return std::optional(row.cents); });
+    case GridColumn::balance:
+        return amounts([](const ReviewRow &row) { return row.balance; });
+    case GridColumn::page: {
+        int highest = 0;
+        for (const ReviewRow &row : rows)
+            highest = std::max(highest, row.page);
+        return {QString::number(highest), QStringLiteral("–")};
+    }
+    case GridColumn::flag:
+    case GridColumn::description:
+    case GridColumn::category:
+        break;
+    }
+    return {};
+}
+
+int columnWidth(GridColumn column, bool card, const QStringList &texts, const QFontMetrics &cells,
+                const QFontMetrics &header, ColumnPadding padding) {
     switch (column) {
     case GridColumn::flag:
         return 24;
-    case GridColumn::date:
-        return 86;
     case GridColumn::description:
-        return 200;
+        return 28 * cells.averageCharWidth() + padding.cell;
     case GridColumn::category:
-        return 110;
+        return 16 * cells.averageCharWidth() + padding.cell;
+    case GridColumn::date:
     case GridColumn::amount:
-        return card ? 128 : 96;
     case GridColumn::balance:
-        return 96;
     case GridColumn::page:
-        return 56;
+        break;
     }
-    return 0;
+    int width = header.horizontalAdvance(columnTitle(column, card)) + padding.header;
+    for (const QString &text : texts)
+        width = std::max(width, cells.horizontalAdvance(text) + padding.cell);
+    return width;
 }
 
 bool columnStretches(GridColumn column) {

@@ -4,8 +4,11 @@
 #include "TamberlodeApp/window/StatusColor.h"
 #include "TamberlodeKit/reading/DateOrder.h"
 #include "TamberlodeKit/review/ReviewRow.h"
+#include "TamberlodeKit/review/ReviewRows.h"
 
+#include <QFontMetrics>
 #include <QString>
+#include <QStringList>
 
 namespace tamberlode {
 
@@ -28,9 +31,24 @@ struct GridCell {
 // The cell of `row` in `column`; the flag column is drawn by FlagCell.
 GridCell gridCell(const ReviewRow &row, GridColumn column, DateOrder order, bool card);
 
-// The column's title, and its width (fixed, or the ideal of a stretching one).
+// The column's title.
 QString columnTitle(GridColumn column, bool card);
-int columnWidth(GridColumn column, bool card);
 bool columnStretches(GridColumn column);
+
+// The widest texts a fixed column shows for these rows: a date in `order`
+// (with and without its year), the largest amounts either way (thousands at
+// least), the highest page. Empty for the columns that stretch or hold a symbol.
+QStringList widestTexts(GridColumn column, const ReviewRows &rows, DateOrder order);
+
+// What a cell and a header section draw around their text.
+struct ColumnPadding {
+    int cell = 0;
+    int header = 0;
+};
+
+// The column's width in these fonts: its title and each of `texts` whole,
+// or the ideal width of a stretching column.
+int columnWidth(GridColumn column, bool card, const QStringList &texts, const QFontMetrics &cells,
+                const QFontMetrics &header, ColumnPadding padding);
 
 } // namespace tamberlode

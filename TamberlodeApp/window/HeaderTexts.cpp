@@ -29,6 +29,12 @@ QString accountLabel(const ReviewAccount &account, qsizetype index) {
     return uiText("Account %lld", {qint64(index + 1)});
 }
 
+QString shortAccountLabel(const ReviewAccount &account, qsizetype index) {
+    if (!account.number.isEmpty())
+        return uiText("…%@", {account.number});
+    return QString::number(index + 1);
+}
+
 int previewWidth(int available, bool suggestionsOn) {
     const int offset = suggestionsOn ? -830 : -600;
     return std::min(500, std::max(240, available + offset));

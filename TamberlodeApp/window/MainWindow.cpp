@@ -15,6 +15,7 @@
 #include "UpdateBanner/UpdateBannerHost.h"
 #include "ZevIrozUzudedir/CloseGuard.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -138,7 +139,16 @@ void MainWindow::bringBack() {
         showNormal();
     show();
     raise();
-    activateWindow();
+    // A sheet or alert over the window holds the keyboard: it comes to the
+    // front with the window and takes the keys.
+    QWidget *front = this;
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        for (const QWidget *owner = modal->parentWidget(); owner; owner = owner->parentWidget())
+            if (owner == this)
+                front = modal;
+    }
+    front->raise();
+    front->activateWindow();
 }
 
 // The model's alerts: each shows while its field is set, and closing it

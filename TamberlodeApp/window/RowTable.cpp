@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QShortcut>
+#include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -61,7 +62,8 @@ RowTable::RowTable(AppModel *model, QWidget *parent)
     header->setMinimumSectionSize(24);
     for (int c = 0; c < gridColumnCount; ++c) {
         const auto column = GridColumn(c);
-        header->resizeSection(c, columnWidth(column, false));
+        header->resizeSection(c, columnWidth(column, false, {}, m_view->fontMetrics(),
+                                             header->fontMetrics(), columnPadding()));
         header->setSectionResizeMode(c, column == GridColumn::description ? QHeaderView::Stretch
                                         : columnStretches(column)         ? QHeaderView::Interactive
                                                                           : QHeaderView::Fixed);
@@ -184,12 +186,28 @@ void RowTable::refresh() {
         m_model->suggestCategoriesIfNeeded();
 }
 
+ColumnPadding RowTable::columnPadding() const {
+    // A cell's text sits inside the focus frame's margin and a pixel more on
+    // each side; a header section's inside its margin. A pixel to spare
+    // each keeps rounding from eliding.
+    const QStyle *style = m_view->style();
+    QHeaderView *header = m_view->horizontalHeader();
+    return {.cell = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1) + 2,
+            .header = 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 2};
+}
+
 void RowTable::applyColumns() {
+    // The fixed columns hold their widest text in the font the grid has now.
     const bool card = m_rows->card();
     QHeaderView *header = m_view->horizontalHeader();
-    const int amount = int(GridColumn::amount);
-    if (header->sectionSize(amount) != columnWidth(GridColumn::amount, card))
-        header->resizeSection(amount, columnWidth(GridColumn::amount, card));
+    for (const GridColumn column :
+         {GridColumn::date, GridColumn::amount, GridColumn::balance, GridColumn::page}) {
+        const int width =
+            columnWidth(column, card, m_rows->widestTexts(column), m_view->fontMetrics(),
+                        header->fontMetrics(), columnPadding());
+        if (header->sectionSize(int(column)) != width)
+            header->resizeSection(int(column), width);
+    }
     m_view->setColumnHidden(int(GridColumn::balance), !m_rows->hasBalances());
     m_view->setColumnHidden(int(GridColumn::category), !m_rows->showCategory());
 }

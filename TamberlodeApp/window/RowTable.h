@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TamberlodeApp/window/GridCells.h"
+
 #include <QPointer>
 #include <QSet>
 #include <QUuid>
@@ -51,6 +53,7 @@ protected:
 private:
     void refresh();
     void applyColumns();
+    ColumnPadding columnPadding() const;
     void applySelection();
     void selectionEdited();
     void updateBar();

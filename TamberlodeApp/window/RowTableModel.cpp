@@ -170,6 +170,9 @@ bool RowTableModel::refresh() {
     const QHash<QUuid, QList<Suspect>> suspectsBefore =
         std::exchange(m_suspects, account ? account->suspects() : QHash<QUuid, QList<Suspect>>());
     m_likelyRows = m_suspects.size();
+    for (int c = 0; c < gridColumnCount; ++c)
+        m_widest[size_t(c)] =
+            tamberlode::widestTexts(GridColumn(c), account ? account->rows : ReviewRows(), m_order);
     m_suggestionsOn = m_model && m_model->suggestCategories() && m_model->aiStatus().isAvailable();
     m_hasBalances = account && account->hasBalances();
     m_showCategory = m_suggestionsOn || (account && account->hasCategories());

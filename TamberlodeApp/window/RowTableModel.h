@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QUuid>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -59,6 +60,9 @@ public:
     bool showCategory() const { return m_showCategory; }
     bool suggestionsOn() const { return m_suggestionsOn; }
     qsizetype likelyRowCount() const { return m_likelyRows; }
+    // The widest texts of the column over the whole account, hidden rows
+    // included, so that filtering never changes a column's width.
+    const QStringList &widestTexts(GridColumn column) const { return m_widest[size_t(column)]; }
 
 private:
     // The changed rows with those whose suspects changed, in order.
@@ -80,6 +84,7 @@ private:
     bool m_showCategory = false;
     bool m_suggestionsOn = false;
     qsizetype m_likelyRows = 0;
+    std::array<QStringList, gridColumnCount> m_widest;
 };
 
 } // namespace tamberlode

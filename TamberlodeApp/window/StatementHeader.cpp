@@ -1,6 +1,8 @@
 #include "TamberlodeApp/window/StatementHeader.h"
 
+#include "Platform/Desktop.h"
 #include "TamberlodeApp/model/AppModel.h"
+#include "TamberlodeApp/window/AccountButton.h"
 #include "TamberlodeApp/window/CommandButton.h"
 #include "TamberlodeApp/window/ElidedLabel.h"
 #include "TamberlodeApp/window/HeaderTexts.h"
@@ -12,6 +14,9 @@
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <numeric>
 
 namespace tamberlode {
 
@@ -41,6 +46,7 @@ StatementHeader::StatementHeader(AppModel *model, QWidget *parent)
     m_pickerLayout->setContentsMargins(0, 0, 0, 0);
     m_pickerLayout->setSpacing(0);
     m_picker->setAccessibleName(uiText("Account"));
+    Desktop::setAccessibleRole(m_picker, QAccessible::Grouping);
     m_accounts->setExclusive(true);
     connect(m_accounts, &QButtonGroup::idClicked, this, [this](int index) {
         if (m_model)
@@ -96,9 +102,12 @@ void StatementHeader::update(const ReviewStatement &statement, const ReviewAccou
     m_subtitle->setFullText(headerSubtitle(statement));
 
     QStringList labels;
+    QStringList shortLabels;
     if (statement.accounts.size() >= 2) {
-        for (qsizetype i = 0; i < statement.accounts.size(); ++i)
+        for (qsizetype i = 0; i < statement.accounts.size(); ++i) {
             labels.append(accountLabel(statement.accounts.at(i), i));
+            shortLabels.append(shortAccountLabel(statement.accounts.at(i), i));
+        }
     }
     if (labels != m_accountLabels) {
         m_accountLabels = labels;
@@ -107,9 +116,7 @@ void StatementHeader::update(const ReviewStatement &statement, const ReviewAccou
             delete button;
         }
         for (int i = 0; i < labels.size(); ++i) {
-            auto *button = new QToolButton(m_picker);
-            button->setText(labels.at(i));
-            button->setCheckable(true);
+            auto *button = new AccountButton(labels.at(i), shortLabels.at(i), m_picker);
             m_accounts->addButton(button, i);
             m_pickerLayout->addWidget(button);
         }
@@ -130,15 +137,19 @@ void StatementHeader::update(const ReviewStatement &statement, const ReviewAccou
 }
 
 void StatementHeader::fit() {
-    // The widest arrangement that fits: everything on one row, the controls
-    // under the title, then their buttons as icons.
+    // The widest arrangement that fits: everything on one row while the title
+    // and subtitle show whole beside the controls, the controls under the
+    // title, their buttons as icons, then the accounts' short labels.
+    setAccountsShort(false);
     for (QToolButton *button : {m_next, m_export})
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    const int margins = 32;
-    const int controls = m_controls->sizeHint().width();
+    const int room = width() - 32;
+    const int controls = controlsWidth();
+    const int title = std::max(
+        {m_title->sizeHint().width(), m_subtitle->sizeHint().width(), m_title->minimumWidth()});
     Layout wanted = Layout::oneRow;
-    if (width() - margins < 240 + 20 + controls)
-        wanted = width() - margins >= controls ? Layout::twoRows : Layout::iconsOnly;
+    if (room < title + 20 + controls)
+        wanted = room >= controls ? Layout::twoRows : Layout::iconsOnly;
     if (wanted != m_layout) {
         m_layout = wanted;
         if (wanted == Layout::oneRow) {
@@ -155,6 +166,37 @@ void StatementHeader::fit() {
         m_layout == Layout::iconsOnly ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon;
     for (QToolButton *button : {m_next, m_export})
         button->setToolButtonStyle(style);
+    if (m_layout == Layout::iconsOnly && controlsWidth() > room)
+        setAccountsShort(true);
+}
+
+int StatementHeader::pickerWidth() const {
+    int width = 0;
+    for (const QAbstractButton *button : m_accounts->buttons())
+        width += button->sizeHint().width();
+    return width;
+}
+
+int StatementHeader::controlsWidth() const {
+    // Summed from the controls themselves: the nested layouts answer from
+    // their last measure until their queued update.
+    QList<int> widths;
+    if (!m_picker->isHidden())
+        widths.append(pickerWidth());
+    for (const QWidget *control :
+         {static_cast<QWidget *>(m_onlyToCheck), static_cast<QWidget *>(m_next),
+          static_cast<QWidget *>(m_export)})
+        widths.append(control->sizeHint().width());
+    // The spacer of the arrangements under the title takes a spacing too.
+    return std::accumulate(widths.cbegin(), widths.cend(), 0) +
+           m_controlsLayout->spacing() * int(widths.size());
+}
+
+void StatementHeader::setAccountsShort(bool shortened) {
+    for (QAbstractButton *button : m_accounts->buttons())
+        static_cast<AccountButton *>(button)->setShort(shortened);
+    // Whatever else has to give, the accounts' labels stay whole.
+    m_picker->setMinimumWidth(pickerWidth());
 }
 
 void StatementHeader::resizeEvent(QResizeEvent *event) {

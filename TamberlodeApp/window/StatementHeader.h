@@ -14,6 +14,7 @@ class QVBoxLayout;
 namespace tamberlode {
 
 class AppModel;
+class AccountButton;
 class ElidedLabel;
 struct ReviewStatement;
 struct ReviewAccount;
@@ -45,6 +46,10 @@ protected:
 
 private:
     void fit();
+    void setAccountsShort(bool shortened);
+    // The widths the account buttons and all the controls ask for now.
+    int pickerWidth() const;
+    int controlsWidth() const;
 
     QPointer<AppModel> m_model;
     ElidedLabel *m_title;

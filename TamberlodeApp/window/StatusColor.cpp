@@ -2,37 +2,29 @@
 
 #include "TamberlodeApp/window/Contrast.h"
 
-#include <algorithm>
 #include <array>
 
 namespace tamberlode {
 
 namespace {
 
-// The shade of `hue` nearest its own lightness that reads on the palette's grounds.
+// The shade of `hue` nearest its own lightness that reads on the palette's
+// grounds, a banner tinted with it included.
 QColor readable(const QColor &hue, const QPalette &palette) {
     const QColor window = palette.color(QPalette::Window);
-    const std::array grounds{palette.color(QPalette::Base), palette.color(QPalette::AlternateBase),
-                             window};
-    const auto reads = [&](const QColor &shade) {
-        return std::all_of(
-                   grounds.begin(), grounds.end(),
-                   [&](const QColor &ground) { return contrastRatio(shade, ground) >= 4.5; }) &&
-               contrastRatio(shade, blended(window, shade, bannerTint)) >= 4.5;
-    };
-    // Lighter on dark grounds (a palette whose text is lighter than its
-    // window), darker on light ones; white and black read on either.
-    const bool darkGrounds =
-        relativeLuminance(window) < relativeLuminance(palette.color(QPalette::WindowText));
-    const float step = darkGrounds ? 0.01f : -0.01f;
-    QColor shade = hue.toHsl();
-    while (!reads(shade)) {
-        const float lightness = std::clamp(shade.lightnessF() + step, 0.0f, 1.0f);
-        shade.setHslF(shade.hslHueF(), shade.hslSaturationF(), lightness);
-        if (lightness == 0.0f || lightness == 1.0f)
-            break;
-    }
-    return shade.toRgb();
+    QColor shade = hue;
+    // The banner's tint follows the shade: settle both together.
+    for (int round = 0; round < 3; ++round)
+        shade = shadeAgainst(shade,
+                             {palette.color(QPalette::Base), palette.color(QPalette::AlternateBase),
+                              window, blended(window, shade, bannerTint)},
+                             4.5);
+    return shade;
+}
+
+bool darkScheme(const QPalette &palette) {
+    return relativeLuminance(palette.color(QPalette::Window)) <
+           relativeLuminance(palette.color(QPalette::WindowText));
 }
 
 // The four shades, in the order of StatusColor, for the palette asked for
@@ -43,10 +35,13 @@ const std::array<QColor, 4> &shades(const QPalette &palette) {
     static std::array<QColor, 4> made;
     if (palette.cacheKey() != key) {
         key = palette.cacheKey();
-        made = {readable(QColor(0x2e, 0x9e, 0x44), palette),
-                readable(QColor(0xe6, 0x7e, 0x12), palette),
-                readable(QColor(0xd9, 0x30, 0x25), palette),
-                readable(QColor(0xd4, 0xa7, 0x0b), palette)};
+        // The same hues, fully saturated on dark grounds: the light scheme's
+        // red lightened until it reads on black turns pink.
+        const bool dark = darkScheme(palette);
+        made = {readable(dark ? QColor(0x30, 0xd1, 0x50) : QColor(0x2e, 0x9e, 0x44), palette),
+                readable(dark ? QColor(0xff, 0x94, 0x19) : QColor(0xe6, 0x7e, 0x12), palette),
+                readable(dark ? QColor(0xff, 0x45, 0x3a) : QColor(0xd9, 0x30, 0x25), palette),
+                readable(dark ? QColor(0xff, 0xcc, 0x0a) : QColor(0xd4, 0xa7, 0x0b), palette)};
     }
     return made;
 }

@@ -1,7 +1,12 @@
 #include "TamberlodeApp/window/SymbolIcons.h"
 
+#include <QGuiApplication>
 #include <QHash>
+#include <QIconEngine>
 #include <QPainter>
+#include <QPalette>
+
+#include <algorithm>
 
 namespace tamberlode {
 
@@ -39,9 +44,54 @@ QString themeIconName(const QString &symbol) {
     return names.value(symbol);
 }
 
-QIcon symbolIcon(const QString &symbol) {
+namespace {
+
+// The theme's own drawing of the symbol, in whatever colour the theme drew it.
+QIcon themeIcon(const QString &symbol) {
     const QString name = themeIconName(symbol);
     return name.isEmpty() ? QIcon() : QIcon::fromTheme(name);
+}
+
+// Draws the theme's symbol in the palette's colour of the moment.
+class TintedIconEngine : public QIconEngine {
+public:
+    explicit TintedIconEngine(QString symbol) : m_symbol(std::move(symbol)) {}
+
+    QIconEngine *clone() const override { return new TintedIconEngine(m_symbol); }
+    QString key() const override { return QStringLiteral("tamberlode-tinted"); }
+    bool isNull() override { return themeIcon(m_symbol).isNull(); }
+
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override {
+        return themeIcon(m_symbol).actualSize(size, mode, state);
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State, qreal scale) override {
+        const QPalette palette = QGuiApplication::palette();
+        const QColor tint = mode == QIcon::Disabled
+                                ? palette.color(QPalette::Disabled, QPalette::ButtonText)
+                            : mode == QIcon::Selected ? palette.color(QPalette::HighlightedText)
+                                                      : palette.color(QPalette::ButtonText);
+        return tintedSymbol(m_symbol, tint, std::min(size.width(), size.height()), scale);
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        const qreal scale = painter->device()->devicePixelRatioF();
+        painter->drawPixmap(rect, scaledPixmap(rect.size(), mode, state, scale));
+    }
+
+private:
+    QString m_symbol;
+};
+
+} // namespace
+
+QIcon symbolIcon(const QString &symbol) {
+    return themeIconName(symbol).isEmpty() ? QIcon() : QIcon(new TintedIconEngine(symbol));
 }
 
 QPixmap tintedSymbol(const QString &symbol, const QColor &color, int size, qreal pixelRatio) {
@@ -50,7 +100,7 @@ QPixmap tintedSymbol(const QString &symbol, const QColor &color, int size, qreal
                         u'|' + QString::number(pixelRatio);
     if (const auto found = made.constFind(key); found != made.cend())
         return *found;
-    QPixmap pixmap = symbolIcon(symbol).pixmap(QSize(size, size), pixelRatio);
+    QPixmap pixmap = themeIcon(symbol).pixmap(QSize(size, size), pixelRatio);
     if (!pixmap.isNull()) {
         // Keep the symbol's shape, paint it in the colour.
         QPainter painter(&pixmap);

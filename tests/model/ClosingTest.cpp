@@ -202,15 +202,22 @@ private slots:
     }
 
     // A file that no longer reads leaves the statement as it was, and the
-    // user is told, as opening it would tell.
+    // user is told, as opening it would tell, with the reason for a file that
+    // is gone.
     void readAgainThatGivesNoStatementSaysSo_data() {
         QTest::addColumn<QString>("change");
-        QTest::newRow("overwritten") << "garbage";
-        QTest::newRow("truncated") << "cut";
-        QTest::newRow("deleted") << "delete";
+        QTest::addColumn<QString>("message");
+        const QString damaged =
+            "“%1” couldn’t be opened as a PDF. It may be damaged or password-protected.";
+        QTest::newRow("overwritten") << "garbage" << damaged;
+        QTest::newRow("truncated") << "cut" << damaged;
+        QTest::newRow("deleted") << "delete"
+                                 << "“%1” couldn’t be opened because it no longer exists. It may "
+                                    "have been moved, renamed or deleted.";
     }
     void readAgainThatGivesNoStatementSaysSo() {
         QFETCH(QString, change);
+        QFETCH(QString, message);
         QTemporaryDir dir;
         const QString path = samplePdf(SampleStatement::checking, dir.path());
         AppModel model(false);
@@ -229,10 +236,7 @@ private slots:
         QTest::ignoreMessage(QtInfoMsg, QRegularExpression("^no statement read from "));
         model.readAgain(before.id, DateOrder::dayFirst);
         QVERIFY(readsFinish(model));
-        QCOMPARE(model.errorMessage(),
-                 QStringLiteral("“%1” couldn’t be opened as a PDF. It may be damaged or "
-                                "password-protected.")
-                     .arg(before.name));
+        QCOMPARE(model.errorMessage(), message.arg(before.name));
         QCOMPARE(model.statements(), QList{before});
     }
 

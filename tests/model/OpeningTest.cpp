@@ -133,6 +133,11 @@ private slots:
             QVERIFY(!model.errorMessage());
         QVERIFY(readsFinish(model));
         QVERIFY(model.statements().isEmpty());
+        // The failures name the first files and count the rest.
+        QVERIFY2(model.errorMessage()->endsWith(
+                     "and 96 others couldn’t be opened as PDFs. They may be damaged or "
+                     "password-protected."),
+                 qPrintable(*model.errorMessage()));
     }
 
     void unreadableFilesAreReported_data() {
@@ -180,6 +185,47 @@ private slots:
                                        "password-protected."))
                      .arg(name));
         QVERIFY(model.statements().isEmpty());
+    }
+
+    // Files of one batch that fail alike are all named, in the order their
+    // reads finish; a failure of another kind, or after the message was
+    // closed, starts afresh.
+    void severalUnopenedFilesAreAllNamed() {
+        QTemporaryDir dir;
+        testing::RawPage page;
+        page.content = testing::textAt(72, 700, "x");
+        QList<QUrl> locked;
+        for (const char *name : {"first", "second", "third"}) {
+            writeFile(dir.filePath(QString::fromLatin1(name) + ".pdf"),
+                      testing::rawPdf({page}, testing::Encryption::password));
+            locked.append(QUrl::fromLocalFile(dir.filePath(QString::fromLatin1(name) + ".pdf")));
+        }
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression("^no statement read from "));
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression("^no statement read from "));
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression("^no statement read from "));
+        AppModel model(false);
+        QStringList order;
+        connect(&model, &AppModel::readingChanged, [&] {
+            for (const char *name : {"first", "second", "third"})
+                if (!model.reading().contains(QString::fromLatin1(name)) &&
+                    !order.contains(QString::fromLatin1(name)))
+                    order.append(QString::fromLatin1(name));
+        });
+        model.open(locked);
+        QVERIFY(readsFinish(model));
+        QCOMPARE(model.errorMessage(),
+                 QStringLiteral("“%1”, “%2”, and “%3” couldn’t be opened as PDFs. They may be "
+                                "damaged or password-protected.")
+                     .arg(order.at(0), order.at(1), order.at(2)));
+
+        // Closed, the next failure is named alone.
+        model.setErrorMessage(std::nullopt);
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression("^no statement read from "));
+        model.open({QUrl::fromLocalFile(dir.filePath("gone.pdf"))});
+        QVERIFY(readsFinish(model));
+        QCOMPARE(model.errorMessage(),
+                 QStringLiteral("“gone” couldn’t be opened because it no longer exists. It may "
+                                "have been moved, renamed or deleted."));
     }
 
     void readsAtOnceSelectTheLastToFinish() {

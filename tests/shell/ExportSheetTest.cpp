@@ -8,6 +8,7 @@
 #include "tests/model/ModelFixtures.h"
 #include "tests/support/AccessibleNames.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -167,6 +168,38 @@ private slots:
         }
         const QStringList unnamed = testing::unnamedElements(sheet);
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u',')));
+    }
+
+    // A screen reader names each combo box by its label and reads its choice
+    // as its value; a confirmation names its statement; Tab reaches the
+    // confirmations, which stand above the buttons, before Cancel and Export.
+    void screenReaderHearsLabelsStatementsAndTheVisualOrder() {
+        model->setStatements({readyStatement("A"), gapStatement("B")});
+        ExportSheet *sheet = openSheet(true);
+        for (const auto &[name, label] :
+             QList<std::pair<const char *, QString>>{{"amounts", "Amounts"}, {"dates", "Dates"}}) {
+            auto *box = sheet->findChild<QComboBox *>(QString::fromLatin1(name));
+            QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(box);
+            QCOMPARE(reader->role(), QAccessible::ComboBox);
+            QCOMPARE(reader->text(QAccessible::Name), label);
+            QCOMPARE(reader->text(QAccessible::Value), box->currentText());
+            box->setCurrentIndex(1);
+            QCOMPARE(reader->text(QAccessible::Value), box->itemText(1));
+        }
+        CheckRow *check = sheet->statementRows().at(1)->checkRows().first();
+        QAccessibleInterface *confirmation = QAccessible::queryAccessibleInterface(check->box());
+        QCOMPARE(confirmation->role(), QAccessible::CheckBox);
+        QCOMPARE(confirmation->text(QAccessible::Name), "B: " + check->text());
+
+        QList<QWidget *> chain;
+        for (QWidget *w = sheet->nextInFocusChain(); w != sheet; w = w->nextInFocusChain())
+            if (w->focusPolicy() & Qt::TabFocus)
+                chain.append(w);
+        const qsizetype box = chain.indexOf(check->box());
+        QVERIFY(box >= 0);
+        QVERIFY(chain.indexOf(sheet->findChild<QCheckBox *>("reverseSigns")) < box);
+        QVERIFY(box < chain.indexOf(sheet->cancelButton()));
+        QVERIFY(chain.indexOf(sheet->cancelButton()) < chain.indexOf(sheet->exportButton()));
     }
 
     // Changing the format moves nothing the person is about to click: the

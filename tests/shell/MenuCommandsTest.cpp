@@ -1,5 +1,6 @@
 #include "TamberlodeApp/shell/AppCommands.h"
 #include "TamberlodeApp/shell/TamberlodeApp.h"
+#include "TamberlodeApp/window/LinkOpener.h"
 #include "TamberlodeApp/window/MainWindow.h"
 #include "tests/TestRegistry.h"
 #include "tests/window/MainWindowFixture.h"
@@ -8,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -68,6 +70,28 @@ private slots:
         QCOMPARE(contents[3], (QStringList{"Read Dates as MM/DD (US)", "Read Dates as DD/MM"}));
         QCOMPARE(contents[4], (QStringList{"Tamberlode Help", "—", "Check for Updates…",
                                            "More Mac Apps…", "About Tamberlode"}));
+    }
+
+    // Help opens the maker's page; when no browser opens it, an alert over
+    // the window gives the address.
+    void helpThatNoBrowserOpensGivesTheAddress() {
+        TamberlodeApp app({});
+        showActive(app.mainWindow());
+        QList<QUrl> asked;
+        setLinkHandler([&](const QUrl &url) {
+            asked.append(url);
+            return false;
+        });
+        QAction *help = app.mainWindow().menuBar()->actions().last()->menu()->actions().first();
+        help->trigger();
+        setLinkHandler({});
+        QCOMPARE(asked.size(), 1);
+        auto *alert = app.mainWindow().findChild<QMessageBox *>();
+        QVERIFY(alert && alert->isVisible());
+        QCOMPARE(alert->text(), "Couldn’t Open the Link");
+        QVERIFY2(alert->informativeText().contains(asked.first().toDisplayString()),
+                 qPrintable(alert->informativeText()));
+        alert->accept();
     }
 
     // The shortcuts work with the menus closed: the items follow the model

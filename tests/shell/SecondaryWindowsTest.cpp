@@ -1,10 +1,14 @@
 #include "TamberlodeApp/shell/AppCommands.h"
+#include "TamberlodeApp/shell/AppDelegate.h"
+#include "TamberlodeApp/shell/ExportSheet.h"
+#include "TamberlodeApp/shell/ExportStatementRow.h"
 #include "TamberlodeApp/shell/SecondaryWindow.h"
 #include "TamberlodeApp/shell/TamberlodeApp.h"
 #include "TamberlodeApp/window/MainWindow.h"
 #include "ZevIrozUzudedir/CloseGuard.h"
 #include "tests/TestRegistry.h"
 #include "tests/UpdateBanner/BannerFixtures.h"
+#include "tests/model/ModelFixtures.h"
 #include "tests/support/AccessibleNames.h"
 #include "tests/window/MainWindowFixture.h"
 
@@ -22,6 +26,12 @@ class SecondaryWindowsTest : public QObject {
 
     int asked = 0;
     fixtures::TemporarySettings settings;
+
+    // Where a key pressed in the active `window` goes.
+    static QWidget *keyTarget(QWidget *window) {
+        QWidget *focused = QApplication::focusWidget();
+        return focused ? focused : window;
+    }
 
     static void activate(QWidget *window) {
         window->activateWindow();
@@ -59,16 +69,55 @@ private slots:
         QCOMPARE(window->pos(), movedTo);
     }
 
+    void closeWindowClosesTheSettingsWithoutAQuestion_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Close Window") << int(Qt::Key_W) << int(Qt::ControlModifier);
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+    }
     void closeWindowClosesTheSettingsWithoutAQuestion() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
         TamberlodeApp app({});
         app.mainWindow().show();
         app.showSettings();
         SecondaryWindow *settings = app.settingsWindow();
         activate(settings);
-        QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
+        QTest::keyClick(keyTarget(settings), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QVERIFY(!settings->isVisible());
         QCOMPARE(asked, 0);
         QVERIFY(app.mainWindow().isVisible());
+    }
+
+    // Files handed over while the export sheet is open bring the sheet to the
+    // front with the keyboard in it, and the sheet shows the new statement.
+    void handOverWhileTheExportSheetIsOpen() {
+        QTemporaryDir folder;
+        TamberlodeApp app({});
+        app.mainWindow().show();
+        app.delegate().didFinishLaunching();
+        app.model().setStatements({fixtures::readyStatement("A")});
+        app.model().showExportSheet(true);
+        auto *sheet = app.mainWindow().findChild<ExportSheet *>();
+        QVERIFY(sheet);
+        QVERIFY(QTest::qWaitForWindowActive(sheet));
+        QWidget elsewhere;
+        elsewhere.show();
+        activate(&elsewhere);
+
+        app.openFiles(
+            {QUrl::fromLocalFile(fixtures::samplePdf(SampleStatement::checking, folder.path()))});
+        QVERIFY(QTest::qWaitForWindowActive(sheet));
+        QVERIFY(sheet->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(QTest::qWaitFor([&] { return app.model().reading().isEmpty(); }, 30000));
+        sheet->flush();
+        // The one statement's sheet now shows the statement that arrived,
+        // which the window selected.
+        QCOMPARE(app.model().statements().size(), 2);
+        QCOMPARE(sheet->statementRows().size(), 1);
+        QCOMPARE(sheet->statementRows().first()->statementID(), app.model().statements().last().id);
+        QTest::keyClick(keyTarget(sheet), Qt::Key_Escape);
+        QVERIFY(!app.model().showExport());
     }
 
     void closeWindowAsksAboutTheMainWindow() {

@@ -36,7 +36,8 @@ struct Grid : ModelFixture {
     RowTable table{model.get()};
     explicit Grid(QList<ReviewStatement> statements = {threeRows()})
         : ModelFixture(std::move(statements)) {
-        table.resize(900, 400);
+        // Within the test screen (800 wide), so alerts stand under their cells.
+        table.resize(780, 400);
         table.show();
         QVERIFY2(QTest::qWaitForWindowExposed(&table), "grid shown");
         settle();
@@ -550,15 +551,19 @@ private slots:
         QCOMPARE(
             grid.table.rows()->headerData(int(GridColumn::amount), Qt::Horizontal, Qt::DisplayRole),
             QVariant(QStringLiteral("Amount")));
-        QCOMPARE(view->horizontalHeader()->sectionSize(int(GridColumn::amount)), 96);
-    }
+        const int bank = view->horizontalHeader()->sectionSize(int(GridColumn::amount));
+        QVERIFY(bank > view->fontMetrics().horizontalAdvance(QStringLiteral("-9,999.99")));
 
-    void cardAmountColumn() {
-        Grid grid({statement({account(true, 0, 0, {{-5, {}}})})});
-        QCOMPARE(
-            grid.table.rows()->headerData(int(GridColumn::amount), Qt::Horizontal, Qt::DisplayRole),
-            QVariant(QStringLiteral("Amount (charges −)")));
-        QCOMPARE(grid.table.view()->horizontalHeader()->sectionSize(int(GridColumn::amount)), 128);
+        // A card's longer title widens the column to hold it.
+        Grid card({statement({account(true, 0, 0, {{-5, {}}})})});
+        const QString title =
+            card.table.rows()
+                ->headerData(int(GridColumn::amount), Qt::Horizontal, Qt::DisplayRole)
+                .toString();
+        QCOMPARE(title, QStringLiteral("Amount (charges −)"));
+        QHeaderView *header = card.table.view()->horizontalHeader();
+        QVERIFY(header->sectionSize(int(GridColumn::amount)) >
+                header->fontMetrics().horizontalAdvance(title));
     }
 
     void accessibleTexts_data() {

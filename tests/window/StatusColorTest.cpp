@@ -1,36 +1,15 @@
 #include "TamberlodeApp/window/StatusColor.h"
 #include "TamberlodeApp/window/Contrast.h"
+#include "TamberlodeApp/window/FocusFrame.h"
+#include "TamberlodeApp/window/ReadablePalette.h"
 #include "tests/TestRegistry.h"
+#include "tests/support/Schemes.h"
 
-#include <QStyle>
-#include <QStyleFactory>
 #include <QtTest>
 
-#include <memory>
-
 using namespace tamberlode;
-
-namespace {
-
-// A dark scheme as desktop colour-scheme tools ship it (qt6ct's "darker"),
-// in the order of QPalette's colour roles.
-QPalette darkerScheme() {
-    const QStringList colors{"#ffffff", "#424245", "#979797",  "#5e5c5b", "#302f2e", "#4a4947",
-                             "#ffffff", "#ffffff", "#ffffff",  "#3d3d3d", "#222020", "#e7e4e0",
-                             "#12608a", "#f9f9f9", "#0986d3",  "#a70b06", "#5c5b5a", "#ffffff",
-                             "#3f3f36", "#ffffff", "#80ffffff"};
-    QPalette palette;
-    for (qsizetype role = 0; role < colors.size(); ++role)
-        palette.setColor(QPalette::ColorRole(role), QColor(colors[role]));
-    return palette;
-}
-
-QPalette fusionLight() {
-    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
-    return fusion->standardPalette();
-}
-
-} // namespace
+using testing::darkerScheme;
+using testing::fusionLight;
 
 class StatusColorTest : public QObject {
     Q_OBJECT
@@ -91,6 +70,38 @@ private slots:
                                          background.name(), QString::number(ratio, 'f', 2))));
         }
         QVERIFY2(qAbs(shade.hslHue() - hue) <= 3, qPrintable(shade.name()));
+        // Full colours, not pastels, also where they had to lighten.
+        QVERIFY2(shade.hslSaturationF() >= 0.5, qPrintable(shade.name()));
+    }
+
+    // Secondary text reads at 4.5:1 and marks (focus, the account shown)
+    // stand at 3:1 on every ground of the scheme, however faint the scheme's
+    // own placeholder colour and highlight.
+    void secondaryTextAndMarksStandOut_data() {
+        QTest::addColumn<QPalette>("palette");
+        QTest::newRow("light") << fusionLight();
+        QTest::newRow("dark") << darkerScheme();
+        QPalette faint = fusionLight();
+        faint.setColor(QPalette::PlaceholderText, QColor(0, 0, 0, 60));
+        faint.setColor(QPalette::Highlight, QColor(0xdd, 0xe8, 0xf5));
+        QTest::newRow("faint light") << faint;
+    }
+    void secondaryTextAndMarksStandOut() {
+        QFETCH(QPalette, palette);
+        const QPalette readable = readablePalette(palette);
+        for (const QPalette::ColorRole ground :
+             {QPalette::Window, QPalette::Base, QPalette::AlternateBase, QPalette::Button}) {
+            const QColor behind = palette.color(ground);
+            const double text = contrastRatio(readable.color(QPalette::PlaceholderText), behind);
+            QVERIFY2(text >= 4.5, qPrintable(QString::number(text)));
+            const double mark = contrastRatio(markColor(palette), behind);
+            QVERIFY2(mark >= 3.0, qPrintable(QString::number(mark)));
+        }
+        // A readable palette stays as it is; the other colours are kept.
+        QCOMPARE(readablePalette(readable), readable);
+        for (const QPalette::ColorRole role :
+             {QPalette::Text, QPalette::Window, QPalette::Highlight})
+            QCOMPARE(readable.color(role), palette.color(role));
     }
 };
 
