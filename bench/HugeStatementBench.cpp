@@ -13,6 +13,7 @@
 #include "TamberlodeApp/window/PagePreview.h"
 #include "TamberlodeKit/reading/ReadPool.h"
 #include "bench/HugeStatementPdf.h"
+#include "bench/ProcFigures.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -29,21 +30,6 @@
 using namespace tamberlode;
 
 namespace {
-
-double peakMegabytes() {
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-    return -1;
-}
-
-QByteArray loadAverage() {
-    QFile file("/proc/loadavg");
-    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').first() : "?";
-}
 
 // The longest stretch the main thread went without turning its event loop,
 // as seen by a timer that asks to run every 5 ms.
@@ -150,7 +136,8 @@ int child(const QString &path, int pages, bool text, const QString &mode) {
         std::printf("hugeStatement/%d%s rows=%lld first_rows_s=%.2f whole_s=%.2f "
                     "longest_stall_ms=%lld peak_MB=%.0f\n",
                     pages, text ? "" : " (no text)", qint64(shown.rows), shown.firstRows,
-                    shown.whole, watch->longest(), peakMegabytes());
+                    shown.whole, watch->longest(),
+                    bench::procMegabytes("/proc/self/status", "VmHWM"));
     }
     std::fflush(stdout);
     workers.shutdown();
@@ -181,8 +168,8 @@ int main(int argc, char **argv) {
     if (arguments.value(1) == "--child")
         return child(arguments.value(2), arguments.value(3).toInt(), arguments.value(4) == "text",
                      arguments.value(5));
-    std::printf("load %s (one-minute average as the run began, on %d cores)\n",
-                loadAverage().constData(), QThread::idealThreadCount());
+    std::printf("load %.2f (one-minute average as the run began, on %d cores)\n",
+                bench::loadAverage(), QThread::idealThreadCount());
     std::fflush(stdout);
     for (const int pages : {1000, 10000, 100000, 500000})
         runChild(pages, true, "show");

@@ -2,6 +2,7 @@
 #include "TamberlodeApp/model/PageImages.h"
 #include "TamberlodeKit/reading/ReadPool.h"
 #include "TamberlodeKit/reading/SampleStatement.h"
+#include "bench/ProcFigures.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -195,19 +196,6 @@ QString largePdf(const QString &path, int number, qint64 size) {
     return file.error() == QFile::NoError ? path : QString();
 }
 
-// A figure of /proc's in kB, as megabytes: a line of this process's status,
-// or of the system's memory.
-double procMegabytes(const char *file, const QByteArray &name) {
-    QFile status(QString::fromLatin1(file));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(name + ':'))
-            return line.mid(name.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024;
-    }
-    return -1;
-}
-
 // The megabytes of the memory files sealed against writing (documents'
 // bytes, not the pixels drawn) this process holds open.
 double documentMemoryMegabytes() {
@@ -244,13 +232,13 @@ void openLargePdfs(benchmark::State &state) {
     }
     for (auto _ : state) {
         AppModel model(false);
-        const double anonBefore = procMegabytes("/proc/self/status", "RssAnon");
-        const double shmemBefore = procMegabytes("/proc/meminfo", "Shmem");
+        const double anonBefore = bench::procMegabytes("/proc/self/status", "RssAnon");
+        const double shmemBefore = bench::procMegabytes("/proc/meminfo", "Shmem");
         double anonPeak = anonBefore, shmemPeak = shmemBefore;
         QTimer sampler;
         QObject::connect(&sampler, &QTimer::timeout, [&] {
-            anonPeak = std::max(anonPeak, procMegabytes("/proc/self/status", "RssAnon"));
-            shmemPeak = std::max(shmemPeak, procMegabytes("/proc/meminfo", "Shmem"));
+            anonPeak = std::max(anonPeak, bench::procMegabytes("/proc/self/status", "RssAnon"));
+            shmemPeak = std::max(shmemPeak, bench::procMegabytes("/proc/meminfo", "Shmem"));
         });
         sampler.start(5);
         model.open(urls);
@@ -271,10 +259,10 @@ void openLargePdfs(benchmark::State &state) {
         state.counters["files_MB"] = double(files * size) / (1 << 20);
         state.counters["anon_MB_before"] = anonBefore;
         state.counters["anon_MB_peak"] = anonPeak;
-        state.counters["anon_MB_after"] = procMegabytes("/proc/self/status", "RssAnon");
-        state.counters["app_shmem_MB"] = procMegabytes("/proc/self/status", "RssShmem");
+        state.counters["anon_MB_after"] = bench::procMegabytes("/proc/self/status", "RssAnon");
+        state.counters["app_shmem_MB"] = bench::procMegabytes("/proc/self/status", "RssShmem");
         state.counters["system_shmem_growth_MB"] =
-            procMegabytes("/proc/meminfo", "Shmem") - shmemBefore;
+            bench::procMegabytes("/proc/meminfo", "Shmem") - shmemBefore;
         state.counters["system_shmem_peak_growth_MB"] = shmemPeak - shmemBefore;
         state.counters["document_memfd_MB"] = documentMemoryMegabytes();
     }

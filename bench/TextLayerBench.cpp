@@ -7,6 +7,7 @@
 #include "TamberlodeKit/reading/ReadPool.h"
 #include "TamberlodeKit/reading/StatementParser.h"
 #include "TamberlodeKit/reading/TextLayer.h"
+#include "bench/ProcFigures.h"
 #include "tests/support/HostilePdf.h"
 #include "tests/support/StatementPdf.h"
 
@@ -150,13 +151,7 @@ WholeRead readFile(const QString &path, PdfDocument::Engine engine) {
 // own status, not inherited from its parent as ru_maxrss is; -1 when it cannot
 // be read.
 double peakMegabytes(const QString &pid) {
-    QFile status("/proc/" + pid + "/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-    return -1;
+    return bench::procMegabytes("/proc/" + pid + "/status", "VmHWM");
 }
 
 // The processes this one started: its PDF workers.
@@ -200,11 +195,6 @@ private:
 
     cpu_set_t m_before;
 };
-
-// The machine's load over the last minute, for judging a scaling figure.
-double loadAverage() {
-    return fileBytes("/proc/loadavg").split(' ').first().toDouble();
-}
 
 // The process's CPU time in nanoseconds, every thread counted.
 double cpuNanoseconds() {
@@ -430,7 +420,7 @@ std::vector<double> &singleWorkerBatches() {
 void batchRead(benchmark::State &state) {
     constexpr int files = 100;
     constexpr int pagesPerFile = 5;
-    state.counters["load"] = loadAverage();
+    state.counters["load"] = bench::loadAverage();
     QTemporaryDir dir;
     QStringList paths;
     const QByteArray bytes = fixtures::statementPdf(pagesPerFile, rowsPerPage);
