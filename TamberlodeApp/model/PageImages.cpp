@@ -38,7 +38,8 @@ int PageImages::renderThreadCount() {
     return std::max(1, QThread::idealThreadCount() - 1);
 }
 
-PageImages::PageImages(QObject *parent) : QObject(parent) {
+PageImages::PageImages(QObject *parent, qint64 byteBudget)
+    : QObject(parent), m_byteBudget(byteBudget) {
     m_pool.setMaxThreadCount(renderThreadCount());
     // The model makes its cache as its own child and never calls it.
     if (const auto *model = qobject_cast<const AppModel *>(parent))
@@ -105,7 +106,7 @@ void PageImages::setImage(const QString &key, const Stored &stored) {
     m_order.append(key);
     m_bytes += bytes(stored.pixmap);
     // Oldest first; the newest stays even when it alone is over the budget.
-    while (m_order.size() > 1 && (m_order.size() > maxImages || m_bytes > maxBytes))
+    while (m_order.size() > 1 && (m_order.size() > maxImages || m_bytes > m_byteBudget))
         removeImage(m_order.first());
 }
 

@@ -35,7 +35,9 @@ public:
     static constexpr int maxImages = 120;
     static constexpr qint64 maxBytes = qint64(256) * 1024 * 1024;
 
-    explicit PageImages(QObject *parent = nullptr);
+    // `byteBudget`: the bytes the images may take together (tests make it
+    // small, so that a few small pages fill it).
+    explicit PageImages(QObject *parent = nullptr, qint64 byteBudget = maxBytes);
     // How many pages render at once.
     static int renderThreadCount();
     ~PageImages() override;
@@ -83,6 +85,7 @@ private:
     QHash<QString, std::shared_ptr<File>> m_files; // by path
     QList<QString> m_order; // keys in the order they were stored, oldest first
     qint64 m_bytes = 0;
+    qint64 m_byteBudget;
     // For each file, the readings of the open statements that show it, and
     // the bytes they were read from.
     QHash<QString, QSet<QString>> m_readings;

@@ -191,17 +191,18 @@ private slots:
     }
 
     void byteBudgetEvictsTheOldest() {
-        // 4096 pixels square at four bytes a pixel: 64 MB each, four fill the budget.
+        // 256 pixels square at four bytes a pixel: 256 kB each, four fill
+        // the budget. Small pages draw quickly on any machine.
         const QString path = m_dir.filePath("poster.pdf");
         QVERIFY(writeFile(path, rawPdf({squarePage(10, 10, "0 0 2000 2000")})));
-        PageImages images;
+        PageImages images(nullptr, 4 * 256 * 256 * 4);
         images.follow({statementOf(path)});
         const QUrl url = QUrl::fromLocalFile(path);
         for (int i = 0; i < 4; ++i)
-            QCOMPARE(waitFor(images, path, 0, 4096 + i).size(), QSize(4096 + i, 4096 + i));
-        QVERIFY(images.image(url, 0, 4096).isNull());
+            QCOMPARE(waitFor(images, path, 0, 256 + i).size(), QSize(256 + i, 256 + i));
+        QVERIFY(images.image(url, 0, 256).isNull());
         QTRY_COMPARE(images.rendering(), 0);
-        QVERIFY(!images.image(url, 0, 4099).isNull());
+        QVERIFY(!images.image(url, 0, 259).isNull());
     }
 
     void failuresStoreNothing_data() {
