@@ -14,8 +14,15 @@ PrivateHome::PrivateHome() : m_root(QDir::tempPath() + QStringLiteral("/tamberlo
         return;
     }
     const std::pair<const char *, const char *> folders[] = {
-        {"HOME", "home"},          {"XDG_CONFIG_HOME", "config"}, {"XDG_CACHE_HOME", "cache"},
-        {"XDG_DATA_HOME", "data"}, {"XDG_STATE_HOME", "state"},   {"XDG_RUNTIME_DIR", "runtime"}};
+        {"HOME", "home"},
+        {"XDG_CONFIG_HOME", "config"},
+        {"XDG_CACHE_HOME", "cache"},
+        {"XDG_DATA_HOME", "data"},
+        {"XDG_STATE_HOME", "state"},
+        {"XDG_RUNTIME_DIR", "runtime"},
+        // The tests' temporary folders too: what is written into one after it
+        // went (settings saved as the application ends) is removed with the rest.
+        {"TMPDIR", "tmp"}};
     for (const auto &[variable, name] : folders) {
         const QString path = m_root.filePath(QString::fromLatin1(name));
         // Owner only, as the runtime folder must be.
