@@ -82,7 +82,7 @@ class PageImagesTest : public QObject {
         if (QPixmap now = images.image(url, page, width); !now.isNull())
             return now;
         QSignalSpy stored(&images, &PageImages::imageStored);
-        if (!stored.wait(20000))
+        if (!stored.wait(testing::patienceMs))
             return {};
         return images.image(url, page, width);
     }
