@@ -9,7 +9,6 @@
 #include <QList>
 #include <QPropertyAnimation>
 #include <QTimer>
-#include <QUrl>
 #include <QUuid>
 
 #include <vector>
@@ -66,7 +65,7 @@ private:
     QueuedRefresh *m_refresh;
     QWidget *m_column;
     QList<PageCanvas *> m_canvases;
-    QUrl m_url;
+    QUuid m_pagesOf; // the statement whose pages are shown
     QList<QSizeF> m_pageSizes;
     QList<int> m_scannedPages;
     // Where the rows with a box are, by page: a statement's worth of them is
