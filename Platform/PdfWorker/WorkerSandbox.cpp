@@ -115,9 +115,9 @@ private:
 // another. Only what libraries try in normal work and get by without fails
 // softly, with EPERM: fontconfig writing its cache beside new fonts (an open
 // to write or create, making its folder and lock files, renaming them into
-// place, setting their times), the C library asking whether a standard stream
-// is a terminal (ioctl), and clone3, which sends the C library back to clone
-// with ENOSYS.
+// place, setting their times, making a cache folder it may not write to
+// writable), the C library asking whether a standard stream is a terminal
+// (ioctl), and clone3, which sends the C library back to clone with ENOSYS.
 std::optional<QString> filterSystemCalls() {
     Filter filter(SCMP_ACT_KILL_PROCESS);
     if (!filter.made())
@@ -141,7 +141,8 @@ std::optional<QString> filterSystemCalls() {
     for (const int call :
          {SCMP_SYS(mkdir), SCMP_SYS(mkdirat), SCMP_SYS(link), SCMP_SYS(linkat), SCMP_SYS(unlink),
           SCMP_SYS(unlinkat), SCMP_SYS(rename), SCMP_SYS(renameat), SCMP_SYS(renameat2),
-          SCMP_SYS(utime), SCMP_SYS(utimes), SCMP_SYS(utimensat), SCMP_SYS(ioctl)})
+          SCMP_SYS(utime), SCMP_SYS(utimes), SCMP_SYS(utimensat), SCMP_SYS(chmod),
+          SCMP_SYS(fchmodat), SCMP_SYS(ioctl)})
         filter.add(refused, call, {});
     for (const int call :
          {SCMP_SYS(read),       SCMP_SYS(readv),      SCMP_SYS(pread64),    SCMP_SYS(preadv),

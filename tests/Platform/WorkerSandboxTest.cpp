@@ -82,12 +82,12 @@ private slots:
         // What fontconfig tries when it writes a cache fails softly; the
         // rest ends the worker.
         const QByteArray refused = "refused: Operation not permitted";
-        for (const char *action :
-             {"openForWriting", "openCreating", "openTruncating", "unlink", "rename", "mkdir"})
+        for (const char *action : {"openForWriting", "openCreating", "openTruncating", "unlink",
+                                   "rename", "mkdir", "chmod"})
             QTest::newRow(action) << QByteArray(action) << QByteArray() << false << refused
                                   << QByteArray();
-        for (const char *action : {"truncate", "chmod", "symlink", "socket", "socketpair", "fork",
-                                   "execve", "setOwner", "setSignal", "setAsync", "setLease"})
+        for (const char *action : {"truncate", "symlink", "socket", "socketpair", "fork", "execve",
+                                   "setOwner", "setSignal", "setAsync", "setLease"})
             QTest::newRow(action) << QByteArray(action) << QByteArray() << false << killed
                                   << QByteArray();
         QTest::newRow("ftruncate of a handed memfd")
