@@ -24,6 +24,11 @@ using namespace tamberlode::testing;
 
 namespace {
 
+// What confines the files of the probe: Landlock; the namespaces that do
+// where the kernel has no Landlock; or nothing, where the system refuses
+// namespaces too.
+enum class Files { landlock, namespaces, neither };
+
 // The answer of a probe the sandbox ended (SIGSYS) before it could say anything.
 const QByteArray killed = "killed";
 
@@ -132,7 +137,7 @@ class WorkerSandboxTest : public QObject {
 
 private slots:
     void confinesTheWorker_data() {
-        QTest::addColumn<bool>("withoutLandlock");
+        QTest::addColumn<int>("files"); // a Files
         QTest::addColumn<QByteArray>("action");
         QTest::addColumn<QByteArray>("handed"); // put in a memfd sent to it; empty: none
         QTest::addColumn<bool>("sealed");
@@ -144,10 +149,10 @@ private slots:
         const QByteArray pdf = rawPdf({page});
         // Every case under Landlock, and again under the namespaces that
         // confine the files where the kernel has no Landlock.
-        for (const bool withoutLandlock : {false, true}) {
-            const auto row = [withoutLandlock](const char *name) -> QTestData & {
-                return QTest::addRow("%s%s", withoutLandlock ? "namespaces: " : "", name)
-                       << withoutLandlock;
+        for (const Files files : {Files::landlock, Files::namespaces}) {
+            const auto row = [files](const char *name) -> QTestData & {
+                return QTest::addRow("%s%s", files == Files::namespaces ? "namespaces: " : "", name)
+                       << int(files);
             };
             // What fontconfig tries when it writes a cache fails softly; the
             // rest ends the worker.
@@ -166,8 +171,9 @@ private slots:
                 << QByteArray("ping");
             // Files beyond the fonts, and other processes, are out of sight:
             // refused by Landlock, not there at all in the namespaces.
-            const QByteArray unseen = withoutLandlock ? "refused: No such file or directory"
-                                                      : "refused: Permission denied";
+            const QByteArray unseen = files == Files::namespaces
+                                          ? "refused: No such file or directory"
+                                          : "refused: Permission denied";
             row("parent's memory") << QByteArray("readParentMemory") << QByteArray() << false
                                    << unseen << QByteArray();
             row("file in the home folder")
@@ -185,10 +191,20 @@ private slots:
             row("memory limit") << QByteArray("exhaustMemory") << QByteArray() << false
                                 << QByteArray("refused within the budget") << QByteArray();
         }
+        // Where namespaces are refused too, the files are the user's to read,
+        // and the rest holds.
+        QTest::newRow("neither: file in the home folder")
+            << int(Files::neither) << QByteArray("readHomeFile") << QByteArray() << false
+            << QByteArray("ok") << QByteArray();
+        QTest::newRow("neither: setOwner") << int(Files::neither) << QByteArray("setOwner")
+                                           << QByteArray() << false << killed << QByteArray();
+        QTest::newRow("neither: pdf read and drawn")
+            << int(Files::neither) << QByteArray("readPdf") << pdf << true
+            << QByteArray("ok 1 Closing42.00 inked") << pdf;
     }
 
     void confinesTheWorker() {
-        QFETCH(bool, withoutLandlock);
+        QFETCH(int, files);
         QFETCH(QByteArray, action);
         QFETCH(QByteArray, handed);
         QFETCH(bool, sealed);
@@ -196,7 +212,7 @@ private slots:
         QFETCH(QByteArray, handedAfter);
         if (action == "exhaustMemory" && !tamberlode::workerMemoryLimited)
             QSKIP("The ThreadSanitizer build runs its workers without the memory limit.");
-        if (withoutLandlock && !namespacesRefused().isEmpty())
+        if (Files(files) != Files::landlock && !namespacesRefused().isEmpty())
             QSKIP(qPrintable("The system refuses user namespaces: " + namespacesRefused()));
 
         // The folder holds a file to be written, and a font fontconfig has
@@ -231,10 +247,19 @@ private slots:
             environment.insert(sanitizer,
                                environment.value(sanitizer) + ":allocator_may_return_null=1");
         probe.setProcessEnvironment(environment);
-        QStringList arguments = {QString(action), QString::number(pair[1]), folder.path()};
-        if (withoutLandlock)
-            arguments << "--without-landlock";
-        probe.start(TAMBERLODE_SANDBOX_PROBE, arguments);
+        QStringList command = {TAMBERLODE_SANDBOX_PROBE, QString(action), QString::number(pair[1]),
+                               folder.path()};
+        if (Files(files) != Files::landlock)
+            command << "--without-landlock";
+        // To be refused namespaces, the probe runs in a user namespace of
+        // the test's own in which no more may be made.
+        const QString noMoreNamespaces =
+            "echo 0 >/proc/sys/user/max_user_namespaces && exec \"$@\"";
+        if (Files(files) == Files::neither)
+            command = QStringList{"unshare",        "--user", "--map-root-user", "sh", "-c",
+                                  noMoreNamespaces, "sh"} +
+                      command;
+        probe.start(command.takeFirst(), command);
         const bool started = probe.waitForStarted(10000);
         close(pair[1]);
         QVERIFY2(started, qPrintable(probe.errorString()));
@@ -247,6 +272,17 @@ private slots:
         }
         QVERIFY(probe.waitForFinished(60000));
         const QByteArray errors = probe.readAllStandardError();
+        // What confines the files is said at every start, unless it is Landlock.
+        const QByteArray note =
+            Files(files) == Files::landlock ? ""
+            : Files(files) == Files::namespaces
+                ? "sandbox: Landlock is left out on request; it sees only the files it needs, in "
+                  "user, mount, PID and network namespaces of its own\n"
+                : "sandbox: Landlock is left out on request and it may have no namespaces of its "
+                  "own (unshare: No space left on device); it reads files as the user, with "
+                  "system calls filtered\n";
+        QVERIFY2(note.isEmpty() ? !errors.contains("sandbox:") : errors.contains(note),
+                 errors.constData());
         if (answer == killed)
             QVERIFY2(probe.exitStatus() == QProcess::CrashExit && probe.exitCode() == SIGSYS,
                      errors.constData());
