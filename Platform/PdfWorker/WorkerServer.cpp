@@ -125,10 +125,12 @@ bool WorkerServer::open(WorkerMessage &request, std::vector<UniqueFd> &fds, Work
     if (!m_bytes)
         return false;
     // A document whose pages do not fit in the worker's memory, or in one
-    // answer, is too large to read, which the application says as such.
+    // answer, is too large to read, which the application says as such. The
+    // answer keeps the request's id it began with.
+    const QByteArray answered = reply.bytes();
     const auto tooLarge = [&] {
         close();
-        reply = WorkerMessage();
+        reply = WorkerMessage(answered);
         reply.put(OpenStatus::tooLarge).put(quint32(0)).put(quint32(0));
         return true;
     };

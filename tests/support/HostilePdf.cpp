@@ -175,4 +175,18 @@ QByteArray formUsedPdf(int uses) {
          streamObject("0 0 1 1 re f\n", {}, " /Type /XObject /Subtype /Form /BBox [0 0 1 1]")});
 }
 
+QByteArray pageNamedManyTimesPdf(int nodes, int perNode) {
+    const QByteArray pages = QByteArray::number(qint64(nodes) * perNode);
+    QByteArray pdf =
+        objectsPdf({"<< /Type /Catalog /Pages 2 0 R >>",
+                    "<< /Type /Pages /Kids [" + QByteArray("4 0 R ").repeated(nodes) + "] /Count " +
+                        pages + " >>",
+                    "<< /Type /Page /MediaBox [0 0 612 792] >>",
+                    "<< /Type /Pages /Kids [" + QByteArray("3 0 R ").repeated(perNode) +
+                        "] /Count " + QByteArray::number(perNode) + " >>"});
+    // The library counts no more pages than the file numbers objects.
+    pdf.replace("/Size 5 ", "/Size " + QByteArray::number(qint64(nodes) * perNode + 1) + ' ');
+    return pdf;
+}
+
 } // namespace tamberlode::testing
