@@ -4,6 +4,7 @@
 #include "Platform/PdfEngine/DocumentStream.h"
 #include "Platform/PdfEngine/FontCache.h"
 #include "Platform/PdfEngine/PageContent.h"
+#include "Platform/PdfEngine/PageTreeGeometry.h"
 #include "Platform/PdfEngine/ReadDeadline.h"
 
 #include <Annot.h>
@@ -329,18 +330,28 @@ void PdfEngineDocument::open(QDeadlineTimer deadline) {
     }
     const int count = std::max(0, m_document->getNumPages());
     m_pages.reserve(size_t(count));
-    for (int i = 0; i < count; ++i) {
+    // The pages' geometry is read from the page tree: poppler makes a page
+    // when a call needs it (see PageTreeGeometry). Each object of the tree is
+    // parsed in a page's time at most.
+    const auto nextObject = [&] {
         m_readDeadline->renew(std::min(deadline, QDeadlineTimer(pageObjectMs)));
-        const ::Page *page = m_document->getPage(i + 1);
-        // poppler turns a page by quarter turns only, and draws it unturned
-        // otherwise.
-        const std::optional<PdfPageGeometry> geometry =
-            page && !m_readDeadline->passed()
-                ? std::optional(PdfPageGeometry{rectOf(page->getMediaBox()),
-                                                rectOf(page->getCropBox()),
-                                                quarterTurns(page->getRotate()) * 90})
-                : std::nullopt;
-        m_pages.append(geometry && geometry->isSane() ? geometry : std::nullopt);
+        return !deadline.hasExpired();
+    };
+    const auto inTime = [&] { return !m_readDeadline->passed(); };
+    if (!readPageTreeGeometry(*m_document, count, m_pages, nextObject, inTime)) {
+        for (int i = 0; i < count; ++i) {
+            nextObject();
+            const ::Page *page = m_document->getPage(i + 1);
+            // poppler turns a page by quarter turns only, and draws it
+            // unturned otherwise.
+            const std::optional<PdfPageGeometry> geometry =
+                page && inTime()
+                    ? std::optional(PdfPageGeometry{rectOf(page->getMediaBox()),
+                                                    rectOf(page->getCropBox()),
+                                                    quarterTurns(page->getRotate()) * 90})
+                    : std::nullopt;
+            m_pages.append(geometry && geometry->isSane() ? geometry : std::nullopt);
+        }
     }
     m_status = Status::opened;
 }

@@ -94,7 +94,7 @@ private slots:
         // Two million pages, each an object of a kB or so in the library.
         QString error;
         const std::shared_ptr<const PdfBytes> bytes =
-            PdfBytes::copy(pageNamedManyTimesPdf(2000, 1000), &error);
+            PdfBytes::copy(pageNamedManyTimesPdf(2000, 1000, true), &error);
         QVERIFY2(bytes, qPrintable(error));
         PdfEngineDocument::Status failure = PdfEngineDocument::Status::opened;
         QVERIFY(!PdfDocument::fromBytes(bytes, QDeadlineTimer(QDeadlineTimer::Forever),
