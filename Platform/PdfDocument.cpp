@@ -68,9 +68,12 @@ int PdfDocument::pageCount() const {
 }
 
 std::optional<PdfPage> PdfDocument::page(int pageIndex) const {
-    if (pageIndex < 0 || pageIndex >= pageCount() || !m_data->pages[size_t(pageIndex)])
+    const std::optional<PdfPageGeometry> geometry = pageIndex < 0 || pageIndex >= pageCount()
+                                                        ? std::nullopt
+                                                        : m_data->pages.at(size_t(pageIndex));
+    if (!geometry)
         return std::nullopt;
-    return PdfPage(m_data, pageIndex, *m_data->pages[size_t(pageIndex)]);
+    return PdfPage(m_data, pageIndex, *geometry);
 }
 
 std::shared_ptr<const PdfBytes> PdfDocument::bytes() const {

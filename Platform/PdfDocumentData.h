@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/PdfBytes.h"
-#include "Platform/PdfEngine/PdfPageGeometry.h"
+#include "Platform/PdfEngine/PdfPageGeometries.h"
 #include "Platform/PdfSource.h"
 
 #include <QDeadlineTimer>
@@ -17,7 +17,7 @@ struct PdfDocumentData {
     std::shared_ptr<const PdfBytes> bytes; // outlives the source, which reads them
     QDeadlineTimer deadline;
     bool locked = false;
-    std::vector<std::optional<PdfPageGeometry>> pages;
+    PdfPageGeometries pages;
     std::unique_ptr<PdfSource> source;
 };
 

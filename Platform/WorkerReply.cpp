@@ -36,21 +36,27 @@ std::optional<PdfEngineDocument::Status> statusFrom(OpenStatus status) {
     return std::nullopt;
 }
 
-bool takePages(WorkerMessage &answer, std::vector<std::optional<PdfPageGeometry>> &pages) {
-    quint32 count;
-    if (!answer.take(count))
+bool takePages(WorkerMessage &answer, PdfPageGeometries &pages) {
+    quint32 distinct, count;
+    if (!answer.take(distinct))
         return false;
-    for (quint32 i = 0; i < count; ++i) {
-        quint8 had;
+    for (quint32 i = 0; i < distinct; ++i) {
         PageBox media, crop;
         qint32 rotation;
-        if (!answer.take(had) || !answer.take(media) || !answer.take(crop) ||
-            !answer.take(rotation))
+        if (!answer.take(media) || !answer.take(crop) || !answer.take(rotation))
             return false;
         const PdfPageGeometry page{rectFrom(media), rectFrom(crop), rotation};
-        if (had > 1 || !page.isSane())
+        if (!page.isSane())
             return false;
-        pages.push_back(had ? std::optional(page) : std::nullopt);
+        pages.appendDistinct(page);
+    }
+    if (!answer.take(count) || qint64(count) * 4 > WorkerChannel::maxMessage)
+        return false;
+    pages.reserve(count);
+    for (quint32 i = 0; i < count; ++i) {
+        quint32 index;
+        if (!answer.take(index) || !pages.appendIndex(index))
+            return false;
     }
     return answer.atEnd();
 }

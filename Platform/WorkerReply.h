@@ -2,7 +2,7 @@
 
 #include "Platform/PdfEngine/PdfCharacters.h"
 #include "Platform/PdfEngine/PdfEngineDocument.h"
-#include "Platform/PdfEngine/PdfPageGeometry.h"
+#include "Platform/PdfEngine/PdfPageGeometries.h"
 #include "Platform/PdfWorker/WorkerMessage.h"
 #include "Platform/PdfWorker/WorkerProtocol.h"
 
@@ -20,8 +20,9 @@ namespace WorkerReply {
 std::optional<PdfEngineDocument::Status> statusFrom(WorkerProtocol::OpenStatus status);
 
 // The pages of an answer to opening a document; false when it is malformed:
-// a box not finite or larger than any page, a rotation not a quarter turn.
-bool takePages(WorkerMessage &answer, std::vector<std::optional<PdfPageGeometry>> &pages);
+// a box not finite or larger than any page, a rotation not a quarter turn, a
+// page whose geometry is none of those given.
+bool takePages(WorkerMessage &answer, PdfPageGeometries &pages);
 
 // The characters of an answer to reading a page into `out`; false when it is
 // malformed: more characters than a page may have, a box not finite, or a

@@ -21,7 +21,7 @@ public:
 
     struct Opened {
         PdfEngineDocument::Status status = PdfEngineDocument::Status::notPdf;
-        std::vector<std::optional<PdfPageGeometry>> pages;
+        PdfPageGeometries pages;
         std::unique_ptr<WorkerSource> source; // when opened or locked
     };
     // Opens `bytes` in a reading worker; not a PDF when no worker could open

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     while (channel.receive(message, nullptr, QDeadlineTimer(0), nullptr)) {
         WorkerMessage opened(message);
         WorkerProtocol::OpenStatus status;
-        std::vector<std::optional<PdfPageGeometry>> pages;
+        PdfPageGeometries pages;
         if (opened.take(status) && WorkerReply::statusFrom(status))
             (void)WorkerReply::takePages(opened, pages);
         WorkerMessage read(message);

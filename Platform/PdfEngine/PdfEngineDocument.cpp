@@ -4,6 +4,7 @@
 #include "Platform/PdfEngine/DocumentStream.h"
 #include "Platform/PdfEngine/FontCache.h"
 #include "Platform/PdfEngine/PageContent.h"
+#include "Platform/PdfEngine/PageTreeGeometry.h"
 #include "Platform/PdfEngine/ReadDeadline.h"
 
 #include <Annot.h>
@@ -328,19 +329,29 @@ void PdfEngineDocument::open(QDeadlineTimer deadline) {
         return;
     }
     const int count = std::max(0, m_document->getNumPages());
-    m_pages.reserve(size_t(std::min(count, 1 << 16)));
-    for (int i = 0; i < count; ++i) {
+    m_pages.reserve(size_t(count));
+    // The pages' geometry is read from the page tree: poppler makes a page
+    // when a call needs it (see PageTreeGeometry). Each object of the tree is
+    // parsed in a page's time at most.
+    const auto nextObject = [&] {
         m_readDeadline->renew(std::min(deadline, QDeadlineTimer(pageObjectMs)));
-        const ::Page *page = m_document->getPage(i + 1);
-        // poppler turns a page by quarter turns only, and draws it unturned
-        // otherwise.
-        const std::optional<PdfPageGeometry> geometry =
-            page && !m_readDeadline->passed()
-                ? std::optional(PdfPageGeometry{rectOf(page->getMediaBox()),
-                                                rectOf(page->getCropBox()),
-                                                quarterTurns(page->getRotate()) * 90})
-                : std::nullopt;
-        m_pages.push_back(geometry && geometry->isSane() ? geometry : std::nullopt);
+        return !deadline.hasExpired();
+    };
+    const auto inTime = [&] { return !m_readDeadline->passed(); };
+    if (!readPageTreeGeometry(*m_document, count, m_pages, nextObject, inTime)) {
+        for (int i = 0; i < count; ++i) {
+            nextObject();
+            const ::Page *page = m_document->getPage(i + 1);
+            // poppler turns a page by quarter turns only, and draws it
+            // unturned otherwise.
+            const std::optional<PdfPageGeometry> geometry =
+                page && inTime()
+                    ? std::optional(PdfPageGeometry{rectOf(page->getMediaBox()),
+                                                    rectOf(page->getCropBox()),
+                                                    quarterTurns(page->getRotate()) * 90})
+                    : std::nullopt;
+            m_pages.append(geometry && geometry->isSane() ? geometry : std::nullopt);
+        }
     }
     m_status = Status::opened;
 }
@@ -359,7 +370,7 @@ bool PdfEngineDocument::prepare(QDeadlineTimer deadline) {
 }
 
 bool PdfEngineDocument::hasPage(int index) const {
-    return index >= 0 && size_t(index) < m_pages.size() && m_pages[size_t(index)];
+    return index >= 0 && m_pages.at(size_t(index));
 }
 
 PdfEngineDocument::~PdfEngineDocument() = default;
@@ -377,7 +388,7 @@ bool PdfEngineDocument::readCharacters(int index, PdfCharacters &out, QDeadlineT
         deadline = callDeadline(deadline);
         if (!prepare(deadline) || !hasPage(index))
             return false;
-        const PdfPageGeometry &geometry = *m_pages[size_t(index)];
+        const PdfPageGeometry geometry = *m_pages.at(size_t(index));
         // poppler's parse of the objects the page uses ends at the deadline too.
         m_readDeadline->renew(deadline);
         PDFDoc &document = *m_document;
@@ -446,7 +457,7 @@ bool PdfEngineDocument::drawMediaBox(int index, QSize size, double scale, uchar 
                                      qsizetype rowSize, QDeadlineTimer deadline) {
     if (!prepare(callDeadline(deadline)) || !hasPage(index))
         return false;
-    const PdfPageGeometry geometry = *m_pages[size_t(index)];
+    const PdfPageGeometry geometry = *m_pages.at(size_t(index));
     // poppler draws the crop box only; it goes where it lies in the media box.
     const PdfBitmap crop = draw(index, 72 * scale, unrotatedTurns(geometry.rotation), deadline);
     if (crop.isNull())

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/PdfEngine/PdfCharacters.h"
-#include "Platform/PdfEngine/PdfPageGeometry.h"
+#include "Platform/PdfEngine/PdfPageGeometries.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
@@ -62,7 +62,7 @@ public:
     Status status() const { return m_status; }
     // Each page's geometry in page order; absent for a page that cannot be
     // had. Empty unless opened.
-    const std::vector<std::optional<PdfPageGeometry>> &pages() const { return m_pages; }
+    const PdfPageGeometries &pages() const { return m_pages; }
 
     // The characters of the page at `index` into `out` (see PdfPage);
     // false, and `out` empty, when the page is over a limit of PdfPageLimits
@@ -99,7 +99,7 @@ private:
     std::unique_ptr<PDFDoc> m_document;
     std::unique_ptr<FontCache> m_fonts; // read for the pages' characters
     Status m_status = Status::notPdf;
-    std::vector<std::optional<PdfPageGeometry>> m_pages;
+    PdfPageGeometries m_pages;
     bool m_gaveUp = false; // the last call into poppler ended before its work did
 };
 

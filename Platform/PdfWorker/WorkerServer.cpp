@@ -34,14 +34,14 @@ void putOpened(const PdfEngineDocument &document, WorkerMessage &reply) {
         reply.put(OpenStatus::tooLarge);
         break;
     }
-    reply.put(quint32(document.pages().size()));
-    for (const std::optional<PdfPageGeometry> &page : document.pages()) {
-        const PdfPageGeometry geometry = page.value_or(PdfPageGeometry());
-        reply.put(quint8(page.has_value()))
-            .put(boxOf(geometry.mediaBox))
+    const PdfPageGeometries &pages = document.pages();
+    reply.put(quint32(pages.distinct().size()));
+    for (const PdfPageGeometry &geometry : pages.distinct())
+        reply.put(boxOf(geometry.mediaBox))
             .put(boxOf(geometry.cropBox))
             .put(qint32(geometry.rotation));
-    }
+    reply.put(quint32(pages.size()))
+        .putBytes(pages.indices().data(), qsizetype(pages.size() * sizeof(quint32)));
 }
 
 } // namespace
@@ -125,11 +125,13 @@ bool WorkerServer::open(WorkerMessage &request, std::vector<UniqueFd> &fds, Work
     if (!m_bytes)
         return false;
     // A document whose pages do not fit in the worker's memory, or in one
-    // answer, is too large to read, which the application says as such.
+    // answer, is too large to read, which the application says as such. The
+    // answer keeps the request's id it began with.
+    const QByteArray answered = reply.bytes();
     const auto tooLarge = [&] {
         close();
-        reply = WorkerMessage();
-        reply.put(OpenStatus::tooLarge).put(quint32(0));
+        reply = WorkerMessage(answered);
+        reply.put(OpenStatus::tooLarge).put(quint32(0)).put(quint32(0));
         return true;
     };
     try {

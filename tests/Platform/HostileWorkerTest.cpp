@@ -26,10 +26,12 @@ int openDescriptors() {
 
 using WorkerProtocol::PageBox;
 
-// An answer to opening a document of one page.
-WorkerMessage openAnswer(quint8 had, PageBox media, qint32 rotation) {
+// An answer to opening a document of one page, whose geometry is the one
+// given at `index`.
+WorkerMessage openAnswer(quint32 index, PageBox media, qint32 rotation) {
     WorkerMessage answer;
-    answer.put(quint32(1)).put(had).put(media).put(PageBox{0, 0, 612, 792}).put(rotation);
+    answer.put(quint32(1)).put(media).put(PageBox{0, 0, 612, 792}).put(rotation);
+    answer.put(quint32(1)).put(index);
     return answer;
 }
 
@@ -119,17 +121,18 @@ private slots:
         QTest::addColumn<bool>("taken");
         const double nan = std::numeric_limits<double>::quiet_NaN();
         const PageBox letter{0, 0, 612, 792};
-        QTest::newRow("page") << true << openAnswer(1, letter, 90).bytes() << true;
-        QTest::newRow("page not had") << true << openAnswer(0, letter, 0).bytes() << true;
+        const quint32 absent = PdfPageGeometries::absent;
+        QTest::newRow("page") << true << openAnswer(0, letter, 90).bytes() << true;
+        QTest::newRow("page not had") << true << openAnswer(absent, letter, 0).bytes() << true;
         QTest::newRow("page box not a number")
-            << true << openAnswer(1, {0, 0, nan, 792}, 0).bytes() << false;
+            << true << openAnswer(0, {0, 0, nan, 792}, 0).bytes() << false;
         QTest::newRow("page 1e300 wide")
-            << true << openAnswer(1, {0, 0, 1e300, 792}, 0).bytes() << false;
-        QTest::newRow("rotation 12345") << true << openAnswer(1, letter, 12345).bytes() << false;
-        QTest::newRow("rotation 45") << true << openAnswer(1, letter, 45).bytes() << false;
-        QTest::newRow("neither had nor not") << true << openAnswer(2, letter, 0).bytes() << false;
+            << true << openAnswer(0, {0, 0, 1e300, 792}, 0).bytes() << false;
+        QTest::newRow("rotation 12345") << true << openAnswer(0, letter, 12345).bytes() << false;
+        QTest::newRow("rotation 45") << true << openAnswer(0, letter, 45).bytes() << false;
+        QTest::newRow("geometry not given") << true << openAnswer(1, letter, 0).bytes() << false;
         QTest::newRow("more pages than sent")
-            << true << WorkerMessage().put(quint32(1000000)).bytes() << false;
+            << true << WorkerMessage().put(quint32(0)).put(quint32(1000000)).bytes() << false;
 
         QTest::newRow("character")
             << false << readAnswer({QRectF(72, 700, 6, 12), 0, 1, 0}).bytes() << true;
@@ -148,7 +151,7 @@ private slots:
         QFETCH(bool, taken);
         WorkerMessage message(answer);
         if (open) {
-            std::vector<std::optional<PdfPageGeometry>> pages;
+            PdfPageGeometries pages;
             QCOMPARE(WorkerReply::takePages(message, pages), taken);
         } else {
             PdfCharacters characters;

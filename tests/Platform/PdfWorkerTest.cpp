@@ -1,5 +1,7 @@
+#include "Platform/PdfBytes.h"
 #include "Platform/PdfDocument.h"
 #include "Platform/PdfWorker/SharedMemory.h"
+#include "Platform/PdfWorker/WorkerSandbox.h"
 #include "Platform/PdfWorkerPool.h"
 #include "Platform/WorkerSource.h"
 #include "TamberlodeKit/reading/TextLayer.h"
@@ -81,6 +83,25 @@ private slots:
         QVERIFY(next);
         QCOMPARE(pageText(TextLayer::page(*next->page(0), 0)), QString("Opening Balance 1,234.56"));
         QVERIFY(!next->page(0)->renderMediaBox(QSize(612, 792), 1).isNull());
+    }
+
+    void saysADocumentTooLargeForAWorkersMemoryIsTooLarge() {
+#ifdef TAMBERLODE_ADDRESS_SANITIZER
+        QSKIP("AddressSanitizer ends a worker whose memory runs out, where an allocation fails "
+              "in other builds.");
+#endif
+        if (!workerMemoryLimited)
+            QSKIP("The ThreadSanitizer build runs its workers without the memory limit.");
+        // Two million pages, each an object of a kB or so in the library.
+        QString error;
+        const std::shared_ptr<const PdfBytes> bytes =
+            PdfBytes::copy(pageNamedManyTimesPdf(2000, 1000, true), &error);
+        QVERIFY2(bytes, qPrintable(error));
+        PdfEngineDocument::Status failure = PdfEngineDocument::Status::opened;
+        QVERIFY(!PdfDocument::fromBytes(bytes, QDeadlineTimer(QDeadlineTimer::Forever),
+                                        PdfDocument::Engine::worker, &failure));
+        QCOMPARE(failure, PdfEngineDocument::Status::tooLarge);
+        QVERIFY(PdfDocument::fromData(helloPdf()));
     }
 
     void readsAFormDrawnManyTimes() {

@@ -79,7 +79,7 @@ QByteArray readPdf(const char *bytes, qsizetype size) {
     PdfEngineDocument document(QByteArray::fromRawData(bytes, size), noDeadline);
     if (document.status() != PdfEngineDocument::Status::opened)
         return "not a document";
-    if (document.pages().empty() || !document.pages().front())
+    if (document.pages().empty() || !document.pages().at(0))
         return "no page";
     PdfCharacters characters;
     document.readCharacters(0, characters, noDeadline);

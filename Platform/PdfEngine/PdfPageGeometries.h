@@ -1,0 +1,71 @@
+#pragma once
+
+#include "Platform/PdfEngine/PdfPageGeometry.h"
+
+#include <QtGlobal>
+
+#include <map>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+namespace tamberlode {
+
+// Each page's geometry in page order, absent for a page that cannot be had.
+// A statement's pages share one or two geometries, so each page holds only
+// which of the distinct ones it has: a file of a million pages costs 4 MB
+// here and in the answer that carries them from a worker, not 80.
+class PdfPageGeometries {
+public:
+    static constexpr quint32 absent = 0xffffffff;
+
+    void append(const std::optional<PdfPageGeometry> &page) {
+        if (!page) {
+            m_pages.push_back(absent);
+            return;
+        }
+        const auto [at, added] = m_index.try_emplace(keyOf(*page), quint32(m_distinct.size()));
+        if (added)
+            m_distinct.push_back(*page);
+        m_pages.push_back(at->second);
+    }
+    // A page by the index of its geometry among distinct(); false when the
+    // index names none.
+    bool appendIndex(quint32 index) {
+        if (index != absent && index >= m_distinct.size())
+            return false;
+        m_pages.push_back(index);
+        return true;
+    }
+    void appendDistinct(const PdfPageGeometry &page) {
+        m_index.try_emplace(keyOf(page), quint32(m_distinct.size()));
+        m_distinct.push_back(page);
+    }
+    void reserve(size_t pages) { m_pages.reserve(pages); }
+    void clear() { *this = PdfPageGeometries(); }
+
+    size_t size() const { return m_pages.size(); }
+    bool empty() const { return m_pages.empty(); }
+    std::optional<PdfPageGeometry> at(size_t index) const {
+        if (index >= m_pages.size() || m_pages[index] == absent)
+            return std::nullopt;
+        return m_distinct[m_pages[index]];
+    }
+    const std::vector<PdfPageGeometry> &distinct() const { return m_distinct; }
+    // For each page the index of its geometry in distinct(), or `absent`.
+    const std::vector<quint32> &indices() const { return m_pages; }
+
+private:
+    using Key = std::tuple<double, double, double, double, double, double, double, double, int>;
+    static Key keyOf(const PdfPageGeometry &g) {
+        return {g.mediaBox.x(),      g.mediaBox.y(),     g.mediaBox.width(),
+                g.mediaBox.height(), g.cropBox.x(),      g.cropBox.y(),
+                g.cropBox.width(),   g.cropBox.height(), g.rotation};
+    }
+
+    std::vector<PdfPageGeometry> m_distinct;
+    std::map<Key, quint32> m_index;
+    std::vector<quint32> m_pages;
+};
+
+} // namespace tamberlode
