@@ -270,12 +270,7 @@ std::optional<ReviewStatement> AppModel::makeStatement(const QUrl &url, DateOrde
     // The review's figures are worked out here, off the main thread, and go
     // with the statement's accounts: its first showing costs no pass over the
     // rows, however many.
-    for (const ReviewAccount &account : std::as_const(statement.accounts)) {
-        (void)account.total();
-        (void)account.dateNoteCount();
-        (void)account.suspects();
-        (void)account.rowsToCheck();
-    }
+    statement.workOutFigures();
     return statement;
 }
 

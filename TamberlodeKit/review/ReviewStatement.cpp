@@ -63,6 +63,11 @@ ReviewStatement ReviewStatement::fromResult(QUuid id, QString name, QUrl url, QS
     return statement;
 }
 
+void ReviewStatement::workOutFigures() const {
+    for (const ReviewAccount &account : accounts)
+        account.workOutFigures();
+}
+
 qsizetype ReviewStatement::rowCount() const {
     return sumOverAccounts(*this, [](const ReviewAccount &account) { return account.rows.size(); });
 }

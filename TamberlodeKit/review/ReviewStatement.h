@@ -58,6 +58,9 @@ struct ReviewStatement {
                                       QList<QSizeF> pageSizes, const StatementResult &result,
                                       DateOrder dateOrder);
 
+    // Works out every account's figures now (see ReviewAccount).
+    void workOutFigures() const;
+
     qsizetype rowCount() const;
     qsizetype dateNoteCount() const;
     qsizetype yearUnknownCount() const;
