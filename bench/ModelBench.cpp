@@ -247,7 +247,7 @@ void openLargePdfs(benchmark::State &state) {
         int drawn = 0;
         QObject::connect(model.images(), &PageImages::imageStored, [&] { ++drawn; });
         for (const ReviewStatement &statement : model.statements())
-            model.images()->image(statement.url, 0, 944);
+            model.images()->image(statement.id, 0, 944);
         // A page that cannot be drawn says nothing: the preview's own time bounds the wait.
         QElapsedTimer waited;
         waited.start();

@@ -68,8 +68,8 @@ double scroll(PageImages &images, const QList<QUrl> &urls, int pages) {
     QTimer frame;
     QObject::connect(&frame, &QTimer::timeout, &loop, [&] {
         const int page = std::min(pages - 1, stored / int(urls.size()));
-        for (const QUrl &url : urls)
-            images.image(url, page, pixelWidth);
+        for (const ReviewStatement &statement : std::as_const(read))
+            images.image(statement.id, page, pixelWidth);
     });
     QElapsedTimer clock;
     qint64 last = 0;
@@ -84,8 +84,8 @@ double scroll(PageImages &images, const QList<QUrl> &urls, int pages) {
     clock.start();
     frame.start(16);
     tick.start();
-    for (const QUrl &url : urls)
-        images.image(url, 0, pixelWidth);
+    for (const ReviewStatement &statement : std::as_const(read))
+        images.image(statement.id, 0, pixelWidth);
     loop.exec();
     return longest / 1e6;
 }

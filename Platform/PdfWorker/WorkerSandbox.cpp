@@ -1,6 +1,7 @@
 #include "Platform/PdfWorker/WorkerSandbox.h"
 
 #include "Platform/PdfWorker/Landlock.h"
+#include "Platform/PdfWorker/Namespaces.h"
 
 #include <QFile>
 
@@ -115,9 +116,9 @@ private:
 // another. Only what libraries try in normal work and get by without fails
 // softly, with EPERM: fontconfig writing its cache beside new fonts (an open
 // to write or create, making its folder and lock files, renaming them into
-// place, setting their times), the C library asking whether a standard stream
-// is a terminal (ioctl), and clone3, which sends the C library back to clone
-// with ENOSYS.
+// place, setting their times, making a cache folder it may not write to
+// writable), the C library asking whether a standard stream is a terminal
+// (ioctl), and clone3, which sends the C library back to clone with ENOSYS.
 std::optional<QString> filterSystemCalls() {
     Filter filter(SCMP_ACT_KILL_PROCESS);
     if (!filter.made())
@@ -141,7 +142,8 @@ std::optional<QString> filterSystemCalls() {
     for (const int call :
          {SCMP_SYS(mkdir), SCMP_SYS(mkdirat), SCMP_SYS(link), SCMP_SYS(linkat), SCMP_SYS(unlink),
           SCMP_SYS(unlinkat), SCMP_SYS(rename), SCMP_SYS(renameat), SCMP_SYS(renameat2),
-          SCMP_SYS(utime), SCMP_SYS(utimes), SCMP_SYS(utimensat), SCMP_SYS(ioctl)})
+          SCMP_SYS(utime), SCMP_SYS(utimes), SCMP_SYS(utimensat), SCMP_SYS(chmod),
+          SCMP_SYS(fchmodat), SCMP_SYS(ioctl)})
         filter.add(refused, call, {});
     for (const int call :
          {SCMP_SYS(read),       SCMP_SYS(readv),      SCMP_SYS(pread64),    SCMP_SYS(preadv),
@@ -266,20 +268,86 @@ std::vector<QByteArray> drawingFiles() {
     return paths;
 }
 
-} // namespace
-
-std::optional<QString> enterWorkerSandbox(QString *unconfinedFiles) {
-    if (auto error = setLimit(RLIMIT_CORE, 0, "core dump limit"))
-        return error;
-    if (auto error = limitMemory())
-        return error;
-    // Keeps other processes of the user from reading the worker's memory.
+// Keeps other processes of the user from reading its memory, and the process
+// from gaining privileges by running a program.
+std::optional<QString> notDumpableNoNewPrivileges() {
     if (prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) != 0)
         return failure("not dumpable", errno);
     if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
         return failure("no new privileges", errno);
-    if (const int version = Landlock::version(unconfinedFiles)) {
-        if (auto error = Landlock::restrictSelf(version, drawingFiles(), {"/dev/null"}))
+    return std::nullopt;
+}
+
+// The process the application started, left outside the worker's PID
+// namespace, holds nothing (not the socket) and may do nothing but wait for
+// the worker and end as it ended.
+std::optional<QString> lockDownWaiting() {
+    if (::close_range(3, ~0U, 0) != 0)
+        return failure("close_range", errno);
+    if (auto error = notDumpableNoNewPrivileges())
+        return error;
+    Filter filter(SCMP_ACT_KILL_PROCESS);
+    if (!filter.made())
+        return failure("seccomp filter", ENOMEM);
+    filter.set(SCMP_FLTATR_API_SYSRAWRC, 1);
+    // Waiting, raising the signal that ended the worker, exiting.
+    for (const int call : {SCMP_SYS(wait4), SCMP_SYS(rt_sigprocmask), SCMP_SYS(getpid),
+                           SCMP_SYS(gettid), SCMP_SYS(exit), SCMP_SYS(exit_group)})
+        filter.allow(call);
+    filter.allow(SCMP_SYS(tgkill), {SCMP_A0(SCMP_CMP_EQ, scmp_datum_t(getpid()))});
+#ifdef TAMBERLODE_ADDRESS_SANITIZER
+    // AddressSanitizer looks for its alternate signal stack before a call
+    // that does not return.
+    filter.allow(SCMP_SYS(sigaltstack));
+#endif
+    if (const int error = filter.load())
+        return failure("seccomp filter", error);
+    return std::nullopt;
+}
+
+// Where Landlock is not to be had: the worker goes on in namespaces of its
+// own with a root that holds only what drawing needs, unless the system
+// refuses them, which `refused` then says.
+std::optional<QString> confineFilesInNamespaces(QString *refused) {
+    pid_t worker = 0;
+    if (auto error = Namespaces::split(&worker, refused))
+        return error;
+    if (worker > 0) {
+        if (auto error = lockDownWaiting())
+            return error;
+        Namespaces::relay(worker);
+    }
+    if (!refused->isEmpty())
+        return std::nullopt;
+    return Namespaces::enterMinimalRoot(drawingFiles(), {"/dev/null"}, refused);
+}
+
+} // namespace
+
+std::optional<QString> enterWorkerSandbox(FileConfinement confinement, QString *filesNote) {
+    if (auto error = setLimit(RLIMIT_CORE, 0, "core dump limit"))
+        return error;
+    if (auto error = limitMemory())
+        return error;
+    QString noLandlock = QStringLiteral("Landlock is left out on request");
+    const int landlock =
+        confinement == FileConfinement::landlockFirst ? Landlock::version(&noLandlock) : 0;
+    if (landlock == 0) {
+        QString refused;
+        if (auto error = confineFilesInNamespaces(&refused))
+            return error;
+        *filesNote =
+            refused.isEmpty()
+                ? noLandlock + QStringLiteral("; it sees only the files it needs, in user, "
+                                              "mount, PID and network namespaces of its own")
+                : noLandlock + QStringLiteral(" and it may have no namespaces of its own (%1); it "
+                                              "reads files as the user, with system calls filtered")
+                                   .arg(refused);
+    }
+    if (auto error = notDumpableNoNewPrivileges())
+        return error;
+    if (landlock != 0) {
+        if (auto error = Landlock::restrictSelf(landlock, drawingFiles(), {"/dev/null"}))
             return error;
     }
     return filterSystemCalls();

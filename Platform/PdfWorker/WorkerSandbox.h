@@ -41,19 +41,29 @@ inline constexpr bool workerMemoryLimited = false;
 inline constexpr bool workerMemoryLimited = true;
 #endif
 
+// How a worker's view of the file system is confined: by Landlock where the
+// kernel has it, otherwise by namespaces of its own; or by namespaces alone,
+// as tests ask, which shut out no less.
+enum class FileConfinement { landlockFirst, namespacesOnly };
+
 // Confines the calling process, a PDF worker, for the rest of its life: no
-// core dumps, the memory budget above, not dumpable, no new privileges; where
-// the kernel has Landlock, a file system that holds only what reading and
-// drawing need, read only, no TCP and no signal to a process outside the
-// sandbox; and a seccomp filter that leaves reading files, using the
-// descriptors it already holds (or receives) and threads, and ends the
-// worker at any other call (the network, new processes, changing files,
-// giving a descriptor an owner or a signal) but for a few that libraries
-// try and survive. Call it once, after start-up, single threaded, with every
-// descriptor the worker must not write to already closed. None on success,
-// otherwise what failed with the system's reason; a worker that gets a
-// reason must not go on. Without Landlock the rest still holds, and
-// `unconfinedFiles` says why the files are not confined.
-std::optional<QString> enterWorkerSandbox(QString *unconfinedFiles);
+// core dumps, the memory budget above, not dumpable, no new privileges; a
+// file system that holds only what reading and drawing need, read only, with
+// no TCP and no signal to a process outside the sandbox (Landlock, or user,
+// mount, PID and network namespaces); and a seccomp filter that leaves
+// reading files, using the descriptors it already holds (or receives) and
+// threads, and ends the worker at any other call (the network, new
+// processes, changing files, giving a descriptor an owner or a signal) but
+// for a few that libraries try and survive. Call it once, after start-up,
+// single threaded, with every descriptor the worker must not write to
+// already closed. None on success, otherwise what failed with the system's
+// reason; a worker that gets a reason must not go on.
+//
+// In namespaces the caller returns as process 1 of a PID namespace of its
+// own, forked off the process that called, which stays outside holding
+// nothing, waits for it and ends as it ends; killing that one kills both.
+// Unless Landlock confines the files, `filesNote` says what does, or why
+// nothing does (the rest still holds).
+std::optional<QString> enterWorkerSandbox(FileConfinement confinement, QString *filesNote);
 
 } // namespace tamberlode

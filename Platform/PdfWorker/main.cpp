@@ -9,9 +9,14 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 int main(int argc, char **argv) {
-    if (argc != 2) {
+    // The application passes its process id alone. Tests may add
+    // --without-landlock, to try the namespaces that confine the files where
+    // the kernel has no Landlock.
+    const bool withoutLandlock = argc == 3 && std::strcmp(argv[2], "--without-landlock") == 0;
+    if (argc != 2 && !withoutLandlock) {
         std::fputs("tamberlode-pdf-worker is started by the application\n", stderr);
         return 2;
     }
@@ -29,16 +34,16 @@ int main(int argc, char **argv) {
         std::perror("tamberlode-pdf-worker: close_range");
         return 2;
     }
-    QString unconfinedFiles;
-    if (const std::optional<QString> failed = tamberlode::enterWorkerSandbox(&unconfinedFiles)) {
+    using tamberlode::FileConfinement;
+    QString filesNote;
+    if (const std::optional<QString> failed = tamberlode::enterWorkerSandbox(
+            withoutLandlock ? FileConfinement::namespacesOnly : FileConfinement::landlockFirst,
+            &filesNote)) {
         std::fprintf(stderr, "tamberlode-pdf-worker: no sandbox: %s\n",
                      failed->toLocal8Bit().constData());
         return 2;
     }
-    if (!unconfinedFiles.isEmpty())
-        std::fprintf(stderr,
-                     "tamberlode-pdf-worker: %s; it reads files as the user, with system calls "
-                     "filtered\n",
-                     unconfinedFiles.toLocal8Bit().constData());
+    if (!filesNote.isEmpty())
+        std::fprintf(stderr, "tamberlode-pdf-worker: %s\n", filesNote.toLocal8Bit().constData());
     return tamberlode::WorkerServer(3).run();
 }

@@ -4,6 +4,7 @@
 #include "TamberlodeApp/model/PageRenderer.h"
 #include "TamberlodeKit/review/ReviewStatement.h"
 
+#include <QSet>
 #include <QThread>
 
 #include <algorithm>
@@ -20,7 +21,7 @@ qint64 bytes(const QPixmap &pixmap) {
 // Tells one reading of a statement's file from the next: reading gives the
 // accounts new ids, which edits, undo and redo keep.
 QString reading(const ReviewStatement &statement) {
-    QString text = statement.id.toString() + statement.fingerprint;
+    QString text = statement.fingerprint;
     for (const ReviewAccount &account : statement.accounts)
         text += account.id.toString();
     return text;
@@ -49,29 +50,29 @@ PageImages::PageImages(QObject *parent, qint64 byteBudget)
 
 PageImages::~PageImages() = default;
 
-QString PageImages::key(const QString &path, int page, double width) {
+QString PageImages::key(const QUuid &statement, int page, double width) {
     const double pixels = std::isfinite(width) ? std::trunc(std::clamp(width, 0.0, 1e15)) : 0;
-    return path + '|' + QString::number(page) + '|' + QString::number(qint64(pixels));
+    return statement.toString(QUuid::WithoutBraces) + '|' + QString::number(page) + '|' +
+           QString::number(qint64(pixels));
 }
 
-QPixmap PageImages::image(const QUrl &url, int page, double width) {
+QPixmap PageImages::image(const QUuid &statement, int page, double width) {
     if (page < 0 || !std::isfinite(width) || width <= 0)
         return {};
-    const QString path = url.toLocalFile();
-    const QString imageKey = key(path, page, width);
+    const QString imageKey = key(statement, page, width);
     if (const auto stored = m_images.constFind(imageKey); stored != m_images.cend())
         return stored->pixmap;
-    std::shared_ptr<File> file = m_files.value(path);
+    std::shared_ptr<File> file = m_files.value(statement);
     if (!file) {
-        const std::shared_ptr<const PdfBytes> bytes = m_fileBytes.value(path);
-        if (!bytes)
+        const auto source = m_sources.constFind(statement);
+        if (source == m_sources.cend() || !source->bytes)
             return {};
         file = std::make_shared<File>();
-        m_files.insert(path, file);
-        file->renderer = std::make_unique<PageRenderer>(bytes, &m_pool);
+        m_files.insert(statement, file);
+        file->renderer = std::make_unique<PageRenderer>(source->bytes, &m_pool);
         connect(file->renderer.get(), &PageRenderer::rendered, this,
-                [this, path](int page, double width, const QImage &image) {
-                    finishRender(path, page, width, image);
+                [this, statement](int page, double width, const QImage &image) {
+                    finishRender(statement, page, width, image);
                 });
     }
     if (!file->pending.contains(imageKey)) {
@@ -81,22 +82,21 @@ QPixmap PageImages::image(const QUrl &url, int page, double width) {
     return {};
 }
 
-void PageImages::keepOnly(const QUrl &url, int first, int last) {
-    const QString path = url.toLocalFile();
-    const std::shared_ptr<File> file = m_files.value(path);
+void PageImages::keepOnly(const QUuid &statement, int first, int last) {
+    const std::shared_ptr<File> file = m_files.value(statement);
     if (!file)
         return;
     for (const auto &[page, width] : file->renderer->keepOnly(first, last))
-        file->pending.remove(key(path, page, width));
+        file->pending.remove(key(statement, page, width));
 }
 
-void PageImages::finishRender(const QString &path, int page, double width, const QImage &image) {
-    const QString imageKey = key(path, page, width);
-    m_files.value(path)->pending.remove(imageKey);
+void PageImages::finishRender(const QUuid &statement, int page, double width, const QImage &image) {
+    const QString imageKey = key(statement, page, width);
+    m_files.value(statement)->pending.remove(imageKey);
     // A failure stores nothing and says nothing, so no view asks again at once.
     if (image.isNull())
         return;
-    setImage(imageKey, {QPixmap::fromImage(image), path});
+    setImage(imageKey, {QPixmap::fromImage(image), statement});
     emit imageStored(imageKey);
 }
 
@@ -120,39 +120,34 @@ void PageImages::removeImage(const QString &key) {
 }
 
 void PageImages::follow(const QList<ReviewStatement> &statements) {
-    QHash<QString, QSet<QString>> readings;
-    QHash<QString, std::shared_ptr<const PdfBytes>> fileBytes;
-    for (const ReviewStatement &statement : statements) {
-        readings[statement.url.toLocalFile()].insert(reading(statement));
-        fileBytes.insert(statement.url.toLocalFile(), statement.bytes);
-    }
-    QSet<QString> held(m_files.keyBegin(), m_files.keyEnd());
+    QHash<QUuid, Source> sources;
+    for (const ReviewStatement &statement : statements)
+        sources.insert(statement.id, {reading(statement), statement.bytes});
+    QSet<QUuid> held(m_files.keyBegin(), m_files.keyEnd());
     for (const Stored &stored : std::as_const(m_images))
-        held.insert(stored.path);
-    for (const QString &path : std::as_const(held)) {
-        const auto now = readings.constFind(path);
-        const auto before = m_readings.constFind(path);
-        if (now == readings.cend() || (before != m_readings.cend() && !before->contains(*now)))
-            drop(path);
+        held.insert(stored.statement);
+    for (const QUuid &statement : std::as_const(held)) {
+        const auto now = sources.constFind(statement);
+        if (now == sources.cend() || now->reading != m_sources.value(statement).reading)
+            drop(statement);
     }
-    m_readings = std::move(readings);
-    m_fileBytes = std::move(fileBytes);
+    m_sources = std::move(sources);
 }
 
-void PageImages::drop(const QString &path) {
-    m_files.remove(path);
+void PageImages::drop(const QUuid &statement) {
+    m_files.remove(statement);
     const QList<QString> keys = m_order;
     for (const QString &key : keys) {
-        if (m_images.value(key).path == path)
+        if (m_images.value(key).statement == statement)
             removeImage(key);
     }
 }
 
-bool PageImages::holds(const QString &path) const {
-    if (m_files.contains(path))
+bool PageImages::holds(const QUuid &statement) const {
+    if (m_files.contains(statement))
         return true;
     return std::any_of(m_images.cbegin(), m_images.cend(),
-                       [&](const Stored &stored) { return stored.path == path; });
+                       [&](const Stored &stored) { return stored.statement == statement; });
 }
 
 qsizetype PageImages::rendering() const {

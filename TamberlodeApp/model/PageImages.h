@@ -4,10 +4,9 @@
 #include <QList>
 #include <QObject>
 #include <QPixmap>
-#include <QSet>
 #include <QString>
 #include <QThreadPool>
-#include <QUrl>
+#include <QUuid>
 
 #include <memory>
 
@@ -22,12 +21,12 @@ struct ReviewStatement;
 // rendered off the GUI thread by the file's own PageRenderer; `imageStored`
 // tells when it arrives. Keeps the newest 120 images within 256 MB.
 //
-// Pages are drawn from the bytes the open statements were read from (see
-// follow), never from the file again, so that they show what the rows were
-// read from. Made with an AppModel as its parent, it follows the model's
-// statements: the renderer, images and bytes of a file go when no open
-// statement shows that file any more, and the renderer and images when its
-// statement was read again (the file may have changed).
+// Pages are drawn from the bytes each open statement was read from (see
+// follow), never from the file again, so that they show what its rows were
+// read from, even when another statement was read from the same path after
+// the file changed. Made with an AppModel as its parent, it follows the
+// model's statements: a statement's renderer, images and bytes go when it
+// closes, and its renderer and images when it was read again.
 class PageImages : public QObject {
     Q_OBJECT
 
@@ -42,27 +41,26 @@ public:
     static int renderThreadCount();
     ~PageImages() override;
 
-    // The image of the 0-based page of the file at a pixel width, or a null
-    // pixmap while it is rendered (asking starts the render once). A page that
-    // cannot be rendered gives null and no signal; asking again tries again.
-    // A file that no statement followed shows was not read, and gives null.
-    QPixmap image(const QUrl &url, int page, double width);
+    // The image of the 0-based page of a statement's file at a pixel width,
+    // or a null pixmap while it is rendered (asking starts the render once). A
+    // page that cannot be rendered gives null and no signal; asking again tries
+    // again. A statement that follow has not taken in gives null.
+    QPixmap image(const QUuid &statement, int page, double width);
 
-    // Drops the queued renders of the file's pages outside first…last
+    // Drops the queued renders of the statement's pages outside first…last
     // (0-based), which the view no longer shows, so that the pages it shows
     // are drawn next; asking for a dropped page queues it again.
-    void keepOnly(const QUrl &url, int first, int last);
+    void keepOnly(const QUuid &statement, int first, int last);
 
-    // "path|page|width" with the width truncated to whole pixels.
-    static QString key(const QString &path, int page, double width);
+    // "statement|page|width" with the width truncated to whole pixels.
+    static QString key(const QUuid &statement, int page, double width);
 
-    // Takes in the open statements, with the bytes of the files they show
-    // (those of the last statement of a file shown twice), and drops the files
-    // they no longer show as they were read.
+    // Takes in the open statements with the bytes each was read from, and
+    // drops what it holds of statements closed or read again since.
     void follow(const QList<ReviewStatement> &statements);
 
-    // Whether a renderer or an image of the file is kept.
-    bool holds(const QString &path) const;
+    // Whether a renderer or an image of the statement is kept.
+    bool holds(const QUuid &statement) const;
     // How many images are being rendered.
     qsizetype rendering() const;
 
@@ -73,24 +71,26 @@ private:
     struct File;
     struct Stored {
         QPixmap pixmap;
-        QString path;
+        QUuid statement;
+    };
+    // What follow keeps of an open statement.
+    struct Source {
+        QString reading;
+        std::shared_ptr<const PdfBytes> bytes;
     };
 
-    void finishRender(const QString &path, int page, double width, const QImage &image);
+    void finishRender(const QUuid &statement, int page, double width, const QImage &image);
     void setImage(const QString &key, const Stored &stored);
     void removeImage(const QString &key);
-    void drop(const QString &path);
+    void drop(const QUuid &statement);
 
     QHash<QString, Stored> m_images;
-    QHash<QString, std::shared_ptr<File>> m_files; // by path
-    QList<QString> m_order; // keys in the order they were stored, oldest first
+    QHash<QUuid, std::shared_ptr<File>> m_files; // by statement
+    QList<QString> m_order;                      // keys in the order they were stored, oldest first
     qint64 m_bytes = 0;
     qint64 m_byteBudget;
-    // For each file, the readings of the open statements that show it, and
-    // the bytes they were read from.
-    QHash<QString, QSet<QString>> m_readings;
-    QHash<QString, std::shared_ptr<const PdfBytes>> m_fileBytes;
-    QThreadPool m_pool; // last, so it is waited for first
+    QHash<QUuid, Source> m_sources; // by statement
+    QThreadPool m_pool;             // last, so it is waited for first
 };
 
 } // namespace tamberlode

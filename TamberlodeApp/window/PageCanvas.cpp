@@ -29,10 +29,12 @@ PageCanvas::PageCanvas(PageImages &images, QWidget *parent) : QWidget(parent), m
     Desktop::setAccessibleRole(this, QAccessible::Graphic);
 }
 
-void PageCanvas::setPage(const QUrl &url, int page, QSizeF size, bool scanned, QList<Row> rows) {
-    if (url == m_url && page == m_page && size == m_size && scanned == m_scanned && rows == m_rows)
+void PageCanvas::setPage(const QUuid &statement, int page, QSizeF size, bool scanned,
+                         QList<Row> rows) {
+    if (statement == m_statement && page == m_page && size == m_size && scanned == m_scanned &&
+        rows == m_rows)
         return;
-    m_url = url;
+    m_statement = statement;
     m_page = page;
     m_size = size;
     m_scanned = scanned;
@@ -57,7 +59,7 @@ void PageCanvas::resizeToPage() {
 }
 
 QString PageCanvas::imageKey() const {
-    return m_settled ? PageImages::key(m_url.toLocalFile(), m_page, 2 * m_width) : QString();
+    return m_settled ? PageImages::key(m_statement, m_page, 2 * m_width) : QString();
 }
 
 double PageCanvas::scale() const {
@@ -74,7 +76,8 @@ void PageCanvas::paintEvent(QPaintEvent *) {
     const QRectF page(0, 0, m_width, PageGeometry::displayHeight(m_size, m_width));
     painter.save();
     painter.setClipRect(page);
-    const QPixmap picture = m_settled ? m_images.image(m_url, m_page, 2 * m_width) : QPixmap();
+    const QPixmap picture =
+        m_settled ? m_images.image(m_statement, m_page, 2 * m_width) : QPixmap();
     if (picture.isNull()) {
         // A sheet not drawn yet: paper with a faint edge, in either scheme.
         painter.fillRect(page, Qt::white);

@@ -3,7 +3,6 @@
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
-#include <QUrl>
 #include <QUuid>
 #include <QWidget>
 
@@ -29,8 +28,8 @@ public:
 
     PageCanvas(PageImages &images, QWidget *parent = nullptr);
 
-    // `page` is 0-based; `size` is the page's size in points.
-    void setPage(const QUrl &url, int page, QSizeF size, bool scanned, QList<Row> rows);
+    // A page of the statement: `page` is 0-based; `size` is its size in points.
+    void setPage(const QUuid &statement, int page, QSizeF size, bool scanned, QList<Row> rows);
     // The display width. The picture is asked for at twice this width, and
     // only once the width has settled: until then the page is white.
     void setWidth(double width, bool settled);
@@ -56,7 +55,7 @@ private:
     void paintPageNumber(QPainter &painter, const QRectF &page) const;
 
     PageImages &m_images;
-    QUrl m_url;
+    QUuid m_statement;
     int m_page = -1;
     QSizeF m_size;
     bool m_scanned = false;

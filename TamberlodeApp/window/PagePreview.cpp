@@ -79,7 +79,7 @@ PagePreview::PagePreview(AppModel &model, QWidget *parent)
 
 void PagePreview::readStatement() {
     const std::optional<ReviewStatement> statement = m_model.selected();
-    m_url = statement ? statement->url : QUrl();
+    m_pagesOf = statement ? statement->id : QUuid();
     m_pageSizes = statement ? statement->pageSizes : QList<QSizeF>();
     m_scannedPages = statement ? statement->scannedPages : QList<int>();
     // Sorting a sorted list would copy the statement's.
@@ -193,7 +193,7 @@ void PagePreview::placePages() {
             }
         }
         canvas->setPage(
-            m_url, int(i), m_pageSizes.at(i),
+            m_pagesOf, int(i), m_pageSizes.at(i),
             std::binary_search(m_scannedPages.cbegin(), m_scannedPages.cend(), int(i) + 1),
             rowsOn(int(i)));
         canvas->setWidth(m_width, m_width == m_settledWidth);
@@ -205,7 +205,7 @@ void PagePreview::placePages() {
         delete canvas;
     }
     // Pages scrolled away are not drawn; those in view go first.
-    m_model.images()->keepOnly(m_url, int(span.first), int(span.last));
+    m_model.images()->keepOnly(m_pagesOf, int(span.first), int(span.last));
     m_column->update();
 }
 

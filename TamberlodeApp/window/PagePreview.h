@@ -9,7 +9,6 @@
 #include <QList>
 #include <QPropertyAnimation>
 #include <QTimer>
-#include <QUrl>
 #include <QUuid>
 
 namespace tamberlode {
@@ -64,7 +63,7 @@ private:
     QueuedRefresh *m_refresh;
     QWidget *m_column;
     QList<PageCanvas *> m_canvases;
-    QUrl m_url;
+    QUuid m_pagesOf; // the statement whose pages are shown
     QList<QSizeF> m_pageSizes;
     QList<int> m_scannedPages;
     QList<ReviewAccount> m_accounts;

@@ -3,6 +3,7 @@
 #include "Platform/PdfWorkerPool.h"
 #include "Platform/WorkerSource.h"
 #include "TamberlodeKit/reading/TextLayer.h"
+#include "tests/Platform/EndlessDrawing.h"
 #include "tests/TestRegistry.h"
 #include "tests/support/HostilePdf.h"
 #include "tests/support/RawPdf.h"
@@ -212,22 +213,14 @@ class PdfWorkerQuitTest : public QObject {
 
 private slots:
     void quittingEndsAPageBeingDrawn() {
-        const QByteArray pdf = bombPdf(BombAt::content, qint64(400) << 20);
-        const auto document = PdfDocument::fromData(pdf, QDeadlineTimer(openMs));
-        QVERIFY(document);
-        const std::optional<PdfPage> page = document->page(0);
-        QFutureSynchronizer<void> drawn; // before the page goes, however a check fails
-        QFuture<QImage> drawing = QtConcurrent::run([&] {
-            return page->renderMediaBox(QSize(612, 792), 1,
-                                        QDeadlineTimer(QDeadlineTimer::Forever));
-        });
-        drawn.addFuture(QFuture<void>(drawing));
+        EndlessDrawing drawing;
+        QVERIFY(drawing.page);
         QTRY_VERIFY(!PdfWorkerPool::instance().busyProcessIds().isEmpty());
         PdfWorkerPool::instance().shutdown();
         // The drawing ends with its worker, long before its own time is up.
-        QVERIFY(
-            QTest::qWaitFor([&] { return drawing.isFinished(); }, WorkerSource::callLimitMs / 2));
-        QVERIFY(drawing.result().isNull());
+        QVERIFY(QTest::qWaitFor([&] { return drawing.image.isFinished(); },
+                                WorkerSource::callLimitMs / 2));
+        QVERIFY(drawing.image.result().isNull());
         QCOMPARE(PdfWorkerPool::instance().processCount(), 0);
         QVERIFY(!PdfDocument::fromData(helloPdf()));
     }

@@ -1,4 +1,8 @@
 #include "Platform/PdfWorker/WorkerSandbox.h"
+#include "Platform/PdfDocument.h"
+#include "Platform/PdfWorkerPool.h"
+#include "TamberlodeKit/reading/TextLayer.h"
+#include "tests/Platform/EndlessDrawing.h"
 #include "tests/TestRegistry.h"
 #include "tests/support/DescriptorMessage.h"
 #include "tests/support/RawPdf.h"
@@ -15,9 +19,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+using namespace tamberlode;
 using namespace tamberlode::testing;
 
 namespace {
+
+// What confines the files of the probe: Landlock; the namespaces that do
+// where the kernel has no Landlock; or nothing, where the system refuses
+// namespaces too.
+enum class Files { landlock, namespaces, neither };
 
 // The answer of a probe the sandbox ended (SIGSYS) before it could say anything.
 const QByteArray killed = "killed";
@@ -63,6 +73,60 @@ QStringList snapshot(const QString &folder) {
     return entries;
 }
 
+// Why this system refuses an unprivileged user the namespaces the worker
+// confines its files with where the kernel has no Landlock (asked of
+// unshare(1), as the worker's own answer is what is tested); empty when it
+// does not.
+QString namespacesRefused() {
+    static const QString refused = [] {
+        QProcess unshare;
+        unshare.start("unshare",
+                      {"--user", "--map-root-user", "--mount", "--net", "--pid", "--fork", "true"});
+        if (!unshare.waitForFinished(60000))
+            return "unshare: " + unshare.errorString();
+        if (unshare.exitStatus() != QProcess::NormalExit || unshare.exitCode() != 0)
+            return QString::fromLocal8Bit(unshare.readAllStandardError()).trimmed();
+        return QString();
+    }();
+    return refused;
+}
+
+// A line of /proc/PID/status after its name, empty when the process is gone.
+QByteArray statusOf(qint64 process, const QByteArray &name) {
+    QFile status(QString("/proc/%1/status").arg(process));
+    if (!status.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(name + ':'))
+            return line.mid(name.size() + 1).trimmed();
+    return {};
+}
+
+QList<qint64> childrenOf(qint64 parent) {
+    QList<qint64> children;
+    for (const QString &entry : QDir("/proc").entryList(QDir::Dirs)) {
+        bool isProcess = false;
+        const qint64 process = entry.toLongLong(&isProcess);
+        if (isProcess && statusOf(process, "PPid") == QByteArray::number(parent))
+            children << process;
+    }
+    return children;
+}
+
+// The worker that the process the pool started waits for as process 1 of a
+// PID namespace of its own; 0 when there is none.
+qint64 workerInItsNamespace(qint64 started) {
+    const QList<qint64> children = childrenOf(started);
+    if (children.size() != 1 || !statusOf(children[0], "NSpid").endsWith("\t1"))
+        return 0;
+    return children[0];
+}
+
+bool running(qint64 process) {
+    const QByteArray state = statusOf(process, "State");
+    return !state.isEmpty() && !state.startsWith('Z');
+}
+
 } // namespace
 
 // Each case runs the probe program, which enters the worker sandbox and then
@@ -73,51 +137,74 @@ class WorkerSandboxTest : public QObject {
 
 private slots:
     void confinesTheWorker_data() {
+        QTest::addColumn<int>("files"); // a Files
         QTest::addColumn<QByteArray>("action");
         QTest::addColumn<QByteArray>("handed"); // put in a memfd sent to it; empty: none
         QTest::addColumn<bool>("sealed");
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<QByteArray>("handedAfter");
 
-        // What fontconfig tries when it writes a cache fails softly; the
-        // rest ends the worker.
-        const QByteArray refused = "refused: Operation not permitted";
-        for (const char *action :
-             {"openForWriting", "openCreating", "openTruncating", "unlink", "rename", "mkdir"})
-            QTest::newRow(action) << QByteArray(action) << QByteArray() << false << refused
-                                  << QByteArray();
-        for (const char *action : {"truncate", "chmod", "symlink", "socket", "socketpair", "fork",
-                                   "execve", "setOwner", "setSignal", "setAsync", "setLease"})
-            QTest::newRow(action) << QByteArray(action) << QByteArray() << false << killed
-                                  << QByteArray();
-        QTest::newRow("ftruncate of a handed memfd")
-            << QByteArray("ftruncateReceived") << QByteArray("ping") << false << killed
-            << QByteArray("ping");
-        // Files beyond the fonts, and other processes, are out of sight.
-        const QByteArray unseen = "refused: Permission denied";
-        QTest::newRow("parent's memory")
-            << QByteArray("readParentMemory") << QByteArray() << false << unseen << QByteArray();
-        QTest::newRow("file in the home folder")
-            << QByteArray("readHomeFile") << QByteArray() << false << unseen << QByteArray();
-
-        QTest::newRow("thread") << QByteArray("thread") << QByteArray() << false << QByteArray("ok")
-                                << QByteArray();
-        QTest::newRow("shared memory written")
-            << QByteArray("writeReceivedMapping") << QByteArray("ping") << false
-            << QByteArray("ok ping") << QByteArray("pong");
         RawPage page;
         page.content = textAt(72, 700, "Closing 42.00", 24);
         const QByteArray pdf = rawPdf({page});
-        QTest::newRow("pdf read and drawn")
-            << QByteArray("readPdf") << pdf << true << QByteArray("ok 1 Closing42.00 inked") << pdf;
-        QTest::newRow("font found, its cache not written")
-            << QByteArray("findFont") << QByteArray() << false
-            << QByteArray("ok fonts/LiberationSans-Regular.ttf") << QByteArray();
-        QTest::newRow("memory limit") << QByteArray("exhaustMemory") << QByteArray() << false
-                                      << QByteArray("refused within the budget") << QByteArray();
+        // Every case under Landlock, and again under the namespaces that
+        // confine the files where the kernel has no Landlock.
+        for (const Files files : {Files::landlock, Files::namespaces}) {
+            const auto row = [files](const char *name) -> QTestData & {
+                return QTest::addRow("%s%s", files == Files::namespaces ? "namespaces: " : "", name)
+                       << int(files);
+            };
+            // What fontconfig tries when it writes a cache fails softly; the
+            // rest ends the worker.
+            const QByteArray refused = "refused: Operation not permitted";
+            for (const char *action : {"openForWriting", "openCreating", "openTruncating", "unlink",
+                                       "rename", "mkdir", "chmod"})
+                row(action) << QByteArray(action) << QByteArray() << false << refused
+                            << QByteArray();
+            for (const char *action :
+                 {"truncate", "symlink", "socket", "socketpair", "fork", "execve", "setOwner",
+                  "setSignal", "setAsync", "setLease", "signalParent"})
+                row(action) << QByteArray(action) << QByteArray() << false << killed
+                            << QByteArray();
+            row("ftruncate of a handed memfd")
+                << QByteArray("ftruncateReceived") << QByteArray("ping") << false << killed
+                << QByteArray("ping");
+            // Files beyond the fonts, and other processes, are out of sight:
+            // refused by Landlock, not there at all in the namespaces.
+            const QByteArray unseen = files == Files::namespaces
+                                          ? "refused: No such file or directory"
+                                          : "refused: Permission denied";
+            row("parent's memory") << QByteArray("readParentMemory") << QByteArray() << false
+                                   << unseen << QByteArray();
+            row("file in the home folder")
+                << QByteArray("readHomeFile") << QByteArray() << false << unseen << QByteArray();
+
+            row("thread") << QByteArray("thread") << QByteArray() << false << QByteArray("ok")
+                          << QByteArray();
+            row("shared memory written") << QByteArray("writeReceivedMapping") << QByteArray("ping")
+                                         << false << QByteArray("ok ping") << QByteArray("pong");
+            row("pdf read and drawn") << QByteArray("readPdf") << pdf << true
+                                      << QByteArray("ok 1 Closing42.00 inked") << pdf;
+            row("font found, its cache not written")
+                << QByteArray("findFont") << QByteArray() << false
+                << QByteArray("ok fonts/LiberationSans-Regular.ttf") << QByteArray();
+            row("memory limit") << QByteArray("exhaustMemory") << QByteArray() << false
+                                << QByteArray("refused within the budget") << QByteArray();
+        }
+        // Where namespaces are refused too, the files are the user's to read,
+        // and the rest holds.
+        QTest::newRow("neither: file in the home folder")
+            << int(Files::neither) << QByteArray("readHomeFile") << QByteArray() << false
+            << QByteArray("ok") << QByteArray();
+        QTest::newRow("neither: setOwner") << int(Files::neither) << QByteArray("setOwner")
+                                           << QByteArray() << false << killed << QByteArray();
+        QTest::newRow("neither: pdf read and drawn")
+            << int(Files::neither) << QByteArray("readPdf") << pdf << true
+            << QByteArray("ok 1 Closing42.00 inked") << pdf;
     }
 
     void confinesTheWorker() {
+        QFETCH(int, files);
         QFETCH(QByteArray, action);
         QFETCH(QByteArray, handed);
         QFETCH(bool, sealed);
@@ -125,6 +212,8 @@ private slots:
         QFETCH(QByteArray, handedAfter);
         if (action == "exhaustMemory" && !tamberlode::workerMemoryLimited)
             QSKIP("The ThreadSanitizer build runs its workers without the memory limit.");
+        if (Files(files) != Files::landlock && !namespacesRefused().isEmpty())
+            QSKIP(qPrintable("The system refuses user namespaces: " + namespacesRefused()));
 
         // The folder holds a file to be written, and a font fontconfig has
         // not cached yet, so that it tries to write its cache beside it.
@@ -158,8 +247,19 @@ private slots:
             environment.insert(sanitizer,
                                environment.value(sanitizer) + ":allocator_may_return_null=1");
         probe.setProcessEnvironment(environment);
-        probe.start(TAMBERLODE_SANDBOX_PROBE,
-                    {QString(action), QString::number(pair[1]), folder.path()});
+        QStringList command = {TAMBERLODE_SANDBOX_PROBE, QString(action), QString::number(pair[1]),
+                               folder.path()};
+        if (Files(files) != Files::landlock)
+            command << "--without-landlock";
+        // To be refused namespaces, the probe runs in a user namespace of
+        // the test's own in which no more may be made.
+        const QString noMoreNamespaces =
+            "echo 0 >/proc/sys/user/max_user_namespaces && exec \"$@\"";
+        if (Files(files) == Files::neither)
+            command = QStringList{"unshare",        "--user", "--map-root-user", "sh", "-c",
+                                  noMoreNamespaces, "sh"} +
+                      command;
+        probe.start(command.takeFirst(), command);
         const bool started = probe.waitForStarted(10000);
         close(pair[1]);
         QVERIFY2(started, qPrintable(probe.errorString()));
@@ -172,6 +272,17 @@ private slots:
         }
         QVERIFY(probe.waitForFinished(60000));
         const QByteArray errors = probe.readAllStandardError();
+        // What confines the files is said at every start, unless it is Landlock.
+        const QByteArray note =
+            Files(files) == Files::landlock ? ""
+            : Files(files) == Files::namespaces
+                ? "sandbox: Landlock is left out on request; it sees only the files it needs, in "
+                  "user, mount, PID and network namespaces of its own\n"
+                : "sandbox: Landlock is left out on request and it may have no namespaces of its "
+                  "own (unshare: No space left on device); it reads files as the user, with "
+                  "system calls filtered\n";
+        QVERIFY2(note.isEmpty() ? !errors.contains("sandbox:") : errors.contains(note),
+                 errors.constData());
         if (answer == killed)
             QVERIFY2(probe.exitStatus() == QProcess::CrashExit && probe.exitCode() == SIGSYS,
                      errors.constData());
@@ -191,5 +302,73 @@ private slots:
     }
 };
 
+// The worker program itself, started by the application's pool with its files
+// confined by namespaces, as where the kernel has no Landlock. The pool's
+// program is the same for the whole process, so this has a process of its
+// own.
+class NamespacedWorkerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        if (!namespacesRefused().isEmpty())
+            QSKIP(qPrintable("The system refuses user namespaces: " + namespacesRefused()));
+        PdfWorkerPool &pool = PdfWorkerPool::instance();
+        if (pool.processCount() != 0)
+            QSKIP("Workers of the usual program run already; this test wants a process of its "
+                  "own.");
+        // The pool starts its program with the application's process id alone.
+        QVERIFY(m_folder.isValid());
+        QFile script(m_folder.filePath("worker-without-landlock"));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nexec '" + pool.program().toLocal8Bit() +
+                     "' \"$@\" --without-landlock\n");
+        script.close();
+        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+        pool.setProgram(script.fileName());
+    }
+
+    void readsAndDrawsAStatement() {
+        const auto document = PdfDocument::fromData(
+            rawPdf({RawPage{"0 0 612 792", {}, 0, textAt(72, 700, "Opening Balance 1,234.56")}}));
+        QVERIFY(document);
+        const PageText text = TextLayer::page(*document->page(0), 0);
+        QCOMPARE(text.lines.size(), 1);
+        QCOMPARE(text.lines[0].text(), QString("Opening Balance 1,234.56"));
+        // Its font found by fontconfig and drawn.
+        const QImage page = document->page(0)->render(72);
+        QVERIFY(!page.isNull());
+        int inked = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                inked += qGray(page.pixel(x, y)) < 128;
+        QVERIFY(inked > 100);
+        // Every worker that served is in a PID namespace of its own.
+        const QList<qint64> started = childrenOf(QCoreApplication::applicationPid());
+        QVERIFY(!started.isEmpty());
+        for (const qint64 process : started)
+            QVERIFY2(workerInItsNamespace(process) != 0, qPrintable(QString::number(process)));
+    }
+
+    void killingTheProcessStartedEndsTheWorker() {
+        EndlessDrawing drawing;
+        QVERIFY(drawing.page);
+        PdfWorkerPool &pool = PdfWorkerPool::instance();
+        QTRY_VERIFY(!pool.busyProcessIds().isEmpty());
+        const qint64 worker = workerInItsNamespace(pool.busyProcessIds().first());
+        const bool wasRunning = running(worker);
+        // As the deadline kills a worker.
+        QVERIFY(pool.signalWorkerServing(pool.busyDocuments().first(), SIGKILL));
+        QVERIFY(wasRunning);
+        QTRY_VERIFY(drawing.image.isFinished());
+        QVERIFY(drawing.image.result().isNull());
+        QTRY_VERIFY(!running(worker));
+    }
+
+private:
+    QTemporaryDir m_folder;
+};
+
 TAMBERLODE_TEST(WorkerSandboxTest)
+TAMBERLODE_TEST(NamespacedWorkerTest)
 #include "WorkerSandboxTest.moc"

@@ -277,10 +277,11 @@ private slots:
         const QString path = samplePdf(SampleStatement::card, dir.path());
         AppModel model(false);
         QVERIFY(openAndRead(model, path));
-        model.images()->image(QUrl::fromLocalFile(path), 0, 200);
-        QVERIFY(model.images()->holds(path));
-        model.closeStatement(model.selectedID());
-        QVERIFY(!model.images()->holds(path));
+        const QUuid id = model.selectedID();
+        model.images()->image(id, 0, 200);
+        QVERIFY(model.images()->holds(id));
+        model.closeStatement(id);
+        QVERIFY(!model.images()->holds(id));
     }
 
     void acceptedGapAsksBeforeReadingAgain() {

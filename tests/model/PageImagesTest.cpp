@@ -37,9 +37,14 @@ std::shared_ptr<const PdfBytes> bytesOf(const QString &path) {
     return PdfBytes::read(path, PdfDocument::maxFileSize);
 }
 
+// The id the statements of a file get in these tests.
+QUuid idOf(const QString &path) {
+    return QUuid::createUuidV5(QUuid(), path);
+}
+
 // A statement read from the file as it is now.
 ReviewStatement statementOf(const QString &path) {
-    ReviewStatement statement{.id = QUuid::createUuid(),
+    ReviewStatement statement{.id = idOf(path),
                               .url = QUrl::fromLocalFile(path),
                               .fingerprint = "t1",
                               .bytes = bytesOf(path)};
@@ -77,14 +82,16 @@ class PageImagesTest : public QObject {
     QString m_pdf;
 
     // Asks until the image is stored; null when it never comes.
-    static QPixmap waitFor(PageImages &images, const QString &path, int page, double width) {
-        const QUrl url = QUrl::fromLocalFile(path);
-        if (QPixmap now = images.image(url, page, width); !now.isNull())
+    static QPixmap waitFor(PageImages &images, const QUuid &statement, int page, double width) {
+        if (QPixmap now = images.image(statement, page, width); !now.isNull())
             return now;
         QSignalSpy stored(&images, &PageImages::imageStored);
-        if (!stored.wait(20000))
+        if (!stored.wait(testing::patienceMs))
             return {};
-        return images.image(url, page, width);
+        return images.image(statement, page, width);
+    }
+    static QPixmap waitFor(PageImages &images, const QString &path, int page, double width) {
+        return waitFor(images, idOf(path), page, width);
     }
 
 private slots:
@@ -117,28 +124,29 @@ private slots:
     }
 
     void keyTruncatesTheWidth() {
-        QCOMPARE(PageImages::key("/tmp/a.pdf", 0, 800.7), QString("/tmp/a.pdf|0|800"));
-        QCOMPARE(PageImages::key("/tmp/a.pdf", 3, 209), QString("/tmp/a.pdf|3|209"));
+        const QUuid id("{6f1c2a3e-0b1d-4c5e-9f00-123456789abc}");
+        QCOMPARE(PageImages::key(id, 0, 800.7), "6f1c2a3e-0b1d-4c5e-9f00-123456789abc|0|800");
+        QCOMPARE(PageImages::key(id, 3, 209), "6f1c2a3e-0b1d-4c5e-9f00-123456789abc|3|209");
     }
 
     void twoRequestsMakeOneRender() {
         PageImages images;
         images.follow({statementOf(m_pdf)});
         QSignalSpy stored(&images, &PageImages::imageStored);
-        const QUrl url = QUrl::fromLocalFile(m_pdf);
-        QVERIFY(images.image(url, 0, 800.7).isNull());
-        QVERIFY(images.image(url, 0, 800.2).isNull());
+        const QUuid id = idOf(m_pdf);
+        QVERIFY(images.image(id, 0, 800.7).isNull());
+        QVERIFY(images.image(id, 0, 800.2).isNull());
         QTRY_COMPARE(images.rendering(), 0);
         QCOMPARE(stored.count(), 1);
-        QCOMPARE(stored[0][0].toString(), PageImages::key(m_pdf, 0, 800));
-        const QPixmap pixmap = images.image(url, 0, 800.7);
+        QCOMPARE(stored[0][0].toString(), PageImages::key(id, 0, 800));
+        const QPixmap pixmap = images.image(id, 0, 800.7);
         QCOMPARE(pixmap.size(), QSize(800, 1036));
         QCOMPARE(images.rendering(), 0);
 
         // Another width is another image.
         QCOMPARE(waitFor(images, m_pdf, 0, 400).width(), 400);
         QCOMPARE(stored.count(), 2);
-        QVERIFY(!images.image(url, 0, 800).isNull());
+        QVERIFY(!images.image(id, 0, 800).isNull());
     }
 
     // The pages a view scrolled away from leave the queue: the page it shows
@@ -146,20 +154,20 @@ private slots:
     void pagesScrolledAwayAreDroppedFromTheQueue() {
         const QString path = m_dir.filePath("ten.pdf");
         QVERIFY(writeFile(path, rawPdf(QList<RawPage>(10, squarePage(50, 50)))));
-        const QUrl url = QUrl::fromLocalFile(path);
+        const QUuid id = idOf(path);
         PageImages images;
         images.follow({statementOf(path)});
         QSignalSpy stored(&images, &PageImages::imageStored);
         for (int page = 0; page < 10; ++page)
-            QVERIFY(images.image(url, page, 200).isNull());
+            QVERIFY(images.image(id, page, 200).isNull());
         QCOMPARE(images.rendering(), 10);
-        images.keepOnly(url, 7, 7);
+        images.keepOnly(id, 7, 7);
         // The first page's render had started; the seventh is the one left queued.
         QCOMPARE(images.rendering(), 2);
         QTRY_COMPARE(images.rendering(), 0);
         QCOMPARE(stored.count(), 2);
-        QCOMPARE(stored[0][0].toString(), PageImages::key(path, 0, 200));
-        QCOMPARE(stored[1][0].toString(), PageImages::key(path, 7, 200));
+        QCOMPARE(stored[0][0].toString(), PageImages::key(id, 0, 200));
+        QCOMPARE(stored[1][0].toString(), PageImages::key(id, 7, 200));
         // A dropped page asked for again is drawn.
         QCOMPARE(waitFor(images, path, 3, 200).width(), 200);
     }
@@ -177,17 +185,17 @@ private slots:
         PageImages images;
         images.follow({statementOf(m_pdf)});
         QSignalSpy stored(&images, &PageImages::imageStored);
-        const QUrl url = QUrl::fromLocalFile(m_pdf);
+        const QUuid id = idOf(m_pdf);
         for (int width = 10; width < 10 + PageImages::maxImages; ++width)
             QVERIFY(!waitFor(images, m_pdf, 0, width).isNull());
         // A request that finds its image does not make it younger.
-        QVERIFY(!images.image(url, 0, 10).isNull());
+        QVERIFY(!images.image(id, 0, 10).isNull());
         QVERIFY(!waitFor(images, m_pdf, 0, 10 + PageImages::maxImages).isNull());
-        QVERIFY(!images.image(url, 0, 11).isNull());
+        QVERIFY(!images.image(id, 0, 11).isNull());
         stored.clear();
-        QVERIFY(images.image(url, 0, 10).isNull()); // evicted: rendered again
+        QVERIFY(images.image(id, 0, 10).isNull()); // evicted: rendered again
         QTRY_COMPARE(stored.count(), 1);
-        QVERIFY(images.image(url, 0, 11).isNull());
+        QVERIFY(images.image(id, 0, 11).isNull());
     }
 
     void byteBudgetEvictsTheOldest() {
@@ -197,12 +205,12 @@ private slots:
         QVERIFY(writeFile(path, rawPdf({squarePage(10, 10, "0 0 2000 2000")})));
         PageImages images(nullptr, 4 * 256 * 256 * 4);
         images.follow({statementOf(path)});
-        const QUrl url = QUrl::fromLocalFile(path);
+        const QUuid id = idOf(path);
         for (int i = 0; i < 4; ++i)
             QCOMPARE(waitFor(images, path, 0, 256 + i).size(), QSize(256 + i, 256 + i));
-        QVERIFY(images.image(url, 0, 256).isNull());
+        QVERIFY(images.image(id, 0, 256).isNull());
         QTRY_COMPARE(images.rendering(), 0);
-        QVERIFY(!images.image(url, 0, 259).isNull());
+        QVERIFY(!images.image(id, 0, 259).isNull());
     }
 
     void failuresStoreNothing_data() {
@@ -223,12 +231,12 @@ private slots:
         PageImages images;
         images.follow({statementOf(m_dir.filePath(file))});
         QSignalSpy stored(&images, &PageImages::imageStored);
-        const QUrl url = QUrl::fromLocalFile(m_dir.filePath(file));
-        QVERIFY(images.image(url, page, 300).isNull());
+        const QUuid id = idOf(m_dir.filePath(file));
+        QVERIFY(images.image(id, page, 300).isNull());
         QTRY_COMPARE(images.rendering(), 0);
         QCOMPARE(stored.count(), 0);
         // Nothing comes back on its own; a new request tries once more.
-        QVERIFY(images.image(url, page, 300).isNull());
+        QVERIFY(images.image(id, page, 300).isNull());
         QCOMPARE(images.rendering(), renders ? 1 : 0);
         QTRY_COMPARE(images.rendering(), 0);
         QCOMPARE(stored.count(), 0);
@@ -248,12 +256,12 @@ private slots:
         ReviewStatement edited = statement;
         edited.accounts[0].rows.append(ReviewRow{.id = QUuid::createUuid()});
         images.follow({edited});
-        QVERIFY(!images.image(QUrl::fromLocalFile(path), 0, 612).isNull());
+        QVERIFY(!images.image(idOf(path), 0, 612).isNull());
         const QImage smaller = waitFor(images, path, 0, 306).toImage();
         QVERIFY(isDark(smaller, 50, 50) && !isDark(smaller, 175, 275));
 
         images.follow({readAgain(edited)});
-        QVERIFY(!images.holds(path));
+        QVERIFY(!images.holds(idOf(path)));
         const QImage now = waitFor(images, path, 0, 612).toImage();
         QVERIFY(!isDark(now, 100, 100) && isDark(now, 350, 550));
     }
@@ -266,37 +274,47 @@ private slots:
         PageImages &images = *model.images();
         model.open({QUrl::fromLocalFile(path)});
         QTRY_COMPARE(model.statements().size(), 1);
-        const QImage before = waitFor(images, path, 0, 300).toImage();
+        const QUuid id = model.statements()[0].id;
+        const QImage before = waitFor(images, id, 0, 300).toImage();
         QVERIFY(!before.isNull());
 
         QVERIFY(writeSample(SampleStatement::card, path));
-        const QUuid id = model.statements()[0].id;
         model.readAgain(id, DateOrder::monthFirst);
-        QTRY_VERIFY(!images.holds(path));
+        QTRY_VERIFY(!images.holds(id));
         QCOMPARE(model.statements()[0].id, id);
-        const QImage after = waitFor(images, path, 0, 300).toImage();
+        const QImage after = waitFor(images, id, 0, 300).toImage();
         QVERIFY(!after.isNull() && after != before);
 
         model.closeStatement(id);
-        QVERIFY(!images.holds(path));
+        QVERIFY(!images.holds(id));
     }
 
     // The preview of a statement shows the pages its rows were read from,
-    // whatever became of the file after the read.
+    // whatever became of the file after the read: replaced, gone, or read
+    // again as another statement.
     void aFileReplacedAfterItsReadPreviewsThePagesRead() {
         const QString path = m_dir.filePath("replaced.pdf");
         QVERIFY(writeFile(path, rawPdf({squarePage(50, 50), squarePage(300, 500)})));
         AppModel model(false);
         PageImages &images = *model.images();
         model.open({QUrl::fromLocalFile(path)});
-        QTRY_COMPARE_WITH_TIMEOUT(model.statements().size(), 1, 60000);
+        QTRY_COMPARE(model.statements().size(), 1);
+        const QUuid read = model.statements()[0].id;
 
         QVERIFY(writeFile(path, rawPdf({squarePage(300, 500)})));
-        const QImage first = waitFor(images, path, 0, 612).toImage();
+        const QImage first = waitFor(images, read, 0, 612).toImage();
         QVERIFY(isDark(first, 100, 100) && !isDark(first, 350, 550));
+        model.open({QUrl::fromLocalFile(path)});
+        QTRY_COMPARE(model.statements().size(), 2);
+        const QUuid readAfter = model.statements()[1].id;
+        const QImage firstAfter = waitFor(images, readAfter, 0, 612).toImage();
+        QVERIFY(!isDark(firstAfter, 100, 100) && isDark(firstAfter, 350, 550));
+
         QVERIFY(QFile::remove(path));
-        const QImage second = waitFor(images, path, 1, 612).toImage();
+        const QImage second = waitFor(images, read, 1, 612).toImage();
         QVERIFY(!isDark(second, 100, 100) && isDark(second, 350, 550));
+        const QImage firstAgain = waitFor(images, read, 0, 306).toImage();
+        QVERIFY(isDark(firstAgain, 50, 50) && !isDark(firstAgain, 175, 275));
     }
 
     void closingAStatementFreesItsRenderer() {
@@ -309,16 +327,16 @@ private slots:
         QVERIFY(!waitFor(images, m_pdf, 0, 100).isNull());
         QVERIFY(!waitFor(images, other, 0, 100).isNull());
         // A render still under way is dropped with its renderer.
-        images.image(QUrl::fromLocalFile(m_pdf), 1, 100);
+        images.image(idOf(m_pdf), 1, 100);
         images.follow({kept});
-        QVERIFY(!images.holds(m_pdf));
+        QVERIFY(!images.holds(idOf(m_pdf)));
         QCOMPARE(images.rendering(), 0);
-        QVERIFY(images.holds(other));
+        QVERIFY(images.holds(idOf(other)));
         QSignalSpy stored(&images, &PageImages::imageStored);
         QTest::qWait(200);
         QCOMPARE(stored.count(), 0);
         images.follow({});
-        QVERIFY(!images.holds(other));
+        QVERIFY(!images.holds(idOf(other)));
     }
 };
 

@@ -422,7 +422,8 @@ private slots:
         QSignalSpy stored(model.images(), &PageImages::imageStored);
         PagePreview preview(model);
         show(preview, 240, 200);
-        const QString first = PageImages::key(m_pdf, 0, 424);
+        const QUuid id = model.statements()[0].id;
+        const QString first = PageImages::key(id, 0, 424);
         QTRY_VERIFY(!stored.isEmpty());
         QTRY_COMPARE(model.images()->rendering(), 0);
         QCOMPARE(stored.size(), 1);
@@ -434,9 +435,9 @@ private slots:
         preview.resize(preview.width() + 50, 200);
         QCoreApplication::processEvents();
         QCOMPARE(pages(preview)[0]->imageKey(), QString());
-        QTRY_COMPARE(pages(preview)[0]->imageKey(), PageImages::key(m_pdf, 0, 624));
+        QTRY_COMPARE(pages(preview)[0]->imageKey(), PageImages::key(id, 0, 624));
         QTRY_COMPARE(stored.size(), 2);
-        QCOMPARE(stored[1][0].toString(), PageImages::key(m_pdf, 0, 624));
+        QCOMPARE(stored[1][0].toString(), PageImages::key(id, 0, 624));
     }
 
     void failedPageIsNotAskedForAgainAndAgain() {
@@ -466,10 +467,11 @@ private slots:
         model.setStatements({statement(m_pdf)});
         PagePreview preview(model);
         show(preview, 240, 200);
-        QTRY_VERIFY(model.images()->holds(m_pdf));
+        const QUuid id = model.statements()[0].id;
+        QTRY_VERIFY(model.images()->holds(id));
         model.setStatements({});
         QTRY_COMPARE(pages(preview).size(), 0);
-        QVERIFY(!model.images()->holds(m_pdf));
+        QVERIFY(!model.images()->holds(id));
     }
 };
 

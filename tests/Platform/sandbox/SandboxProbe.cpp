@@ -1,10 +1,12 @@
 // Enters the worker sandbox, tries one thing and answers over the connection
 // it was given what happened: "ok", with what it found, or "refused: " and the
 // system's reason. Run by WorkerSandboxTest as
-//     sandbox_probe ACTION CONNECTION_FD FOLDER
+//     sandbox_probe ACTION CONNECTION_FD FOLDER [--without-landlock]
 // where FOLDER holds a file named "kept" (opened before the sandbox too) and
-// the fonts of fontconfig's configuration; the actions that need a descriptor receive it over the
-// connection once inside the sandbox, as a worker receives a document.
+// the fonts of fontconfig's configuration; the actions that need a descriptor
+// receive it over the connection once inside the sandbox, as a worker
+// receives a document. With --without-landlock the files are confined by
+// namespaces, as where the kernel has no Landlock.
 
 #include "Platform/PdfEngine/PdfEngineDocument.h"
 #include "Platform/PdfWorker/WorkerSandbox.h"
@@ -37,6 +39,7 @@ struct Probe {
     int connection;
     QByteArray folder;
     int keptFile; // FOLDER/kept opened read only
+    pid_t parent; // as seen before the sandbox, which may hide it
 
     QByteArray path(const char *name) const { return folder + '/' + name; }
 };
@@ -241,10 +244,11 @@ const QHash<QByteArray, std::function<QByteArray(const Probe &)>> actions = {
          return outcome(fcntl(p.keptFile, F_SETLEASE, F_RDLCK) == 0);
      }},
     {"readParentMemory",
-     [](const Probe &) {
-         const QByteArray path = "/proc/" + QByteArray::number(getppid()) + "/mem";
+     [](const Probe &p) {
+         const QByteArray path = "/proc/" + QByteArray::number(p.parent) + "/mem";
          return outcome(open(path.constData(), O_RDONLY | O_CLOEXEC) >= 0);
      }},
+    {"signalParent", [](const Probe &p) { return outcome(kill(p.parent, SIGCONT) == 0); }},
     {"readHomeFile",
      [](const Probe &) {
          const QByteArray path = qgetenv("HOME") + "/kept";
@@ -256,17 +260,24 @@ const QHash<QByteArray, std::function<QByteArray(const Probe &)>> actions = {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 4 || !actions.contains(argv[1])) {
-        std::fprintf(stderr, "usage: sandbox_probe ACTION CONNECTION_FD FOLDER\n");
+    const bool withoutLandlock = argc == 5 && std::strcmp(argv[4], "--without-landlock") == 0;
+    if ((argc != 4 && !withoutLandlock) || !actions.contains(argv[1])) {
+        std::fprintf(stderr,
+                     "usage: sandbox_probe ACTION CONNECTION_FD FOLDER [--without-landlock]\n");
         return 2;
     }
     const QByteArray folder = argv[3];
-    const Probe probe{std::atoi(argv[2]), folder, open(folder + "/kept", O_RDONLY | O_CLOEXEC)};
-    QString unconfinedFiles;
-    if (const auto error = enterWorkerSandbox(&unconfinedFiles)) {
+    const Probe probe{std::atoi(argv[2]), folder, open(folder + "/kept", O_RDONLY | O_CLOEXEC),
+                      getppid()};
+    QString filesNote;
+    if (const auto error = enterWorkerSandbox(withoutLandlock ? FileConfinement::namespacesOnly
+                                                              : FileConfinement::landlockFirst,
+                                              &filesNote)) {
         std::fprintf(stderr, "sandbox: %s\n", qPrintable(*error));
         return 3;
     }
+    if (!filesNote.isEmpty())
+        std::fprintf(stderr, "sandbox: %s\n", qPrintable(filesNote));
     const QByteArray answer = actions.value(argv[1])(probe);
     if (send(probe.connection, answer.constData(), size_t(answer.size()), 0) != answer.size()) {
         std::perror("sandbox_probe: answer");
