@@ -33,7 +33,7 @@ struct Sums {
 };
 
 Sums sumsOf(const ReviewRows &rows) {
-    Sums sums{.total = 0, .moneyIn = 0, .moneyOut = 0};
+    Sums sums{.total = 0, .moneyIn = 0, .moneyOut = 0, .amounts = std::nullopt};
     // A sum that cannot be held stays absent.
     const auto add = [](std::optional<qint64> &sum, qint64 cents) {
         if (sum)
@@ -76,14 +76,8 @@ Counts countsOf(const ReviewRows &rows) {
     return counts;
 }
 
-// Where the rows stand: by id, and those with a box by page.
-struct Places {
-    RowPositions byId;
-    QList<qsizetype> boxedByPage;
-};
-
-Places placesOf(const ReviewRows &rows) {
-    Places places{.byId = RowPositions(rows)};
+// Where the rows with a box stand, by page.
+QList<qsizetype> boxedByPageOf(const ReviewRows &rows) {
     struct Boxed {
         int page;
         qsizetype row;
@@ -97,10 +91,11 @@ Places placesOf(const ReviewRows &rows) {
     }
     std::stable_sort(boxed.begin(), boxed.end(),
                      [](const Boxed &a, const Boxed &b) { return a.page < b.page; });
-    places.boxedByPage.reserve(qsizetype(boxed.size()));
+    QList<qsizetype> byPage;
+    byPage.reserve(qsizetype(boxed.size()));
     for (const Boxed &b : boxed)
-        places.boxedByPage.append(b.row);
-    return places;
+        byPage.append(b.row);
+    return byPage;
 }
 
 // One pass over the rows, taking up every printed balance again so that one
@@ -218,8 +213,11 @@ public:
         return once(m_rowsToCheckDone, m_rowsToCheck,
                     [&] { return rowsToCheckOf(account.rows, breaks(account)); });
     }
-    const Places &places(const ReviewAccount &account) {
-        return once(m_placesDone, m_places, [&] { return placesOf(account.rows); });
+    const RowPositions &positions(const ReviewAccount &account) {
+        return once(m_positionsDone, m_positions, [&] { return RowPositions(account.rows); });
+    }
+    const QList<qsizetype> &boxedByPage(const ReviewAccount &account) {
+        return once(m_boxedDone, m_boxed, [&] { return boxedByPageOf(account.rows); });
     }
 
 private:
@@ -239,8 +237,10 @@ private:
     Suspects m_suspects;
     std::once_flag m_rowsToCheckDone;
     qsizetype m_rowsToCheck = 0;
-    std::once_flag m_placesDone;
-    Places m_places;
+    std::once_flag m_positionsDone;
+    RowPositions m_positions;
+    std::once_flag m_boxedDone;
+    QList<qsizetype> m_boxed;
 };
 
 std::shared_ptr<AccountFigures> ReviewAccount::worked() const {
@@ -312,11 +312,11 @@ int ReviewAccount::highestPage() const {
 }
 
 RowPositions ReviewAccount::rowPositions() const {
-    return worked()->places(*this).byId;
+    return worked()->positions(*this);
 }
 
 QList<qsizetype> ReviewAccount::boxedRowsByPage() const {
-    return worked()->places(*this).boxedByPage;
+    return worked()->boxedByPage(*this);
 }
 
 void ReviewAccount::workOutFigures() const {
@@ -325,7 +325,8 @@ void ReviewAccount::workOutFigures() const {
     figures->counts(*this);
     figures->suspects(*this);
     figures->rowsToCheck(*this);
-    figures->places(*this);
+    figures->positions(*this);
+    figures->boxedByPage(*this);
 }
 
 std::optional<qint64> ReviewAccount::computedClosing() const {
