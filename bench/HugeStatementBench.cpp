@@ -108,6 +108,7 @@ struct Shown {
     double firstRows = -1;
     double whole = -1;
     qsizetype rows = 0;
+    QElapsedTimer quitting; // since the quit was asked for
 };
 
 // Whether the window shows the whole statement: the read is over, and the
@@ -143,31 +144,34 @@ Shown openInWindow(AppModel &model, const MainWindow &window, const QString &pat
             return;
         shown.whole = double(clock.elapsed()) / 1000;
         // Whatever the showing left queued runs under the watches too.
-        QTimer::singleShot(quitWhenShown ? 0 : 1000, &model, [] { QCoreApplication::quit(); });
+        QTimer::singleShot(quitWhenShown ? 0 : 1000, &model, [&] {
+            shown.quitting.start();
+            QCoreApplication::quit();
+        });
     });
     watch.start();
     if (quitAfterMs >= 0)
-        QTimer::singleShot(quitAfterMs, &model, [] { QCoreApplication::quit(); });
+        QTimer::singleShot(quitAfterMs, &model, [&] {
+            shown.quitting.start();
+            QCoreApplication::quit();
+        });
     model.open({QUrl::fromLocalFile(path)});
     QApplication::exec();
     return shown;
 }
 
-// How long a quit took from its being due until the process could end: the
+// How long a quit took from its being asked for until the process could end: the
 // workers stopped and the window and the model gone, as when the application
 // ends.
 void timeQuit(std::unique_ptr<AppModel> model, std::unique_ptr<MainWindow> window,
               const QString &path, int pages, qint64 quitAfterMs) {
     const bool whenShown = quitAfterMs < 0;
-    QElapsedTimer clock;
-    clock.start();
     const Shown shown = openInWindow(*model, *window, path, quitAfterMs, whenShown);
-    const qint64 due = whenShown ? qint64(shown.whole * 1000) : quitAfterMs;
     PdfWorkerPool::instance().shutdown();
     window.reset();
     model.reset();
     std::printf("hugeStatement/%d quit_%s_ms=%lld\n", pages, whenShown ? "shown" : "reading",
-                clock.elapsed() - due);
+                shown.quitting.elapsed());
 }
 
 // The file was written by the parent, so that making it counts in no peak.
