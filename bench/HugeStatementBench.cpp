@@ -2,9 +2,10 @@
 // through the model, the reading workers and the main window (offscreen),
 // each size in a child process of its own so that its peak memory is its own.
 // Prints the time to the first rows, to the whole statement shown, the
-// longest the main thread was busy at a stretch, the peak memory and the time
-// a quit took in the middle of the read; and the longest frame of a scroll of
-// the page preview from top to bottom and back.
+// longest the main thread was busy at a stretch and the longest a click
+// waited, the peak memory, and the time a quit took in the middle of the read
+// and once the statement shows; and the longest frame of a scroll of the page
+// preview from top to bottom and back.
 
 #include "Platform/PdfWorkerPool.h"
 #include "TamberlodeApp/model/AppModel.h"
@@ -18,14 +19,19 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
+#include <memory>
 
 using namespace tamberlode;
 
@@ -51,15 +57,76 @@ private:
     qint64 m_longest = 0;
 };
 
+// The longest a click waited for the main thread. As the window system's
+// are, clicks come from outside it: a thread posts one to the window every
+// 10 ms while none waits, stamped with the time it was posted.
+class ClickWatch : public QObject {
+public:
+    explicit ClickWatch(QWidget &target) : m_target(target) {
+        m_clock.start();
+        target.installEventFilter(this);
+        m_poster.reset(QThread::create([this] {
+            while (!m_stop) {
+                if (!m_waiting.exchange(true)) {
+                    auto *click =
+                        new QMouseEvent(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1),
+                                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+                    click->setTimestamp(quint64(m_clock.elapsed()));
+                    QCoreApplication::postEvent(&m_target, click);
+                }
+                QThread::msleep(10);
+            }
+        }));
+        m_poster->start();
+    }
+    ~ClickWatch() override {
+        m_stop = true;
+        m_poster->wait();
+    }
+    qint64 longest() const { return m_longest; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched != &m_target || event->type() != QEvent::MouseButtonPress)
+            return false;
+        const auto *click = static_cast<QMouseEvent *>(event);
+        m_longest = std::max(m_longest, m_clock.elapsed() - qint64(click->timestamp()));
+        m_waiting = false;
+        return true;
+    }
+
+private:
+    QWidget &m_target;
+    QElapsedTimer m_clock;
+    std::unique_ptr<QThread> m_poster;
+    std::atomic<bool> m_waiting = false;
+    std::atomic<bool> m_stop = false;
+    qint64 m_longest = 0;
+};
+
 struct Shown {
     double firstRows = -1;
     double whole = -1;
     qsizetype rows = 0;
+    QElapsedTimer quitting; // since the quit was asked for
 };
 
+// Whether the window shows the whole statement: the read is over, and the
+// statement is in the detail with its rows in the grid.
+bool showsWhole(const AppModel &model, const MainWindow &window) {
+    if (!model.reading().isEmpty() || model.statements().isEmpty() ||
+        window.detail() != MainWindow::Detail::statement)
+        return false;
+    const QTableView *grid = window.findChild<QTableView *>();
+    return grid && grid->model()->rowCount() == model.statements().first().rowCount();
+}
+
 // Opens the file in the window and turns the event loop until the window
-// shows the whole statement, or after `quitAfterMs` quits as Ctrl+Q would.
-Shown openInWindow(AppModel &model, const QString &path, qint64 quitAfterMs = -1) {
+// shows the whole statement and a second more, or quits as Ctrl+Q would
+// `quitAfterMs` into the read or, with `quitWhenShown`, as soon as the
+// statement shows.
+Shown openInWindow(AppModel &model, const MainWindow &window, const QString &path,
+                   qint64 quitAfterMs = -1, bool quitWhenShown = false) {
     Shown shown;
     QElapsedTimer clock;
     clock.start();
@@ -70,19 +137,41 @@ Shown openInWindow(AppModel &model, const QString &path, qint64 quitAfterMs = -1
             shown.firstRows = double(clock.elapsed()) / 1000;
         shown.rows = rows;
     });
-    QObject::connect(&model, &AppModel::readingChanged, &model, [&] {
-        if (model.reading().isEmpty())
-            // After the window's queued refreshes.
-            QTimer::singleShot(0, &model, [&] {
-                shown.whole = double(clock.elapsed()) / 1000;
-                QCoreApplication::quit();
-            });
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, &model, [&] {
+        if (shown.whole >= 0 || !showsWhole(model, window))
+            return;
+        shown.whole = double(clock.elapsed()) / 1000;
+        // Whatever the showing left queued runs under the watches too.
+        QTimer::singleShot(quitWhenShown ? 0 : 1000, &model, [&] {
+            shown.quitting.start();
+            QCoreApplication::quit();
+        });
     });
+    watch.start();
     if (quitAfterMs >= 0)
-        QTimer::singleShot(quitAfterMs, &model, [] { QCoreApplication::quit(); });
+        QTimer::singleShot(quitAfterMs, &model, [&] {
+            shown.quitting.start();
+            QCoreApplication::quit();
+        });
     model.open({QUrl::fromLocalFile(path)});
     QApplication::exec();
     return shown;
+}
+
+// How long a quit took from its being asked for until the process could end: the
+// workers stopped and the window and the model gone, as when the application
+// ends.
+void timeQuit(std::unique_ptr<AppModel> model, std::unique_ptr<MainWindow> window,
+              const QString &path, int pages, qint64 quitAfterMs) {
+    const bool whenShown = quitAfterMs < 0;
+    const Shown shown = openInWindow(*model, *window, path, quitAfterMs, whenShown);
+    PdfWorkerPool::instance().shutdown();
+    window.reset();
+    model.reset();
+    std::printf("hugeStatement/%d quit_%s_ms=%lld\n", pages, whenShown ? "shown" : "reading",
+                shown.quitting.elapsed());
 }
 
 // The file was written by the parent, so that making it counts in no peak.
@@ -90,28 +179,29 @@ int child(const QString &path, int pages, bool text, const QString &mode) {
     PdfWorkerPool &workers = PdfWorkerPool::instance();
     workers.keepReady(PdfWorkerPool::Role::reading, readPool().maxThreadCount());
     workers.keepReady(PdfWorkerPool::Role::drawing, PageImages::renderThreadCount());
-    AppModel model(false);
-    MainWindow window(model, false);
-    window.resize(MainWindow::firstFrame);
-    window.show();
+    auto model = std::make_unique<AppModel>(false);
+    auto window = std::make_unique<MainWindow>(*model, false);
+    window->resize(MainWindow::firstFrame);
+    window->show();
     QCoreApplication::processEvents();
 
     if (mode == "quit") {
-        // Ctrl+Q three seconds into the read: how long until the process
-        // could end.
-        QElapsedTimer clock;
-        clock.start();
-        openInWindow(model, path, 3000);
-        workers.shutdown();
-        std::printf("hugeStatement/%d quit_ms=%lld\n", pages, clock.elapsed() - 3000);
+        // Ctrl+Q three seconds into the read, then once the whole shows.
+        timeQuit(std::move(model), std::move(window), path, pages, 3000);
+        std::fflush(stdout);
+        _exit(0);
+    }
+    if (mode == "quitShown") {
+        timeQuit(std::move(model), std::move(window), path, pages, -1);
         std::fflush(stdout);
         _exit(0);
     }
 
-    const StallWatch *watch = new StallWatch;
-    const Shown shown = openInWindow(model, path);
+    const StallWatch *stalls = new StallWatch;
+    const ClickWatch *clicks = new ClickWatch(*window);
+    const Shown shown = openInWindow(*model, *window, path);
     if (mode == "scroll") {
-        auto *preview = window.findChild<PagePreview *>();
+        auto *preview = window->findChild<PagePreview *>();
         QScrollBar *bar = preview->verticalScrollBar();
         QElapsedTimer frame;
         qint64 longest = 0, total = 0;
@@ -130,13 +220,15 @@ int child(const QString &path, int pages, bool text, const QString &mode) {
             step(value);
         for (int value = bar->maximum(); value > 0; value -= bar->pageStep() / 2)
             step(value);
-        std::printf("hugeStatement/%d scroll frames=%d mean_frame_ms=%.2f longest_frame_ms=%.2f\n",
-                    pages, frames, double(total) / frames / 1e6, double(longest) / 1e6);
+        std::printf("hugeStatement/%d scroll view_px=%d frames=%d mean_frame_ms=%.2f "
+                    "longest_frame_ms=%.2f\n",
+                    pages, preview->viewport()->height(), frames, double(total) / frames / 1e6,
+                    double(longest) / 1e6);
     } else {
         std::printf("hugeStatement/%d%s rows=%lld first_rows_s=%.2f whole_s=%.2f "
-                    "longest_stall_ms=%lld peak_MB=%.0f\n",
+                    "longest_stall_ms=%lld longest_click_ms=%lld peak_MB=%.0f\n",
                     pages, text ? "" : " (no text)", qint64(shown.rows), shown.firstRows,
-                    shown.whole, watch->longest(),
+                    shown.whole, stalls->longest(), clicks->longest(),
                     bench::procMegabytes("/proc/self/status", "VmHWM"));
     }
     std::fflush(stdout);
@@ -175,6 +267,7 @@ int main(int argc, char **argv) {
         runChild(pages, true, "show");
     runChild(200000, false, "show");
     runChild(500000, true, "quit");
+    runChild(500000, true, "quitShown");
     runChild(10000, true, "scroll");
     return 0;
 }

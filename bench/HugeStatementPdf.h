@@ -8,7 +8,7 @@ namespace tamberlode::bench {
 
 // A long statement as a yearly business statement may run: `pages` small
 // pages of a table heading and one or two dated rows each, every fourth page
-// empty (they all share one empty content stream), so about 1.25 rows a page.
+// empty (they all share one empty content stream), so one row a page.
 // With `text` false, every page is empty: a file of pages without text.
 inline QByteArray hugeStatementPdf(int pages, bool text = true) {
     QList<QByteArray> objects = {"<< /Type /Catalog /Pages 2 0 R >>",

@@ -263,19 +263,16 @@ std::optional<ReviewStatement> AppModel::makeStatement(const QUrl &url, DateOrde
                              reader.read(page);
                          },
                          {TextLayer::pageBudget, readingTime});
-    ReviewStatement statement = ReviewStatement::fromResult(id, statementName(url), url,
-                                                            fingerprinter.result(bytes->view()),
-                                                            pageSizes, reader.finish(), dateOrder);
+    // The parse's result is handed on, not copied: a long statement's rows
+    // are never held twice.
+    ReviewStatement statement = ReviewStatement::fromResult(
+        id, statementName(url), url, fingerprinter.result(bytes->view()), std::move(pageSizes),
+        reader.finish(), dateOrder);
     statement.bytes = std::move(bytes);
     // The review's figures are worked out here, off the main thread, and go
     // with the statement's accounts: its first showing costs no pass over the
     // rows, however many.
-    for (const ReviewAccount &account : std::as_const(statement.accounts)) {
-        (void)account.total();
-        (void)account.dateNoteCount();
-        (void)account.suspects();
-        (void)account.rowsToCheck();
-    }
+    statement.workOutFigures();
     return statement;
 }
 

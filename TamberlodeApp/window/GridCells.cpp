@@ -96,22 +96,13 @@ QString columnTitle(GridColumn column, bool card) {
     return {};
 }
 
-QStringList widestTexts(GridColumn column, const ReviewRows &rows, DateOrder order) {
-    const auto amounts = [&](const auto &centsOf) {
-        std::optional<qint64> low;
-        std::optional<qint64> high;
-        for (const ReviewRow &row : rows) {
-            if (const std::optional<qint64> cents = centsOf(row)) {
-                low = std::min(low.value_or(*cents), *cents);
-                high = std::max(high.value_or(*cents), *cents);
-            }
-        }
+QStringList widestTexts(GridColumn column, const ReviewAccount *account, DateOrder order) {
+    const auto amounts = [](const std::optional<ReviewAccount::Range> &range) {
         // Room for thousands at least, so that accounts of small amounts
         // keep the grid's columns where the others have them.
         QStringList texts{MoneyText::text(-999999)};
-        for (const std::optional<qint64> &cents : {low, high})
-            if (cents)
-                texts.append(MoneyText::text(*cents));
+        if (range)
+            texts << MoneyText::text(range->low) << MoneyText::text(range->high);
         return texts;
     };
     switch (column) {
@@ -123,15 +114,11 @@ QStringList widestTexts(GridColumn column, const ReviewRows &rows, DateOrder ord
                 DateText::shortText(day, order) + QStringLiteral("/????")};
     }
     case GridColumn::amount:
-        return amounts([](const ReviewRow &row) { return std::optional(row.cents); });
+        return amounts(account ? account->amountRange() : std::nullopt);
     case GridColumn::balance:
-        return amounts([](const ReviewRow &row) { return row.balance; });
-    case GridColumn::page: {
-        int highest = 0;
-        for (const ReviewRow &row : rows)
-            highest = std::max(highest, row.page);
-        return {QString::number(highest), QStringLiteral("–")};
-    }
+        return amounts(account ? account->balanceRange() : std::nullopt);
+    case GridColumn::page:
+        return {QString::number(account ? account->highestPage() : 0), QStringLiteral("–")};
     case GridColumn::flag:
     case GridColumn::description:
     case GridColumn::category:

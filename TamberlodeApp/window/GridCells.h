@@ -3,8 +3,8 @@
 #include "TamberlodeApp/window/EditTexts.h"
 #include "TamberlodeApp/window/StatusColor.h"
 #include "TamberlodeKit/reading/DateOrder.h"
+#include "TamberlodeKit/review/ReviewAccount.h"
 #include "TamberlodeKit/review/ReviewRow.h"
-#include "TamberlodeKit/review/ReviewRows.h"
 
 #include <QFontMetrics>
 #include <QString>
@@ -35,10 +35,11 @@ GridCell gridCell(const ReviewRow &row, GridColumn column, DateOrder order, bool
 QString columnTitle(GridColumn column, bool card);
 bool columnStretches(GridColumn column);
 
-// The widest texts a fixed column shows for these rows: a date in `order`
-// (with and without its year), the largest amounts either way (thousands at
-// least), the highest page. Empty for the columns that stretch or hold a symbol.
-QStringList widestTexts(GridColumn column, const ReviewRows &rows, DateOrder order);
+// The widest texts a fixed column shows for the account's rows (none without
+// an account): a date in `order` (with and without its year), the largest
+// amounts either way (thousands at least), the highest page. Empty for the
+// columns that stretch or hold a symbol.
+QStringList widestTexts(GridColumn column, const ReviewAccount *account, DateOrder order);
 
 // What a cell and a header section draw around their text.
 struct ColumnPadding {

@@ -82,20 +82,15 @@ void PagePreview::readStatement() {
     m_pagesOf = statement ? statement->id : QUuid();
     m_pageSizes = statement ? statement->pageSizes : QList<QSizeF>();
     m_scannedPages = statement ? statement->scannedPages : QList<int>();
-    std::sort(m_scannedPages.begin(), m_scannedPages.end());
-    // Every account's rows, not only the shown account's.
+    // Sorting a sorted list would copy the statement's.
+    if (!std::is_sorted(m_scannedPages.cbegin(), m_scannedPages.cend()))
+        std::sort(m_scannedPages.begin(), m_scannedPages.end());
+    // Every account's rows, not only the shown account's. Where they are
+    // comes with the statement's figures, worked out as it was read.
     m_accounts = statement ? statement->accounts : QList<ReviewAccount>();
-    m_rowPlaces.clear();
-    for (qsizetype a = 0; a < m_accounts.size(); ++a) {
-        const ReviewRows &rows = m_accounts[a].rows;
-        for (qsizetype r = 0; r < rows.size(); ++r) {
-            const ReviewRow &row = rows[r];
-            if (row.box && row.page >= 1 && row.page <= m_pageSizes.size())
-                m_rowPlaces.push_back({row.page - 1, int(a), r});
-        }
-    }
-    std::stable_sort(m_rowPlaces.begin(), m_rowPlaces.end(),
-                     [](const RowPlace &a, const RowPlace &b) { return a.page < b.page; });
+    m_boxedRows.clear();
+    for (const ReviewAccount &account : std::as_const(m_accounts))
+        m_boxedRows.append(account.boxedRowsByPage());
     m_placesChanged = true;
 }
 
@@ -198,11 +193,11 @@ void PagePreview::placePages() {
             }
         }
         canvas->setPage(
-            m_pagesOf, int(i), m_pageSizes[i],
+            m_pagesOf, int(i), m_pageSizes.at(i),
             std::binary_search(m_scannedPages.cbegin(), m_scannedPages.cend(), int(i) + 1),
             rowsOn(int(i)));
         canvas->setWidth(m_width, m_width == m_settledWidth);
-        canvas->move(left, PageGeometry::pixels(m_tops[i] - scrolled));
+        canvas->move(left, PageGeometry::pixels(m_tops.at(i) - scrolled));
         canvas->show();
     }
     for (PageCanvas *canvas : std::as_const(free)) {
@@ -215,19 +210,20 @@ void PagePreview::placePages() {
 }
 
 QList<PageCanvas::Row> PagePreview::rowsOn(int page) const {
-    struct ByPage {
-        bool operator()(const RowPlace &place, int page) const { return place.page < page; }
-        bool operator()(int page, const RowPlace &place) const { return page < place.page; }
-    };
-    const auto [from, to] =
-        std::equal_range(m_rowPlaces.cbegin(), m_rowPlaces.cend(), page, ByPage());
     const QSet<QUuid> &selection = m_model.rowSelection();
-    QList<PageCanvas::Row> rows;
-    for (auto place = from; place != to; ++place) {
-        const ReviewRow &row = m_accounts[place->account].rows[place->row];
-        rows.append({row.id, *row.box, selection.contains(row.id)});
+    QList<PageCanvas::Row> shown;
+    for (qsizetype a = 0; a < m_accounts.size(); ++a) {
+        const ReviewRows &rows = m_accounts[a].rows;
+        const QList<qsizetype> &boxed = m_boxedRows[a];
+        const auto pageOf = [&](qsizetype row) { return rows.at(row).page - 1; };
+        const auto from = std::partition_point(boxed.cbegin(), boxed.cend(),
+                                               [&](qsizetype row) { return pageOf(row) < page; });
+        for (auto row = from; row != boxed.cend() && pageOf(*row) == page; ++row) {
+            const ReviewRow &on = rows.at(*row);
+            shown.append({on.id, *on.box, selection.contains(on.id)});
+        }
     }
-    return rows;
+    return shown;
 }
 
 void PagePreview::settleWidth() {
@@ -257,9 +253,9 @@ void PagePreview::scrollToFocusedRow() {
     const std::optional<ReviewRow> row = restingRow();
     if (!row || row->page < 1 || row->page > m_pageSizes.size())
         return;
-    const QSizeF size = m_pageSizes[row->page - 1];
+    const QSizeF size = m_pageSizes.at(row->page - 1);
     const int target = PageGeometry::scrollPosition(
-        m_tops[row->page - 1], PageGeometry::displayHeight(size, m_width),
+        m_tops.at(row->page - 1), PageGeometry::displayHeight(size, m_width),
         PageGeometry::anchorY(row->box, size.height()), viewport()->height(),
         verticalScrollBar()->maximum());
     m_scroll.stop();

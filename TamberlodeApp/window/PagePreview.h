@@ -11,8 +11,6 @@
 #include <QTimer>
 #include <QUuid>
 
-#include <vector>
-
 namespace tamberlode {
 
 class AppModel;
@@ -68,15 +66,10 @@ private:
     QUuid m_pagesOf; // the statement whose pages are shown
     QList<QSizeF> m_pageSizes;
     QList<int> m_scannedPages;
-    // Where the rows with a box are, by page: a statement's worth of them is
-    // one array, found by page when the page comes into view.
-    struct RowPlace {
-        int page; // 0-based
-        int account;
-        qsizetype row;
-    };
     QList<ReviewAccount> m_accounts;
-    std::vector<RowPlace> m_rowPlaces; // by page, each page's in statement order
+    // For each account, where its rows with a box stand, by page: found by
+    // page when the page comes into view.
+    QList<QList<qsizetype>> m_boxedRows;
     bool m_statementChanged = true;
     bool m_placesChanged = true; // m_tops and m_height are to be worked out again
     QList<double> m_tops;        // of each page at m_width

@@ -26,9 +26,14 @@ GridCell RowTableModel::cell(const QModelIndex &index) const {
 }
 
 const FlagCell &RowTableModel::flag(int row) const {
-    std::optional<FlagCell> &made = m_flags[size_t(row)];
-    if (!made)
-        made = FlagCell::of(m_rows.at(row), m_suspects.value(m_rows.at(row).id));
+    auto made = m_flags.constFind(row);
+    if (made == m_flags.cend()) {
+        // Rows drawn long ago make room for those on screen.
+        if (m_flags.size() >= maxFlags)
+            m_flags.clear();
+        made =
+            m_flags.insert(row, FlagCell::of(m_rows.at(row), m_suspects.value(m_rows.at(row).id)));
+    }
     return *made;
 }
 
@@ -137,8 +142,8 @@ bool RowTableModel::commit(const QUuid &id, GridColumn column, const QString &te
 }
 
 std::optional<int> RowTableModel::rowOf(const QUuid &id) const {
-    const auto found = m_index.constFind(id);
-    return found == m_index.cend() ? std::nullopt : std::optional<int>(*found);
+    const std::optional<qsizetype> found = m_index.find(id);
+    return found ? std::optional<int>(int(*found)) : std::nullopt;
 }
 
 bool RowTableModel::refresh() {
@@ -172,21 +177,21 @@ bool RowTableModel::refresh() {
     m_likelyRows = m_suspects.size();
     for (int c = 0; c < gridColumnCount; ++c)
         m_widest[size_t(c)] =
-            tamberlode::widestTexts(GridColumn(c), account ? account->rows : ReviewRows(), m_order);
+            tamberlode::widestTexts(GridColumn(c), account ? &*account : nullptr, m_order);
     m_suggestionsOn = m_model && m_model->suggestCategories() && m_model->aiStatus().isAvailable();
     m_hasBalances = account && account->hasBalances();
     m_showCategory = m_suggestionsOn || (account && account->hasCategories());
     if (!sameRows) {
-        m_flags.assign(size_t(m_rows.size()), std::nullopt);
-        m_index.clear();
-        m_index.reserve(m_rows.size());
-        for (int i = 0; i < m_rows.size(); ++i)
-            m_index.insert(m_rows.at(i).id, i);
+        m_flags.clear();
+        // All the account's rows are placed by the account's figures, which
+        // were worked out with the statement; a filtered few here.
+        const bool allRows = account && m_rows.revision() == account->rows.revision();
+        m_index = allRows ? account->rowPositions() : RowPositions(m_rows);
         endResetModel();
         return true;
     }
     if (wasCard != m_card || wasOrder != m_order || hadSuggestions != m_suggestionsOn) {
-        m_flags.assign(size_t(m_rows.size()), std::nullopt);
+        m_flags.clear();
         if (!m_rows.isEmpty())
             emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, gridColumnCount - 1));
     } else {
@@ -222,7 +227,7 @@ void RowTableModel::updateRows(const QList<int> &rows) {
         while (last + 1 < rows.size() && rows.at(last + 1) == rows.at(last) + 1)
             ++last;
         for (qsizetype r = i; r <= last; ++r)
-            m_flags[size_t(rows.at(r))].reset();
+            m_flags.remove(rows.at(r));
         emit dataChanged(index(rows.at(i), 0), index(rows.at(last), gridColumnCount - 1));
         i = last + 1;
     }

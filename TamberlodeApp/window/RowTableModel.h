@@ -12,7 +12,6 @@
 
 #include <array>
 #include <optional>
-#include <vector>
 
 namespace tamberlode {
 
@@ -73,10 +72,12 @@ private:
 
     QPointer<AppModel> m_model;
     ReviewRows m_rows;
-    QHash<QUuid, int> m_index;
+    RowPositions m_index;
     QHash<QUuid, QList<Suspect>> m_suspects;
-    // Made when a row's flag is first drawn after a change.
-    mutable std::vector<std::optional<FlagCell>> m_flags;
+    // Made when a row's flag is first drawn after a change, by row; at most
+    // maxFlags at a time, so that they cost what the screen shows.
+    static constexpr qsizetype maxFlags = 4096;
+    mutable QHash<int, FlagCell> m_flags;
     DateOrder m_order = DateOrder::monthFirst;
     bool m_hasAccount = false;
     bool m_card = false;

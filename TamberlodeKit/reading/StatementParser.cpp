@@ -460,7 +460,11 @@ void PageReader::read(const PageText &page) {
 
 StatementResult PageReader::finish() {
     addPageNotes(*m_run);
-    return StatementParser::finish(*m_run);
+    StatementResult result = StatementParser::finish(*m_run);
+    // What the rows were read from goes now, before a caller builds more
+    // from the result: a long statement's rows are not held three times.
+    m_run.reset();
+    return result;
 }
 
 StatementResult parse(const QList<PageText> &pages, const ParseOptions &options) {

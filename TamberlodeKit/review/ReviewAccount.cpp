@@ -2,8 +2,10 @@
 
 #include "TamberlodeKit/text/CheckedMath.h"
 
+#include <algorithm>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace tamberlode {
 
@@ -14,14 +16,24 @@ struct Break {
     qint64 expected;
 };
 
+using Range = ReviewAccount::Range;
+
+void widen(std::optional<Range> &range, qint64 value) {
+    if (!range)
+        range = Range{value, value};
+    range->low = std::min(range->low, value);
+    range->high = std::max(range->high, value);
+}
+
 struct Sums {
     std::optional<qint64> total;
     std::optional<qint64> moneyIn;
     std::optional<qint64> moneyOut; // zero or negative
+    std::optional<Range> amounts;
 };
 
 Sums sumsOf(const ReviewRows &rows) {
-    Sums sums{.total = 0, .moneyIn = 0, .moneyOut = 0};
+    Sums sums{.total = 0, .moneyIn = 0, .moneyOut = 0, .amounts = std::nullopt};
     // A sum that cannot be held stays absent.
     const auto add = [](std::optional<qint64> &sum, qint64 cents) {
         if (sum)
@@ -30,6 +42,7 @@ Sums sumsOf(const ReviewRows &rows) {
     for (const ReviewRow &row : rows) {
         add(sums.total, row.cents);
         add(row.cents > 0 ? sums.moneyIn : sums.moneyOut, row.cents);
+        widen(sums.amounts, row.cents);
     }
     return sums;
 }
@@ -41,6 +54,8 @@ struct Counts {
     qsizetype pendingSuggestions = 0;
     bool balances = false;
     bool categories = false;
+    std::optional<Range> balanceRange;
+    int highestPage = 0;
 };
 
 Counts countsOf(const ReviewRows &rows) {
@@ -54,8 +69,33 @@ Counts countsOf(const ReviewRows &rows) {
             ++counts.pendingSuggestions;
         counts.balances = counts.balances || row.balance;
         counts.categories = counts.categories || row.category;
+        if (row.balance)
+            widen(counts.balanceRange, *row.balance);
+        counts.highestPage = std::max(counts.highestPage, row.page);
     }
     return counts;
+}
+
+// Where the rows with a box stand, by page.
+QList<qsizetype> boxedByPageOf(const ReviewRows &rows) {
+    struct Boxed {
+        int page;
+        qsizetype row;
+    };
+    std::vector<Boxed> boxed;
+    qsizetype i = 0;
+    for (const ReviewRow &row : rows) {
+        if (row.box)
+            boxed.push_back({row.page, i});
+        ++i;
+    }
+    std::stable_sort(boxed.begin(), boxed.end(),
+                     [](const Boxed &a, const Boxed &b) { return a.page < b.page; });
+    QList<qsizetype> byPage;
+    byPage.reserve(qsizetype(boxed.size()));
+    for (const Boxed &b : boxed)
+        byPage.append(b.row);
+    return byPage;
 }
 
 // One pass over the rows, taking up every printed balance again so that one
@@ -173,6 +213,12 @@ public:
         return once(m_rowsToCheckDone, m_rowsToCheck,
                     [&] { return rowsToCheckOf(account.rows, breaks(account)); });
     }
+    const RowPositions &positions(const ReviewAccount &account) {
+        return once(m_positionsDone, m_positions, [&] { return RowPositions(account.rows); });
+    }
+    const QList<qsizetype> &boxedByPage(const ReviewAccount &account) {
+        return once(m_boxedDone, m_boxed, [&] { return boxedByPageOf(account.rows); });
+    }
 
 private:
     // What the figures are worked out from.
@@ -191,6 +237,10 @@ private:
     Suspects m_suspects;
     std::once_flag m_rowsToCheckDone;
     qsizetype m_rowsToCheck = 0;
+    std::once_flag m_positionsDone;
+    RowPositions m_positions;
+    std::once_flag m_boxedDone;
+    QList<qsizetype> m_boxed;
 };
 
 std::shared_ptr<AccountFigures> ReviewAccount::worked() const {
@@ -247,6 +297,36 @@ bool ReviewAccount::hasBalances() const {
 
 bool ReviewAccount::hasCategories() const {
     return worked()->counts(*this).categories;
+}
+
+std::optional<ReviewAccount::Range> ReviewAccount::amountRange() const {
+    return worked()->sums(*this).amounts;
+}
+
+std::optional<ReviewAccount::Range> ReviewAccount::balanceRange() const {
+    return worked()->counts(*this).balanceRange;
+}
+
+int ReviewAccount::highestPage() const {
+    return worked()->counts(*this).highestPage;
+}
+
+RowPositions ReviewAccount::rowPositions() const {
+    return worked()->positions(*this);
+}
+
+QList<qsizetype> ReviewAccount::boxedRowsByPage() const {
+    return worked()->boxedByPage(*this);
+}
+
+void ReviewAccount::workOutFigures() const {
+    const std::shared_ptr<AccountFigures> figures = worked();
+    figures->sums(*this);
+    figures->counts(*this);
+    figures->suspects(*this);
+    figures->rowsToCheck(*this);
+    figures->positions(*this);
+    figures->boxedByPage(*this);
 }
 
 std::optional<qint64> ReviewAccount::computedClosing() const {

@@ -3,6 +3,7 @@
 #include "TamberlodeKit/reading/StatementResult.h"
 #include "TamberlodeKit/review/BalanceStatus.h"
 #include "TamberlodeKit/review/ReviewRows.h"
+#include "TamberlodeKit/review/RowPositions.h"
 #include "TamberlodeKit/review/Suspect.h"
 
 #include <QHash>
@@ -111,6 +112,26 @@ struct ReviewAccount {
     // Some row has a printed balance; some row has a category.
     bool hasBalances() const;
     bool hasCategories() const;
+
+    // The lowest and highest of some figure of the rows.
+    struct Range {
+        qint64 low = 0;
+        qint64 high = 0;
+        friend bool operator==(const Range &, const Range &) = default;
+    };
+    // Of the amounts, and of the printed balances; absent without any.
+    std::optional<Range> amountRange() const;
+    std::optional<Range> balanceRange() const;
+    // The highest page number of a row; 0 without rows.
+    int highestPage() const;
+    // Where each row stands in `rows`, by id.
+    RowPositions rowPositions() const;
+    // Where the rows with a box on their page stand in `rows`, ordered by
+    // page and, on one page, in row order.
+    QList<qsizetype> boxedRowsByPage() const;
+    // Works out every figure now, so that the first reads of a statement
+    // read on another thread cost no pass over its rows.
+    void workOutFigures() const;
 
 private:
     // The figures of the rows and ends as they are now.

@@ -96,8 +96,10 @@ void ReviewRows::reserve(qsizetype rows) {
 }
 
 void ReviewRows::append(const ReviewRow &row) {
-    if (m_chunks.isEmpty() || m_chunks.last().size() >= chunkRows)
+    if (m_chunks.isEmpty() || m_chunks.last().size() >= chunkRows) {
         m_chunks.append(QList<ReviewRow>());
+        m_chunks.last().reserve(chunkRows);
+    }
     m_chunks.last().append(row);
     if (m_ends.size() < m_chunks.size())
         m_ends.append(size() + 1);

@@ -20,7 +20,8 @@ template <typename Count> qsizetype sumOverAccounts(const ReviewStatement &state
     return total;
 }
 
-ReviewAccount reviewAccount(const AccountResult &result) {
+// Takes the account's transactions: they go as soon as its rows are made.
+ReviewAccount reviewAccount(AccountResult &result) {
     ReviewAccount account{.id = QUuid::createUuid(),
                           .number = result.number,
                           .isCard = result.isCard,
@@ -29,18 +30,17 @@ ReviewAccount reviewAccount(const AccountResult &result) {
                           .opening = result.opening,
                           .closing = result.closing,
                           .notes = result.flags};
-    QList<ReviewRow> rows;
-    rows.reserve(result.transactions.size());
-    for (const Transaction &transaction : result.transactions)
-        rows.append(ReviewRow::fromTransaction(transaction));
-    account.rows = rows;
+    account.rows.reserve(result.transactions.size());
+    for (const Transaction &transaction : std::as_const(result.transactions))
+        account.rows.append(ReviewRow::fromTransaction(transaction));
+    result.transactions = {};
     return account;
 }
 
 } // namespace
 
 ReviewStatement ReviewStatement::fromResult(QUuid id, QString name, QUrl url, QString fingerprint,
-                                            QList<QSizeF> pageSizes, const StatementResult &result,
+                                            QList<QSizeF> pageSizes, StatementResult result,
                                             DateOrder dateOrder) {
     ReviewStatement statement{.id = id,
                               .name = std::move(name),
@@ -53,7 +53,7 @@ ReviewStatement ReviewStatement::fromResult(QUuid id, QString name, QUrl url, QS
                               .hints = result.hints,
                               .dateOrder = dateOrder};
     statement.accounts.reserve(result.accounts.size());
-    for (const AccountResult &account : result.accounts)
+    for (AccountResult &account : result.accounts)
         statement.accounts.append(reviewAccount(account));
     // Pages without text are known from scannedPages and count as one note.
     for (const QString &flag : result.flags) {
@@ -61,6 +61,11 @@ ReviewStatement ReviewStatement::fromResult(QUuid id, QString name, QUrl url, QS
             statement.warnings.append(flag);
     }
     return statement;
+}
+
+void ReviewStatement::workOutFigures() const {
+    for (const ReviewAccount &account : accounts)
+        account.workOutFigures();
 }
 
 qsizetype ReviewStatement::rowCount() const {

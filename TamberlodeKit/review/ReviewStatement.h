@@ -2,6 +2,7 @@
 
 #include "TamberlodeKit/reading/DateOrder.h"
 #include "TamberlodeKit/reading/RegionHints.h"
+#include "TamberlodeKit/reading/StatementResult.h"
 #include "TamberlodeKit/review/ReviewAccount.h"
 #include "TamberlodeKit/review/ReviewIssues.h"
 #include "TamberlodeKit/text/Day.h"
@@ -20,7 +21,6 @@
 namespace tamberlode {
 
 class PdfBytes;
-struct StatementResult;
 
 // One opened statement PDF under review. Like its accounts, every derived
 // value is computed from the fields at every read.
@@ -55,8 +55,11 @@ struct ReviewStatement {
 
     // A statement with new account and row ids from a parse result.
     static ReviewStatement fromResult(QUuid id, QString name, QUrl url, QString fingerprint,
-                                      QList<QSizeF> pageSizes, const StatementResult &result,
+                                      QList<QSizeF> pageSizes, StatementResult result,
                                       DateOrder dateOrder);
+
+    // Works out every account's figures now (see ReviewAccount).
+    void workOutFigures() const;
 
     qsizetype rowCount() const;
     qsizetype dateNoteCount() const;

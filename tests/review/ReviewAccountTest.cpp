@@ -32,6 +32,10 @@ struct Figures {
     QList<QUuid> likelyRows;
     qsizetype rowsToCheck, dateNotes, yearUnknown, pendingSuggestions;
     bool balances, categories;
+    std::optional<ReviewAccount::Range> amountRange, balanceRange;
+    int highestPage;
+    RowPositions positions;
+    QList<qsizetype> boxedRows;
     friend bool operator==(const Figures &, const Figures &) = default;
 
     static Figures of(const ReviewAccount &a) {
@@ -47,7 +51,12 @@ struct Figures {
                 a.yearUnknownCount(),
                 a.pendingSuggestionCount(),
                 a.hasBalances(),
-                a.hasCategories()};
+                a.hasCategories(),
+                a.amountRange(),
+                a.balanceRange(),
+                a.highestPage(),
+                a.rowPositions(),
+                a.boxedRowsByPage()};
     }
     // Worked out afresh, from rows that were never read.
     static Figures afresh(ReviewAccount a) {
@@ -303,6 +312,34 @@ private slots:
         QVERIFY(!a.proven());
     }
 
+    // What the grid and the page preview take from the account: the ranges
+    // of amounts, balances and pages, and where each row stands.
+    void rangesAndPlaces() {
+        ReviewAccount a = account(false, 0, 0, {{-250, 900}, {4000, none}, {75, -30}, {0, none}});
+        const QList<int> pages{3, 1, 3, 2};
+        for (qsizetype i = 0; i < a.rows.size(); ++i) {
+            a.rows[i].page = pages[i];
+            if (i != 3)
+                a.rows[i].box = QRectF(10, 10 * i, 100, 8);
+        }
+        QCOMPARE(a.amountRange(), std::optional(ReviewAccount::Range{-250, 4000}));
+        QCOMPARE(a.balanceRange(), std::optional(ReviewAccount::Range{-30, 900}));
+        QCOMPARE(a.highestPage(), 3);
+        // On one page in row order; a row without a box has no place.
+        QCOMPARE(a.boxedRowsByPage(), (QList<qsizetype>{1, 0, 2}));
+        const RowPositions positions = a.rowPositions();
+        for (qsizetype i = 0; i < a.rows.size(); ++i)
+            QCOMPARE(positions.find(a.rows[i].id), std::optional(i));
+        QCOMPARE(positions.find(QUuid::createUuid()), std::optional<qsizetype>());
+
+        const ReviewAccount empty = account(false, 0, 0);
+        QVERIFY(!empty.amountRange());
+        QVERIFY(!empty.balanceRange());
+        QCOMPARE(empty.highestPage(), 0);
+        QVERIFY(!empty.rowPositions().find(QUuid::createUuid()));
+        QVERIFY(empty.boxedRowsByPage().isEmpty());
+    }
+
     // Figures are kept between reads; every change of the rows or the ends
     // is seen at the next read, and a copy changed later keeps its own.
     void keptFiguresFollowEveryChange() {
@@ -316,6 +353,11 @@ private slots:
             {"date note",
              [](ReviewAccount &x) { x.rows[0].dateNote = QStringLiteral("year unknown"); }},
             {"checked", [](ReviewAccount &x) { x.rows[3].markChecked(); }},
+            {"place",
+             [](ReviewAccount &x) {
+                 x.rows[2].page = 4;
+                 x.rows[2].box = QRectF(10, 20, 100, 8);
+             }},
             {"suggestion",
              [](ReviewAccount &x) { x.rows[1].suggestedCategory = QStringLiteral("Fuel"); }},
             {"category", [](ReviewAccount &x) { x.rows[1].acceptSuggestion(); }},

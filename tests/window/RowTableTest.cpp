@@ -373,6 +373,51 @@ private slots:
         QCOMPARE(grid.table.rows()->row(rows.first().row()).description, QStringLiteral("New row"));
     }
 
+    // Only the likely rows show: a selection through the model finds them
+    // among the few, and a click in the grid names the right row.
+    void selectionInTheRowsToCheck() {
+        ReviewAccount a = account(false, 0, 1000, {{100, {}}, {200, 300}, {300, {}}, {400, {}}});
+        a.rows[2].readFlags = {QStringLiteral("amount sits between two columns")};
+        Grid grid({statement({a})});
+        grid.model->setOnlyToCheck(true);
+        settle();
+        QCOMPARE(grid.table.rows()->rowCount(), 1);
+        grid.model->setRowSelection({grid.row(2).id});
+        settle();
+        const QModelIndexList selected = grid.table.view()->selectionModel()->selectedRows();
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(grid.table.rows()->row(selected.first().row()).id, grid.row(2).id);
+        grid.model->setOnlyToCheck(false);
+        settle();
+        QCOMPARE(grid.table.view()->selectionModel()->selectedRows().value(0).row(), 2);
+    }
+
+    // Flag cells are made as rows are drawn and only so many kept: on a long
+    // account, one made again after others took its place is still right,
+    // and follows an edit of its row.
+    void flagsOfALongAccount() {
+        QList<RowSpec> specs;
+        for (int i = 0; i < 6000; ++i)
+            specs.append({-1, none});
+        ReviewAccount a = account(false, {}, {}, specs);
+        for (int i = 0; i < a.rows.size(); i += 3)
+            a.rows[i].readFlags = {QStringLiteral("amount sits between two columns")};
+        Grid grid({statement({a})});
+        RowTableModel *rows = grid.table.rows();
+        const auto flagged = [&](int row) { return rows->flag(row).symbol == "flag.fill"; };
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int row = 0; row < rows->rowCount(); ++row)
+                QCOMPARE(flagged(row), row % 3 == 0);
+        }
+        grid.model->setRowSelection({grid.row(0).id, grid.row(1).id});
+        grid.model->markAsChecked(QStringLiteral("Mark as Checked"));
+        settle();
+        QCOMPARE(rows->flag(0).symbol, QStringLiteral("checkmark"));
+        QCOMPARE(rows->flag(1).symbol, QStringLiteral("checkmark"));
+        QVERIFY(flagged(3));
+        QVERIFY(flagged(5997));
+    }
+
     void contextMenuTargets() {
         Grid grid;
         grid.model->setRowSelection({grid.row(0).id, grid.row(1).id});
