@@ -85,6 +85,15 @@ private slots:
         QVERIFY(!next->page(0)->renderMediaBox(QSize(612, 792), 1).isNull());
     }
 
+    void saysADocumentTooLargeForAWorkersMemoryIsTooLarge_data() {
+        QTest::addColumn<QByteArray>("pdf");
+        // Two million pages, each an object of a kB or so in the library.
+        QTest::newRow("pages made on opening") << pageNamedManyTimesPdf(2000, 1000, true);
+        // More rows of 250 MB than the budget holds, in the library's own
+        // allocator, which aborts where operator new throws.
+        QTest::newRow("the library's allocator fails")
+            << predictorRowsPdf(int(workerMemoryBudget / 250000000) + 1);
+    }
     void saysADocumentTooLargeForAWorkersMemoryIsTooLarge() {
 #ifdef TAMBERLODE_ADDRESS_SANITIZER
         QSKIP("AddressSanitizer ends a worker whose memory runs out, where an allocation fails "
@@ -92,10 +101,9 @@ private slots:
 #endif
         if (!workerMemoryLimited)
             QSKIP("The ThreadSanitizer build runs its workers without the memory limit.");
-        // Two million pages, each an object of a kB or so in the library.
+        QFETCH(QByteArray, pdf);
         QString error;
-        const std::shared_ptr<const PdfBytes> bytes =
-            PdfBytes::copy(pageNamedManyTimesPdf(2000, 1000, true), &error);
+        const std::shared_ptr<const PdfBytes> bytes = PdfBytes::copy(pdf, &error);
         QVERIFY2(bytes, qPrintable(error));
         PdfEngineDocument::Status failure = PdfEngineDocument::Status::opened;
         QVERIFY(!PdfDocument::fromBytes(bytes, QDeadlineTimer(QDeadlineTimer::Forever),
