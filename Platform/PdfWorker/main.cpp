@@ -27,6 +27,14 @@ extern "C" void endIfOutOfMemory(int) {
 
 } // namespace
 
+#ifdef TAMBERLODE_ADDRESS_SANITIZER
+// An allocation the memory limit refuses fails, as in other builds, rather
+// than ending the worker with a report (operator new still reports).
+extern "C" const char *__asan_default_options() {
+    return "allocator_may_return_null=1";
+}
+#endif
+
 int main(int argc, char **argv) {
     // The application passes its process id alone. Tests may add
     // --without-landlock, to try the namespaces that confine the files where
