@@ -27,6 +27,8 @@ Q_LOGGING_CATEGORY(workerLog, "tamberlode.worker", QtInfoMsg)
 
 // How long past its deadline a worker may take to say that it stopped.
 constexpr qint64 graceMs = 200;
+// How long a worker that closed its connection has to end of itself.
+constexpr qint64 endingMs = 2000;
 
 // What the worker keeps of the application's environment: what the loader
 // needs to find its libraries, what fontconfig reads to find its
@@ -144,10 +146,11 @@ bool PdfWorkerProcess::call(const WorkerMessage &request, std::span<const int> f
     // answers each request once.
     if (!channel.send(WorkerMessage().put(id).bytes() + request.bytes(), fds, error) ||
         !channel.receive(answer, nullptr, deadline + graceMs, error)) {
-        // A worker that closed the connection before its time has ended or
-        // is ending; killed only once it has, or its time is up, its status
-        // says why it ended.
-        awaitEnd(deadline + graceMs);
+        // The connection closes as the worker ends, so one that closed it is
+        // given a moment to finish ending of itself: its status then says why
+        // it ended. Any other failure is the worker's fault, and it goes now.
+        if (connectionClosed())
+            awaitEnd(QDeadlineTimer(endingMs));
         kill();
         return false;
     }
@@ -159,6 +162,11 @@ bool PdfWorkerProcess::call(const WorkerMessage &request, std::span<const int> f
         return false;
     }
     return true;
+}
+
+bool PdfWorkerProcess::connectionClosed() const {
+    pollfd socket{m_socket.get(), POLLRDHUP, 0};
+    return ::poll(&socket, 1, 0) == 1 && (socket.revents & (POLLHUP | POLLRDHUP)) != 0;
 }
 
 void PdfWorkerProcess::awaitEnd(QDeadlineTimer deadline) const {

@@ -46,8 +46,8 @@ public:
     // say so. A worker that has not answered by then, has died, or answers
     // with something that is not a message, an answer to another request or
     // a descriptor is killed, and the call is false with the reason in
-    // `error`; one that closed the connection is first given until then to
-    // end of itself, so that how it ended can be told.
+    // `error`; one that closed the connection is first given a moment to end
+    // of itself, so that how it ended can be told.
     bool call(const WorkerMessage &request, std::span<const int> fds, WorkerMessage &reply,
               QDeadlineTimer deadline, QString *error);
     // Ends the process now; it is reaped when this object goes.
@@ -62,6 +62,8 @@ public:
 private:
     PdfWorkerProcess(pid_t pid, UniqueFd socket, Role role)
         : m_pid(pid), m_socket(std::move(socket)), m_role(role) {}
+    // Whether the worker's end of the socket is closed.
+    bool connectionClosed() const;
     // Waits until the process ends or `deadline` passes.
     void awaitEnd(QDeadlineTimer deadline) const;
     // Kills the process unless it has ended and reaps it, once; its wait status.
