@@ -6,13 +6,17 @@
 #include <QLoggingCategory>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 namespace tamberlode {
@@ -23,6 +27,8 @@ Q_LOGGING_CATEGORY(workerLog, "tamberlode.worker", QtInfoMsg)
 
 // How long past its deadline a worker may take to say that it stopped.
 constexpr qint64 graceMs = 200;
+// How long a worker that closed its connection has to end of itself.
+constexpr qint64 endingMs = 2000;
 
 // What the worker keeps of the application's environment: what the loader
 // needs to find its libraries, what fontconfig reads to find its
@@ -118,10 +124,7 @@ std::unique_ptr<PdfWorkerProcess> PdfWorkerProcess::start(const QByteArray &prog
 }
 
 PdfWorkerProcess::~PdfWorkerProcess() {
-    kill();
-    int status = 0;
-    while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    const int status = reap();
     // Killed by the application (SIGKILL) is how a worker ends; anything else
     // is worth a line in the log.
     if (WIFSIGNALED(status) && WTERMSIG(status) == SIGSYS)
@@ -143,6 +146,11 @@ bool PdfWorkerProcess::call(const WorkerMessage &request, std::span<const int> f
     // answers each request once.
     if (!channel.send(WorkerMessage().put(id).bytes() + request.bytes(), fds, error) ||
         !channel.receive(answer, nullptr, deadline + graceMs, error)) {
+        // The connection closes as the worker ends, so one that closed it is
+        // given a moment to finish ending of itself: its status then says why
+        // it ended. Any other failure is the worker's fault, and it goes now.
+        if (connectionClosed())
+            awaitEnd(QDeadlineTimer(endingMs));
         kill();
         return false;
     }
@@ -154,6 +162,48 @@ bool PdfWorkerProcess::call(const WorkerMessage &request, std::span<const int> f
         return false;
     }
     return true;
+}
+
+bool PdfWorkerProcess::connectionClosed() const {
+    pollfd socket{m_socket.get(), POLLRDHUP, 0};
+    return ::poll(&socket, 1, 0) == 1 && (socket.revents & (POLLHUP | POLLRDHUP)) != 0;
+}
+
+void PdfWorkerProcess::awaitEnd(QDeadlineTimer deadline) const {
+    // glibc 2.36 declares pidfd_open without C linkage.
+    const UniqueFd process(int(::syscall(SYS_pidfd_open, m_pid, 0)));
+    if (!process.isValid()) {
+        qCWarning(workerLog).noquote()
+            << "cannot wait for a PDF worker to end:" << systemError("pidfd_open", errno);
+        return;
+    }
+    pollfd ended{process.get(), POLLIN, 0};
+    for (;;) {
+        const int waitMs = int(std::min<qint64>(deadline.remainingTime(), INT_MAX));
+        if (::poll(&ended, 1, waitMs) >= 0)
+            return;
+        if (errno != EINTR) {
+            qCWarning(workerLog).noquote()
+                << "cannot wait for a PDF worker to end:" << systemError("poll", errno);
+            return;
+        }
+    }
+}
+
+int PdfWorkerProcess::reap() {
+    if (!m_waitStatus) {
+        kill();
+        int status = 0;
+        while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        m_waitStatus = status;
+    }
+    return *m_waitStatus;
+}
+
+bool PdfWorkerProcess::ranOutOfMemory() {
+    const int status = reap();
+    return WIFEXITED(status) && WEXITSTATUS(status) == WorkerProtocol::outOfMemoryExit;
 }
 
 void PdfWorkerProcess::kill() {

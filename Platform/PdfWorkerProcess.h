@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include <memory>
+#include <optional>
 #include <span>
 
 namespace tamberlode {
@@ -45,11 +46,15 @@ public:
     // say so. A worker that has not answered by then, has died, or answers
     // with something that is not a message, an answer to another request or
     // a descriptor is killed, and the call is false with the reason in
-    // `error`.
+    // `error`; one that closed the connection is first given a moment to end
+    // of itself, so that how it ended can be told.
     bool call(const WorkerMessage &request, std::span<const int> fds, WorkerMessage &reply,
               QDeadlineTimer deadline, QString *error);
     // Ends the process now; it is reaped when this object goes.
     void kill();
+    // Whether the process ended of itself because its memory ran out; kills
+    // and reaps it, so only for a worker that is done with.
+    bool ranOutOfMemory();
 
     // The document it has open, 0 for none.
     quint64 document = 0;
@@ -57,11 +62,18 @@ public:
 private:
     PdfWorkerProcess(pid_t pid, UniqueFd socket, Role role)
         : m_pid(pid), m_socket(std::move(socket)), m_role(role) {}
+    // Whether the worker's end of the socket is closed.
+    bool connectionClosed() const;
+    // Waits until the process ends or `deadline` passes.
+    void awaitEnd(QDeadlineTimer deadline) const;
+    // Kills the process unless it has ended and reaps it, once; its wait status.
+    int reap();
 
     pid_t m_pid;
     UniqueFd m_socket;
     Role m_role;
     bool m_alive = true;
+    std::optional<int> m_waitStatus; // once reaped
     quint64 m_lastRequest = 0;
 };
 

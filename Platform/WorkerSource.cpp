@@ -51,10 +51,14 @@ WorkerSource::Opened WorkerSource::open(std::shared_ptr<const PdfBytes> bytes,
     Opened result;
     std::unique_ptr<WorkerSource> source(new WorkerSource(std::move(bytes), deadline));
     WorkerMessage answer;
-    PdfWorkerPool::Lease worker =
-        source->worker(PdfWorkerPool::Role::reading, source->callDeadline(deadline), &answer);
-    if (!worker)
+    bool outOfMemory = false;
+    PdfWorkerPool::Lease worker = source->worker(
+        PdfWorkerPool::Role::reading, source->callDeadline(deadline), &answer, &outOfMemory);
+    if (!worker) {
+        if (outOfMemory)
+            result.status = PdfEngineDocument::Status::tooLarge;
         return result;
+    }
     OpenStatus status;
     const std::optional<PdfEngineDocument::Status> opened =
         answer.take(status) ? statusFrom(status) : std::nullopt;
@@ -77,7 +81,7 @@ WorkerSource::Opened WorkerSource::open(std::shared_ptr<const PdfBytes> bytes,
 }
 
 PdfWorkerPool::Lease WorkerSource::worker(PdfWorkerPool::Role role, QDeadlineTimer deadline,
-                                          WorkerMessage *opened) {
+                                          WorkerMessage *opened, bool *outOfMemory) {
     QString error;
     PdfWorkerPool::Lease worker = PdfWorkerPool::instance().take(role, m_id, &error);
     if (!worker) {
@@ -91,7 +95,13 @@ PdfWorkerPool::Lease WorkerSource::worker(PdfWorkerPool::Role role, QDeadlineTim
     const int fds[] = {m_bytes->memory().fd()};
     worker->document = 0;
     if (!worker->call(request, fds, answer, deadline, &error)) {
-        qCInfo(workerLog).noquote() << "a PDF worker ended while opening a document:" << error;
+        if (worker->ranOutOfMemory()) {
+            qCInfo(workerLog) << "a PDF worker ran out of memory opening a document";
+            if (outOfMemory)
+                *outOfMemory = true;
+        } else {
+            qCInfo(workerLog).noquote() << "a PDF worker ended while opening a document:" << error;
+        }
         return nullptr;
     }
     worker->document = m_id;

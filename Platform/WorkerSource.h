@@ -24,8 +24,8 @@ public:
         PdfPageGeometries pages;
         std::unique_ptr<WorkerSource> source; // when opened or locked
     };
-    // Opens `bytes` in a reading worker; not a PDF when no worker could open
-    // them in time.
+    // Opens `bytes` in a reading worker; too large when the worker ran out of
+    // memory, not a PDF when no worker could open them in time.
     static Opened open(std::shared_ptr<const PdfBytes> bytes, QDeadlineTimer deadline);
     ~WorkerSource() override;
 
@@ -37,9 +37,10 @@ public:
 private:
     WorkerSource(std::shared_ptr<const PdfBytes> bytes, QDeadlineTimer deadline);
     // A worker of `role` with this document open, the answer to opening it in
-    // `opened` when it was opened now; null when none could be had in time.
+    // `opened` when it was opened now; null when none could be had in time,
+    // `outOfMemory` then saying whether the worker ran out of memory opening it.
     PdfWorkerPool::Lease worker(PdfWorkerPool::Role role, QDeadlineTimer deadline,
-                                WorkerMessage *opened = nullptr);
+                                WorkerMessage *opened = nullptr, bool *outOfMemory = nullptr);
     // One request to a worker of `role`, its answer handed to `take`, which
     // says whether the worker did what was asked, or nothing when the answer
     // is malformed; true when it did. A worker that did not answer in time or

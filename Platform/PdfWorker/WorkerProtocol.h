@@ -58,6 +58,10 @@ inline QDeadlineTimer deadlineFrom(qint64 nsecs) {
 // would not fit in one answer.
 enum class OpenStatus : quint32 { opened = 0, notPdf = 1, locked = 2, tooLarge = 3 };
 
+// How a worker ends when its memory ran out where it could not answer: inside
+// the PDF library, whose allocator aborts rather than fail.
+inline constexpr int outOfMemoryExit = 3;
+
 struct PageBox {
     double x, y, width, height;
 };

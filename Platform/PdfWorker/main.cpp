@@ -1,15 +1,39 @@
 // The PDF worker: poppler reading and drawing one document at a time for the
 // application that started it, over the socket it was handed as descriptor 3.
+#include "Platform/PdfWorker/WorkerProtocol.h"
 #include "Platform/PdfWorker/WorkerSandbox.h"
 #include "Platform/PdfWorker/WorkerServer.h"
 
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+namespace {
+
+// poppler's allocator writes "Out of memory" to unbuffered stderr and aborts
+// when malloc fails, as it does at the worker's memory limit; errno is still
+// malloc's ENOMEM then, as a write that succeeds leaves it. Such a worker
+// ends with the status that says so, for the application to call the file
+// too large rather than damaged. Any other abort goes on to SIGABRT.
+extern "C" void endIfOutOfMemory(int) {
+    if (errno == ENOMEM)
+        ::_exit(tamberlode::WorkerProtocol::outOfMemoryExit);
+}
+
+} // namespace
+
+#ifdef TAMBERLODE_ADDRESS_SANITIZER
+// An allocation the memory limit refuses fails, as in other builds, rather
+// than ending the worker with a report (operator new still reports).
+extern "C" const char *__asan_default_options() {
+    return "allocator_may_return_null=1";
+}
+#endif
 
 int main(int argc, char **argv) {
     // The application passes its process id alone. Tests may add
@@ -45,5 +69,14 @@ int main(int argc, char **argv) {
     }
     if (!filesNote.isEmpty())
         std::fprintf(stderr, "tamberlode-pdf-worker: %s\n", filesNote.toLocal8Bit().constData());
+    // Set in the worker alone: in namespaces, the process left outside ends
+    // with the signal that ended the worker, which must then end it.
+    struct sigaction onAbort = {};
+    onAbort.sa_handler = endIfOutOfMemory;
+    sigemptyset(&onAbort.sa_mask);
+    if (::sigaction(SIGABRT, &onAbort, nullptr) != 0) {
+        std::perror("tamberlode-pdf-worker: sigaction(SIGABRT)");
+        return 2;
+    }
     return tamberlode::WorkerServer(3).run();
 }

@@ -194,4 +194,17 @@ QByteArray pageNamedManyTimesPdf(int nodes, int perNode, bool linearized) {
     return pdf;
 }
 
+QByteArray predictorRowsPdf(int filters) {
+    QByteArray pdf = "%PDF-1.5\n";
+    pdf += "1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n";
+    pdf += "2 0 obj\n<< /Type /Pages /Kids [] /Count 0 >>\nendobj\n";
+    const QByteArray xref = QByteArray::number(pdf.size());
+    pdf += "3 0 obj\n<< /Type /XRef /Size 4 /Root 1 0 R /W [1 4 1] /Length 0 /Filter [" +
+           QByteArray(" /FlateDecode").repeated(filters) + " ] /DecodeParms [" +
+           QByteArray(" << /Predictor 12 /Columns 250000000 >>").repeated(filters) +
+           " ] >>\nstream\n\nendstream\nendobj\n";
+    pdf += "startxref\n" + xref + "\n%%EOF\n";
+    return pdf;
+}
+
 } // namespace tamberlode::testing

@@ -49,4 +49,9 @@ QByteArray formUsedPdf(int uses);
 // on opening, each an object of a kB or so.
 QByteArray pageNamedManyTimesPdf(int nodes, int perNode, bool linearized = false);
 
+// A file of a few hundred bytes whose cross-reference stream passes through
+// `filters` Flate filters, each with a predictor whose row of 250 MB the PDF
+// library allocates (and clears) whole when it parses the stream, on opening.
+QByteArray predictorRowsPdf(int filters);
+
 } // namespace tamberlode::testing
