@@ -57,7 +57,7 @@ GridCell gridCell(const ReviewRow &row, GridColumn column, DateOrder order, bool
         break;
     case GridColumn::balance:
         if (row.balance)
-            cell.texts = {centsText(row.balance), MoneyText::text(*row.balance)};
+            cell.texts = {centsText(row.balance), MoneyText::text(*row.balance), {}};
         cell.texts.refusal = refusedAmountText();
         cell.trailing = true;
         break;
