@@ -88,8 +88,8 @@ private slots:
     void saysADocumentTooLargeForAWorkersMemoryIsTooLarge_data() {
         QTest::addColumn<QByteArray>("pdf");
         QTest::addColumn<bool>("byOperatorNew");
-        // Two million pages, each an object of a kB or so in the library.
-        QTest::newRow("pages made on opening") << pageNamedManyTimesPdf(2000, 1000, true) << true;
+        // A page count whose table of pages alone is beyond the budget.
+        QTest::newRow("more pages than memory holds") << linearizedPageCountPdf(1000000000) << true;
         // More rows of 250 MB than the budget holds, in the library's own
         // allocator, which aborts where operator new throws.
         QTest::newRow("the library's allocator fails")

@@ -175,21 +175,14 @@ QByteArray formUsedPdf(int uses) {
          streamObject("0 0 1 1 re f\n", {}, " /Type /XObject /Subtype /Form /BBox [0 0 1 1]")});
 }
 
-QByteArray pageNamedManyTimesPdf(int nodes, int perNode, bool linearized) {
-    const QByteArray pages = QByteArray::number(qint64(nodes) * perNode);
+QByteArray linearizedPageCountPdf(qint64 pages) {
     // The length a linearized file states is its own, in ten digits here.
-    const QByteArray first = linearized ? "<< /Linearized 1 /L 0000000000 >>" : "<< >>";
-    QByteArray pdf =
-        objectsPdf({first, "<< /Type /Catalog /Pages 3 0 R >>",
-                    "<< /Type /Pages /Kids [" + QByteArray("5 0 R ").repeated(nodes) + "] /Count " +
-                        pages + " >>",
-                    "<< /Type /Page /MediaBox [0 0 612 792] >>",
-                    "<< /Type /Pages /Kids [" + QByteArray("4 0 R ").repeated(perNode) +
-                        "] /Count " + QByteArray::number(perNode) + " >>"},
-                   "");
-    // The library counts no more pages than the file numbers objects.
-    pdf.replace("/Size 6 /Root 1 0 R",
-                "/Size " + QByteArray::number(qint64(nodes) * perNode + 1) + " /Root 2 0 R");
+    QByteArray pdf = objectsPdf(
+        {"<< /Linearized 1 /L 0000000000 /N " + QByteArray::number(pages) + " >>",
+         "<< /Type /Catalog /Pages 3 0 R >>", "<< /Type /Pages /Kids [4 0 R] /Count 1 >>",
+         "<< /Type /Page /MediaBox [0 0 612 792] >>"},
+        "");
+    pdf.replace("/Root 1 0 R", "/Root 2 0 R");
     pdf.replace("/L 0000000000", "/L " + QByteArray::number(pdf.size()).rightJustified(10, '0'));
     return pdf;
 }

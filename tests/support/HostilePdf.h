@@ -41,13 +41,10 @@ QByteArray bombPdf(BombAt where, qint64 size);
 // A one-page file that draws a line of text and one small form `uses` times.
 QByteArray formUsedPdf(int uses);
 
-// A file of a few kB whose page tree names one empty page `nodes` times
-// `perNode` times, through a node of `perNode` pages named `nodes` times, and
-// whose cross-reference table says it numbers as many objects: a document of
-// nodes × perNode pages. Marked `linearized` (without the hint tables that
-// would make it so), it is one whose pages the PDF library makes all at once
-// on opening, each an object of a kB or so.
-QByteArray pageNamedManyTimesPdf(int nodes, int perNode, bool linearized = false);
+// A file of one page that is marked linearized (without the hint tables that
+// would make it so) and says there it has `pages` pages, which the PDF
+// library takes as the document's page count.
+QByteArray linearizedPageCountPdf(qint64 pages);
 
 // A file of a few hundred bytes whose cross-reference stream passes through
 // `filters` Flate filters, each with a predictor whose row of 250 MB the PDF
