@@ -195,6 +195,7 @@ CharacterDevice::CharacterDevice(PdfCharacters &out, QRectF cropBox, QDeadlineTi
 CharacterDevice::~CharacterDevice() = default;
 
 void CharacterDevice::startPage(int, GfxState *state, XRef *) {
+    m_stateRot = -1;
     m_pageWidth = state ? state->getPageWidth() : 0;
     m_pageHeight = state ? state->getPageHeight() : 0;
 }
@@ -215,7 +216,25 @@ void CharacterDevice::restoreState(GfxState *state) {
     updateFont(state);
 }
 
+void CharacterDevice::updateAll(GfxState *state) {
+    m_stateRot = -1;
+    OutputDev::updateAll(state);
+}
+
+void CharacterDevice::updateCTM(GfxState *, double, double, double, double, double, double) {
+    m_stateRot = -1;
+}
+
+void CharacterDevice::updateTextMat(GfxState *) {
+    m_stateRot = -1;
+}
+
+void CharacterDevice::updateHorizScaling(GfxState *) {
+    m_stateRot = -1;
+}
+
 void CharacterDevice::updateFont(GfxState *state) {
+    m_stateRot = -1;
     m_stateFont = state->getFont();
     m_stateWMode = m_stateFont ? m_stateFont->getWMode() : 0;
     m_stateFontSize = state->getTransformedFontSize();
@@ -334,19 +353,6 @@ int CharacterDevice::rotOf(GfxState *state) {
     return rot;
 }
 
-double CharacterDevice::along(double x, double y) const {
-    switch (m_run.rot) {
-    case 0:
-        return x;
-    case 1:
-        return y;
-    case 2:
-        return -x;
-    default:
-        return -y;
-    }
-}
-
 void CharacterDevice::measure(GfxState *state, double x, double y, double dx, double dy,
                               CharCode code, const Unicode *u, int uLen) {
     if (m_stopped)
@@ -383,7 +389,7 @@ void CharacterDevice::measure(GfxState *state, double x, double y, double dx, do
     // A character that does not follow on along the run's baseline, in its
     // font, size and direction, ends it. Text drawn against its direction
     // (mirrored, or turned by the page) never follows on.
-    const int rot = rotOf(state);
+    const int rot = stateRot(state);
     const bool against =
         (rot == 0 && w < 0) || (rot == 1 && h < 0) || (rot == 2 && w > 0) || (rot == 3 && h > 0);
     const double base = rot == 0 || rot == 2 ? y1 : x1;

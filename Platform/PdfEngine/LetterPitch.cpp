@@ -17,9 +17,12 @@ constexpr double slack = 0.01;
 // An advance narrower than this many ems gives no share.
 constexpr double minAdvance = 0.05;
 
-// The lower median of the first `count` values.
+// The lower median of the first `count` values, at most a few: sorting them
+// in place costs less than a selection.
 double lowerMedian(double *values, int count) {
-    std::nth_element(values, values + (count - 1) / 2, values + count);
+    for (int i = 1; i < count; ++i)
+        for (int j = i; j > 0 && values[j] < values[j - 1]; --j)
+            std::swap(values[j], values[j - 1]);
     return values[(count - 1) / 2];
 }
 
