@@ -33,12 +33,11 @@ int nearGaps(std::span<const Gap> gaps, std::size_t at, bool self, Counts counts
              const Gap **near) {
     int count = 0;
     int taken = 0;
-    for (std::size_t i = at; i > 0 && taken < reach && gaps[i - 1].width <= columnGap;)
+    for (std::size_t i = at; i > 0 && taken < reach && !partsColumns(gaps, i - 1);)
         if (counts(gaps[--i]))
             near[count++] = &gaps[i], ++taken;
     taken = 0;
-    for (std::size_t i = at + 1; i < gaps.size() && taken < reach && gaps[i].width <= columnGap;
-         ++i)
+    for (std::size_t i = at + 1; i < gaps.size() && taken < reach && !partsColumns(gaps, i); ++i)
         if (counts(gaps[i]))
             near[count++] = &gaps[i], ++taken;
     if (self && counts(gaps[at]))
@@ -46,6 +45,15 @@ int nearGaps(std::span<const Gap> gaps, std::size_t at, bool self, Counts counts
     return count;
 }
 } // namespace
+
+bool partsColumns(std::span<const Gap> gaps, std::size_t at) {
+    if (gaps[at].width <= columnGap)
+        return false;
+    double beside = at > 0 ? gaps[at - 1].width : gaps.size() > 1 ? gaps[at + 1].width : 0;
+    if (at > 0 && at + 1 < gaps.size())
+        beside = std::min(beside, gaps[at + 1].width);
+    return gaps[at].width > columnGap + 2 * std::max(beside, 0.0);
+}
 
 double pitchAt(std::span<const Gap> gaps, std::size_t at) {
     const Gap *near[2 * reach + 1];
@@ -74,8 +82,7 @@ double pitchAt(std::span<const Gap> gaps, std::size_t at) {
             shares[withShare++] = near[i]->width / near[i]->advance;
     }
     double pitch = lowerMedian(widths, count);
-    if (pitch < 0 || pitch > maxPitch + slack)
-        pitch = 0;
+    pitch = std::max(pitch, 0.0);
     if (withShare >= 2) {
         const double share = lowerMedian(shares, withShare);
         if (share > 0 && share <= maxShare + slack)
