@@ -504,7 +504,8 @@ void CharacterDevice::endRun() {
             }
             if (spaced && apart != Gap::joins)
                 endWordAtSpace();
-            addChar(c.x, c.y, c.w, c.h, apart, m_runUnicode.data() + c.unicodeFrom,
+            const bool sameString = before && c.op >= 0 && c.op == before->op;
+            addChar(c.x, c.y, c.w, c.h, apart, sameString, m_runUnicode.data() + c.unicodeFrom,
                     c.unicodeLength);
             before = &c;
             spaced = false;
@@ -522,8 +523,8 @@ void CharacterDevice::endWordAtSpace() {
     m_previous.reset();
 }
 
-void CharacterDevice::addChar(double x1, double y1, double w, double h, Gap apart, const Unicode *u,
-                              int uLen) {
+void CharacterDevice::addChar(double x1, double y1, double w, double h, Gap apart, bool sameString,
+                              const Unicode *u, int uLen) {
     // Spacing accents are rare: most characters pass without a closer look.
     if (m_word && uLen == 1 && (maybeSpacingAccent(u[0]) || maybeSpacingAccent(m_word->last)) &&
         addCombining(x1, y1, w, h, u[0]))
@@ -556,8 +557,9 @@ void CharacterDevice::addChar(double x1, double y1, double w, double h, Gap apar
         const double em = word.fontSize > 0 ? word.fontSize : 1;
         const double widthBefore =
             word.ahead(word.lastTo, word.lastFrom) ? std::abs(word.lastTo - word.lastFrom) : 0;
+        // A copy comes from another operator drawing the same glyph again.
         const bool copy =
-            u[uLen - 1] == word.last &&
+            !sameString && u[uLen - 1] == word.last &&
             LetterPitch::isCopy(delta / em, (base - word.base) / em, widthBefore / em, width / em);
         if (copy || m_lastCharOverlap || delta < -minDupBreakOverlap * word.fontSize ||
             apart == Gap::parts || (apart == Gap::unknown && LetterPitch::parts(gap / em, 0)) ||
@@ -672,9 +674,12 @@ inline void CharacterDevice::appendToWord(double x, double y, double dx, double 
         if (word.ahead(from, word.lastFrom)) {
             m_out.entries.back().box = userBox(word.lastFrom, from);
         } else {
-            m_out.entries.back().box =
-                userBox(word.lastFrom, word.endOf(word.lastFrom, word.lastTo));
-            from = word.lastFrom;
+            const double lastEnd = word.endOf(word.lastFrom, word.lastTo);
+            m_out.entries.back().box = userBox(word.lastFrom, lastEnd);
+            // The same character again, drawn by one string where its font
+            // gives it no width, follows it rather than lying over it as a
+            // copy would.
+            from = u == word.last && word.length > 0 ? lastEnd : word.lastFrom;
         }
     }
     m_skipped = false;

@@ -170,7 +170,10 @@ private:
     // What the run tells of the gap before a character: nothing (the first
     // of its run), or whether it parts two words.
     enum class Gap { unknown, joins, parts };
-    void addChar(double x, double y, double w, double h, Gap apart, const Unicode *u, int uLen);
+    // `sameString`: drawn by the operator that drew the character before,
+    // so never a copy of it.
+    void addChar(double x, double y, double w, double h, Gap apart, bool sameString,
+                 const Unicode *u, int uLen);
     void beginWord(int rot);
     // A space ends the word before it: the next character starts one of its
     // own, never run on.
