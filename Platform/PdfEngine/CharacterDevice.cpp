@@ -287,6 +287,11 @@ void CharacterDevice::endActualText(GfxState *state) {
 
 void CharacterDevice::beginStringOp(GfxState *) {
     m_op = m_ops++;
+    m_shifted = false;
+}
+
+void CharacterDevice::updateTextShift(GfxState *, double) {
+    m_shifted = true;
 }
 
 void CharacterDevice::endStringOp(GfxState *) {
@@ -383,7 +388,8 @@ void CharacterDevice::measure(GfxState *state, double x, double y, double dx, do
                 endWordAtSpace();
             return;
         }
-        m_run.chars.push_back({kind, x1, y1, w, h, m_op, 0, 0});
+        m_run.chars.push_back({kind, m_shifted, x1, y1, w, h, m_op, 0, 0});
+        m_shifted = false;
         return;
     }
     // A character that does not follow on along the run's baseline, in its
@@ -407,7 +413,8 @@ void CharacterDevice::measure(GfxState *state, double x, double y, double dx, do
         m_run.base = base;
     }
     m_run.lastFrom = along(x1, y1);
-    m_run.chars.push_back({kind, x1, y1, w, h, m_op, int(m_runUnicode.size()), uLen});
+    m_run.chars.push_back({kind, m_shifted, x1, y1, w, h, m_op, int(m_runUnicode.size()), uLen});
+    m_shifted = false;
     m_runUnicode.insert(m_runUnicode.end(), u, u + uLen);
     if (against)
         endRun();
@@ -468,10 +475,11 @@ void CharacterDevice::endRun() {
             to += widthlessWidth * em;
         if (before) {
             const bool sample = !between && samples(size_t(before - chars.data())) && samples(i);
-            const bool spread = !between && c.op >= 0 && c.op == before->op &&
-                                m_opCharacters[i] > 2 &&
+            const bool oneString = !between && c.op >= 0 && c.op == before->op;
+            const bool spread = oneString && m_opCharacters[i] > 2 &&
                                 (isLetterOrDigit(*before) || isLetterOrDigit(c));
-            m_gaps.push_back({(from - reach) / em, advance / em, sample, spread});
+            m_gaps.push_back(
+                {(from - reach) / em, advance / em, sample, spread, oneString && !c.shifted});
             reach = std::max(reach, to);
         } else {
             reach = to;

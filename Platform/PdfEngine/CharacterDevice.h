@@ -63,6 +63,7 @@ public:
     void beginActualText(GfxState *state, const GooString *text) override;
     void endActualText(GfxState *state) override;
     void beginStringOp(GfxState *state) override;
+    void updateTextShift(GfxState *state, double shift) override;
     void endStringOp(GfxState *state) override;
     void endPage() override;
     void drawChar(GfxState *state, double x, double y, double dx, double dy, double originX,
@@ -122,6 +123,7 @@ private:
     struct Measured {
         enum Kind : char { glyph, space, skipped };
         Kind kind;
+        bool shifted; // a TJ number moved the text before it
         double x, y, w, h;
         int op;                         // the text operator that drew it; -1: none
         int unicodeFrom, unicodeLength; // in m_runUnicode
@@ -229,6 +231,7 @@ private:
     std::vector<LetterPitch::Gap> m_gaps; // of the run's characters, scratch
     std::vector<int> m_opCharacters;      // per character of the run: its operator's, scratch
     int m_op = -1;                        // the text operator being drawn; -1: none
+    bool m_shifted = false;               // a TJ number since the last character
     int m_ops = 0;
 };
 

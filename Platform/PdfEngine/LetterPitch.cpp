@@ -58,7 +58,10 @@ bool partsColumns(std::span<const Gap> gaps, std::size_t at) {
 double pitchAt(std::span<const Gap> gaps, std::size_t at) {
     const Gap *near[2 * reach + 1];
     int count = nearGaps(
-        gaps, at, false, [](const Gap &g) { return g.sample; }, near);
+        gaps, at, false, [](const Gap &g) { return g.sample && g.inString; }, near);
+    if (count < 2)
+        count = nearGaps(
+            gaps, at, false, [](const Gap &g) { return g.sample; }, near);
     if (count < 2) {
         const Gap *other = count == 1 ? near[0] : nullptr;
         count = nearGaps(

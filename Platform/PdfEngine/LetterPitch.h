@@ -28,6 +28,11 @@ struct Gap {
     // than two samples are near (a short amount set apart by Tc). A Tc that
     // sets one gap apart is a gap.
     bool spreadByOperator = false;
+    // Between two characters of one string, no TJ number between them: all
+    // that sets them apart is the text state's spacing, the pitch itself.
+    // Where such samples are near, the pitch is read from them alone, so that
+    // one-letter words, set apart by numbers or moves, keep their gaps.
+    bool inString = false;
 };
 
 // Spacing as a share of each character's advance goes up to this share;
@@ -47,11 +52,12 @@ constexpr double columnGap = 1.5;
 bool partsColumns(std::span<const Gap> gaps, std::size_t at);
 
 // The pitch that letter spacing adds at gap `at` of `gaps`, in ems: from the
-// lower medians of the samples nearest to it on either side, as a pitch and
-// as a share of the advance before each gap, itself left out so that a lone
-// wide gap among tight ones stays a gap, as long as at least two samples are
-// near (else of the gaps its operator spreads, or of itself and the one
-// sample near); 0 where there is no such evidence. Never below 0: text set
+// lower medians of the samples nearest to it on either side (those inside a
+// string, where two are near), as a pitch and as a share of the advance
+// before each gap, itself left out so that a lone wide gap among tight ones
+// stays a gap, as long as at least two samples are near (else of the gaps its
+// operator spreads, or of itself and the one sample near); 0 where there is
+// no such evidence. Never below 0: text set
 // tighter than its advances parts at gaps of its own.
 double pitchAt(std::span<const Gap> gaps, std::size_t at);
 

@@ -173,6 +173,15 @@ private slots:
         QTest::newRow("a dot leader")
             << QByteArray("BT /F1 9 Tf 72 700 Td [(.) -167 (.) -167 (.) -167 (.)] TJ ET\n")
             << ". . . .";
+        // Ghostscript writes a line's words as the strings of one TJ array,
+        // set apart by numbers: one-letter words keep their gaps.
+        QTest::newRow("one-letter words of one TJ array")
+            << QByteArray("BT /F1 9 Tf 72 700 Td [(PAYMENT) -250 (TO) -250 (A) -250 (B) -250 (C)] "
+                          "TJ ET\n")
+            << "PAYMENT TO A B C";
+        QTest::newRow("one-letter words before a word of one TJ array")
+            << QByteArray("BT /F1 9 Tf 72 700 Td [(X) -250 (Y) -250 (Z) -250 (LTD)] TJ ET\n")
+            << "X Y Z LTD";
         // Gaps alike are a pitch, however wide.
         QTest::newRow("letters set further apart than a word gap")
             << QByteArray("BT /F1 9 Tf 72 700 Td [(Y) -700 (N) -700 (Y)] TJ ET\n") << "YNY";
