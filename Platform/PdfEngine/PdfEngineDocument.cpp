@@ -328,7 +328,10 @@ void PdfEngineDocument::open(QDeadlineTimer deadline) {
         m_status = Status::locked;
         return;
     }
-    const int count = std::max(0, m_document->getNumPages());
+    // Each page is an object of its own. poppler holds the page tree's count
+    // to that, but takes a linearized file's from its first object unchecked.
+    const int count =
+        std::clamp(m_document->getNumPages(), 0, m_document->getXRef()->getNumObjects());
     m_pages.reserve(size_t(count));
     // The pages' geometry is read from the page tree: poppler makes a page
     // when a call needs it (see PageTreeGeometry). Each object of the tree is
@@ -339,8 +342,7 @@ void PdfEngineDocument::open(QDeadlineTimer deadline) {
     };
     const auto inTime = [&] { return !m_readDeadline->passed(); };
     if (!readPageTreeGeometry(*m_document, count, m_pages, nextObject, inTime)) {
-        for (int i = 0; i < count; ++i) {
-            nextObject();
+        for (int i = 0; i < count && nextObject(); ++i) {
             const ::Page *page = m_document->getPage(i + 1);
             // poppler turns a page by quarter turns only, and draws it
             // unturned otherwise.
@@ -352,6 +354,7 @@ void PdfEngineDocument::open(QDeadlineTimer deadline) {
                     : std::nullopt;
             m_pages.append(geometry && geometry->isSane() ? geometry : std::nullopt);
         }
+        m_pages.fillAbsent(size_t(count));
     }
     m_status = Status::opened;
 }
