@@ -396,7 +396,7 @@ bool PdfEngineDocument::readCharacters(int index, PdfCharacters &out, QDeadlineT
         m_readDeadline->renew(deadline);
         PDFDoc &document = *m_document;
         if (!contentFits(document, index + 1, document.getXRef(), PdfPageLimits::content)) {
-            m_gaveUp = true;
+            m_gaveUp = m_readDeadline->passed();
             return false;
         }
         // Measured from the unrotated crop box's top-left corner, y downward.
@@ -416,8 +416,10 @@ bool PdfEngineDocument::readCharacters(int index, PdfCharacters &out, QDeadlineT
                                       -1, -1, CharacterDevice::shouldStop, &device);
             stopped = device.stopped();
         }
-        m_gaveUp = drawn == Drawn::NotRead || stopped || m_readDeadline->passed();
-        return !m_gaveUp;
+        // A page over a limit was read no further, but what poppler read of
+        // the file it read whole.
+        m_gaveUp = m_readDeadline->passed();
+        return drawn != Drawn::NotRead && !stopped && !m_gaveUp;
     }();
     if (read) {
         m_fonts->keepNew();
