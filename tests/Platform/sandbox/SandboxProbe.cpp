@@ -218,6 +218,11 @@ const QHash<QByteArray, std::function<QByteArray(const Probe &)>> actions = {
          const int descriptor = receiveDescriptor(p.connection);
          return outcome(descriptor >= 0 && ftruncate(descriptor, 1 << 20) == 0);
      }},
+    {"writeReceived",
+     [](const Probe &p) {
+         const int descriptor = receiveDescriptor(p.connection);
+         return outcome(descriptor >= 0 && write(descriptor, "pong", 4) == 4);
+     }},
     {"writeReceivedMapping",
      [](const Probe &p) {
          return withReceivedMapping(p, PROT_READ | PROT_WRITE, [](char *bytes, qsizetype size) {
@@ -254,6 +259,8 @@ const QHash<QByteArray, std::function<QByteArray(const Probe &)>> actions = {
          const QByteArray path = qgetenv("HOME") + "/kept";
          return outcome(open(path.constData(), O_RDONLY | O_CLOEXEC) >= 0);
      }},
+    {"readSystemFile",
+     [](const Probe &) { return outcome(open("/etc/passwd", O_RDONLY | O_CLOEXEC) >= 0); }},
     {"exhaustMemory", [](const Probe &) { return exhaustMemory(); }},
 };
 
