@@ -342,6 +342,16 @@ void PdfEngineDocument::open(QDeadlineTimer deadline) {
     };
     const auto inTime = [&] { return !m_readDeadline->passed(); };
     if (!readPageTreeGeometry(*m_document, count, m_pages, nextObject, inTime)) {
+        // poppler has a linearized file's pages from its hint tables, which
+        // it makes when the first page is asked for, at a cost of the pages
+        // the file claims, and checks against every page's object: opening's
+        // work, in opening's time rather than the first page's.
+        if (m_document->isLinearized()) {
+            m_readDeadline->renew(std::min(deadline, QDeadlineTimer(openingMs)));
+            m_document->checkLinearization();
+            if (m_readDeadline->passed())
+                return;
+        }
         for (int i = 0; i < count && nextObject(); ++i) {
             const ::Page *page = m_document->getPage(i + 1);
             // poppler turns a page by quarter turns only, and draws it

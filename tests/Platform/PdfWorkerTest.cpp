@@ -91,12 +91,14 @@ private slots:
         QTest::addColumn<QByteArray>("pdf");
         QTest::addColumn<int>("engine");        // a PdfDocument::Engine
         QTest::addColumn<QList<bool>>("pages"); // whether each can be had
+        // No more pages than the file has objects, as poppler counts them in
+        // a table it rebuilt: in blocks of 256.
+        QList<bool> onePageOf256(256, false);
+        onePageOf256[0] = true;
         for (const auto &[engine, name] : {std::pair(PdfDocument::Engine::worker, "in a worker"),
                                            std::pair(PdfDocument::Engine::inProcess, "here")}) {
-            // No more pages than the file has objects.
             QTest::addRow("%s, linearized, claiming 20,000,000 pages", name)
-                << linearizedPageCountPdf(20000000) << int(engine)
-                << QList<bool>{true, false, false, false, false};
+                << linearizedPageCountPdf(20000000) << int(engine) << onePageOf256;
             QTest::addRow("%s, a page tree 60,000 deep", name)
                 << deepPageTreePdf(60000) << int(engine) << QList<bool>{false};
             // Where the pages after a node read out of time lie is not known.

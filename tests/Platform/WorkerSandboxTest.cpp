@@ -27,8 +27,9 @@ namespace {
 
 // What confines the files of the probe: Landlock; the namespaces that do
 // where the kernel has no Landlock; or nothing, where the system refuses
-// namespaces too.
-enum class Files { landlock, namespaces, neither };
+// namespaces too, before the probe has entered one, or after it entered a
+// user namespace (it cannot fork).
+enum class Files { landlock, namespaces, neither, forkRefused };
 
 // The answer of a probe the sandbox ended (SIGSYS) before it could say anything.
 const QByteArray killed = "killed";
@@ -220,6 +221,10 @@ private slots:
         QTest::newRow("neither: pdf read and drawn")
             << int(Files::neither) << QByteArray("readPdf") << pdf << int(Handed::document)
             << QByteArray("ok 1 Closing42.00 inked") << pdf;
+        // The capabilities of the user namespace it entered go with it.
+        QTest::newRow("fork refused: capabilities")
+            << int(Files::forkRefused) << QByteArray("capabilities") << QByteArray() << 0
+            << QByteArray("ok 0000000000000000") << QByteArray();
     }
 
     void confinesTheWorker() {
@@ -265,6 +270,8 @@ private slots:
         for (const char *sanitizer : {"ASAN_OPTIONS", "TSAN_OPTIONS"})
             environment.insert(sanitizer,
                                environment.value(sanitizer) + ":allocator_may_return_null=1");
+        if (Files(files) == Files::forkRefused)
+            environment.insert("SANDBOX_PROBE_REFUSE_FORK", "1");
         probe.setProcessEnvironment(environment);
         QStringList command = {TAMBERLODE_SANDBOX_PROBE, QString(action), QString::number(pair[1]),
                                folder.path()};
@@ -293,14 +300,19 @@ private slots:
         QVERIFY(probe.waitForFinished(60000));
         const QByteArray errors = probe.readAllStandardError();
         // What confines the files is said at every start, unless it is Landlock.
+        const auto noNamespaces = [](const QByteArray &reason) {
+            return "sandbox: Landlock is left out on request and it may have no namespaces of "
+                   "its own (" +
+                   reason + "); it reads files as the user, with system calls filtered\n";
+        };
         const QByteArray note =
             Files(files) == Files::landlock ? ""
             : Files(files) == Files::namespaces
                 ? "sandbox: Landlock is left out on request; it sees only the files it needs, in "
                   "user, mount, PID and network namespaces of its own\n"
-                : "sandbox: Landlock is left out on request and it may have no namespaces of its "
-                  "own (unshare: No space left on device); it reads files as the user, with "
-                  "system calls filtered\n";
+            : Files(files) == Files::neither
+                ? noNamespaces("unshare: No space left on device")
+                : noNamespaces("fork: Resource temporarily unavailable");
         QVERIFY2(note.isEmpty() ? !errors.contains("sandbox:") : errors.contains(note),
                  errors.constData());
         if (answer == killed)
