@@ -21,9 +21,9 @@ namespace tamberlode {
 // there is none the pages left are absent. `inTime` says after an object's
 // fetch whether it finished in time; where not, a page is absent, and a node
 // of the tree ends the walk there (what it holds is not known), as a tree
-// deeper than any a writer makes does. False, with
-// nothing appended, for a tree poppler reads some other way (a linearized
-// file's, whose pages come from its hint tables; a root that is a page).
+// deeper than any a writer makes does. False, with nothing appended, for a
+// tree poppler reads some other way (a linearized file's, whose pages come
+// from its hint tables; a root that is a page).
 bool readPageTreeGeometry(PDFDoc &document, int count, PdfPageGeometries &pages,
                           const std::function<bool()> &nextPage,
                           const std::function<bool()> &inTime);
