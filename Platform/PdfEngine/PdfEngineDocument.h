@@ -90,7 +90,7 @@ private:
     // its status, its pages, and no fonts read yet.
     void open(QDeadlineTimer deadline);
     // Whether the document is open for a call ending at `deadline`, opened
-    // afresh first when the call before gave up.
+    // afresh first when the call before ran out of time.
     bool prepare(QDeadlineTimer deadline);
     bool hasPage(int index) const;
 

@@ -37,10 +37,10 @@ std::optional<QString> split(pid_t *child, QString *refused);
 // read only, with no set-user-ID programs and no devices, at the paths they
 // have now (paths that are not there are left out); its `/proc` is one of
 // its own PID namespace, so that /proc/self is /proc/1. It drops the old
-// root and gives up the capabilities the user namespace gave it. None on success, otherwise what failed with the
-// system's reason, and the process must not go on; when the system refuses
-// the mounts before anything changed, `refused` says why and the process may
-// go on as it was.
+// root and gives up the capabilities the user namespace gave it. None on
+// success, otherwise what failed with the system's reason, and the process
+// must not go on; when the system refuses the mounts before anything
+// changed, `refused` says why and the process may go on as it was.
 std::optional<QString> enterMinimalRoot(const std::vector<QByteArray> &readable, QString *refused);
 
 } // namespace Namespaces
