@@ -371,11 +371,11 @@ void PdfEngineDocument::open(QDeadlineTimer deadline) {
 
 bool PdfEngineDocument::prepare(QDeadlineTimer deadline) {
     // What poppler half-parsed before a call ran out of time stays in its
-    // caches, the file having read as ending there: a
-    // cross-reference table rebuilt from the part of the file read in time,
-    // objects of a stream half read, a page's annotations. Later calls would
-    // find it there and read less than the file holds, so the document is
-    // opened afresh, as a worker new to it would.
+    // caches, the file having read as ending there: a cross-reference table
+    // rebuilt from the part of the file read in time, objects of a stream
+    // half read, a page's annotations. Later calls would find it there and
+    // read less than the file holds, so the document is opened afresh, as a
+    // worker new to it would.
     if (m_gaveUp) {
         open(deadline);
         m_gaveUp = m_status != Status::opened;
