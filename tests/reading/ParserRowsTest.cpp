@@ -123,6 +123,7 @@ private slots:
         QFETCH(QString, line);
         QFETCH(QString, desc);
         Run run = runIn("Number@50;Date@100;Amount@160");
+        QCOMPARE(run.table->kind, Table::Kind::grid);
         QVERIFY(offer(run, line, 100));
         QCOMPARE(run.txs.size(), 1);
         QCOMPARE(run.txs[0].desc, desc);
