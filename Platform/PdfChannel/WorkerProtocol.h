@@ -16,28 +16,40 @@ QByteArray buildIdentity();
 
 // Each request is a message that starts with a RequestId, new for every
 // request, and its kind; the worker answers each with one message that starts
-// with the same RequestId.
+// with the same RequestId and holds nothing after what its kind says below.
+// Values cross in the layout both sides share (WorkerMessage); a deadline is
+// a qint64 of wireDeadline. A request the worker cannot take whole (unknown kind, fields
+// missing or left over, the wrong descriptors, a read or draw before an open)
+// gets no answer: the worker ends.
 using RequestId = quint64;
 
 // What the application asks of a worker.
 enum class Request : quint32 {
-    // With the document's bytes as a sealed memfd: qint64 size, qint64
-    // deadline. Answer: OpenStatus, then per page quint8 whether it can be had,
-    // PageBox media, PageBox crop, qint32 rotation.
+    // With one descriptor, the document's bytes in a sealed memfd: qint64 size,
+    // deadline. Answer: PdfOpenStatus; quint32 count of distinct page
+    // geometries, each PageBox media, PageBox crop, qint32 rotation; quint32
+    // page count, and for each page in order the quint32 index of its
+    // geometry among the distinct ones, or PdfPageGeometries::absent for a
+    // page that cannot be had. A document that ran the worker out of memory,
+    // or whose answer would be longer than WorkerChannel::maxMessage, is
+    // answered tooLarge with no geometries and no pages.
     open = 1,
-    // qint32 page index, qint64 deadline. Answer: quint8 read, then quint32
-    // text length in UTF-16 units, quint32 characters, the text, and the
-    // characters as PdfCharacters::Entry.
+    // qint32 page index, deadline. Answer: quint8 read; quint32 text length
+    // in UTF-16 units, quint32 character count, the text, and the characters
+    // as PdfCharacters::Entry; no text and no characters when read is 0.
     read = 2,
-    // With a writable memfd: qint32 page index, double scale, qint32 width,
-    // qint32 height, qint64 row size, qint64 deadline: the unrotated page
-    // from its media box's corner into the memory. Answer: quint8 drawn.
+    // With one descriptor, a memfd to draw into: qint32 page index, double
+    // scale, qint32 width, qint32 height, qint64 row size, deadline: the
+    // unrotated page from its media box's corner into the memory as RGB32
+    // rows. Answer: quint8 drawn.
     drawMediaBox = 3,
-    // With a writable memfd: qint32 page index, double dpi, qint64 the
-    // memory's size, qint64 deadline: the page as viewed, rows as tight as
-    // they go. Answer: quint8 drawn, qint32 width, qint32 height.
+    // With one descriptor, a memfd to draw into: qint32 page index, double
+    // dpi, qint64 the memory's size, deadline: the page as viewed, RGB32 rows
+    // as tight as they go (width × 4 bytes). Answer: quint8 drawn, qint32
+    // width, qint32 height of the page as drawn, whether or not it fitted in
+    // the memory.
     draw = 4,
-    // Forgets the document. Answer: empty.
+    // Forgets the document. Answer: nothing after the id.
     close = 5,
 };
 
@@ -53,10 +65,6 @@ inline QDeadlineTimer deadlineFrom(qint64 nsecs) {
     deadline.setPreciseDeadline(nsecs / 1000000000, nsecs % 1000000000);
     return deadline;
 }
-
-// tooLarge: the worker ran out of memory opening the document, or its pages
-// would not fit in one answer.
-enum class OpenStatus : quint32 { opened = 0, notPdf = 1, locked = 2, tooLarge = 3 };
 
 // How a worker ends when its memory ran out where it could not answer: inside
 // the PDF library, whose allocator aborts rather than fail.

@@ -1,11 +1,13 @@
 #include "Platform/PdfBytes.h"
+#include "Platform/PdfChannel/SharedMemory.h"
 #include "Platform/PdfDocument.h"
-#include "Platform/PdfWorker/SharedMemory.h"
-#include "Platform/PdfWorker/WorkerSandbox.h"
+#include "Platform/PdfInProcess/InProcessSource.h"
 #include "Platform/PdfWorkerPool.h"
+#include "Platform/Sandbox/WorkerSandbox.h"
 #include "Platform/WorkerSource.h"
 #include "TamberlodeKit/reading/TextLayer.h"
 #include "tests/Platform/EndlessDrawing.h"
+#include "tests/Platform/PdfWorkerPoolTestAccess.h"
 #include "tests/TestRegistry.h"
 #include "tests/support/HostilePdf.h"
 #include "tests/support/RawPdf.h"
@@ -108,10 +110,9 @@ private slots:
         QString error;
         const std::shared_ptr<const PdfBytes> bytes = PdfBytes::copy(pdf, &error);
         QVERIFY2(bytes, qPrintable(error));
-        PdfEngineDocument::Status failure = PdfEngineDocument::Status::opened;
-        QVERIFY(!PdfDocument::fromBytes(bytes, QDeadlineTimer(QDeadlineTimer::Forever),
-                                        PdfDocument::Engine::worker, &failure));
-        QCOMPARE(failure, PdfEngineDocument::Status::tooLarge);
+        PdfOpenStatus failure = PdfOpenStatus::opened;
+        QVERIFY(!PdfDocument::fromBytes(bytes, QDeadlineTimer(QDeadlineTimer::Forever), &failure));
+        QCOMPARE(failure, PdfOpenStatus::tooLarge);
         QVERIFY(PdfDocument::fromData(helloPdf()));
     }
 
@@ -152,8 +153,11 @@ private slots:
         reads.addFuture(QFuture<void>(secondRead));
         // Whichever worker serves the slow file now, never one it has just
         // handed on to another file.
-        QVERIFY(QTest::qWaitFor([&] { return pool.signalWorkerServing(slowDocument, SIGSEGV); },
-                                patienceMs));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return PdfWorkerPoolTestAccess::signalWorkerServing(pool, slowDocument, SIGSEGV);
+            },
+            patienceMs));
 
         QCOMPARE(firstRead.result(), QString("Opening Balance 1,234.56"));
         QCOMPARE(secondRead.result(), QString("Closing Balance 9.99"));
@@ -228,7 +232,7 @@ private slots:
         const QImage second = drawn(*blank);
         QCOMPARE(second.constBits(), firstPixels);
         const auto here =
-            PdfDocument::fromData(blankPdf, QDeadlineTimer(openMs), PdfDocument::Engine::inProcess);
+            PdfDocument::fromData(blankPdf, QDeadlineTimer(openMs), &InProcessSource::open);
         QCOMPARE(second, drawn(*here));
         // The application maps a drawn page read only: a write through the
         // image goes to a copy of its own.

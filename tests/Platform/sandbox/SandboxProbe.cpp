@@ -9,7 +9,7 @@
 // namespaces, as where the kernel has no Landlock.
 
 #include "Platform/PdfEngine/PdfEngineDocument.h"
-#include "Platform/PdfWorker/WorkerSandbox.h"
+#include "Platform/Sandbox/WorkerSandbox.h"
 #include "tests/support/DescriptorMessage.h"
 
 #include <QByteArray>
