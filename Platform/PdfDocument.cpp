@@ -1,6 +1,5 @@
 #include "Platform/PdfDocument.h"
 
-#include "Platform/InProcessSource.h"
 #include "Platform/PdfBytes.h"
 #include "Platform/PdfDocumentData.h"
 #include "Platform/WorkerSource.h"
@@ -16,47 +15,47 @@ PdfDocument::PdfDocument(std::shared_ptr<PdfDocumentData> data) : m_data(std::mo
 PdfDocument::~PdfDocument() = default;
 
 std::unique_ptr<PdfDocument> PdfDocument::fromBytes(std::shared_ptr<const PdfBytes> bytes,
-                                                    QDeadlineTimer deadline, Engine engine,
-                                                    PdfEngineDocument::Status *failure) {
+                                                    QDeadlineTimer deadline,
+                                                    PdfOpenStatus *failure) {
+    return fromBytes(std::move(bytes), deadline, &WorkerSource::open, failure);
+}
+
+std::unique_ptr<PdfDocument> PdfDocument::fromBytes(std::shared_ptr<const PdfBytes> bytes,
+                                                    QDeadlineTimer deadline, Opener opener,
+                                                    PdfOpenStatus *failure) {
     if (!bytes || bytes->size() == 0 || bytes->size() > std::numeric_limits<int>::max())
         return nullptr;
     auto data = std::make_shared<PdfDocumentData>();
     data->bytes = std::move(bytes);
     data->deadline = deadline;
-    PdfEngineDocument::Status status;
-    if (engine == Engine::inProcess) {
-        auto document = std::make_unique<PdfEngineDocument>(data->bytes->view(), deadline);
-        status = document->status();
-        data->pages = document->pages();
-        data->source = std::make_unique<InProcessSource>(std::move(document));
-    } else {
-        WorkerSource::Opened opened = WorkerSource::open(data->bytes, deadline);
-        status = opened.status;
-        data->pages = std::move(opened.pages);
-        data->source = std::move(opened.source);
-    }
-    if (status == PdfEngineDocument::Status::notPdf ||
-        status == PdfEngineDocument::Status::tooLarge) {
+    PdfOpened opened = opener(data->bytes, deadline);
+    if (opened.status == PdfOpenStatus::notPdf || opened.status == PdfOpenStatus::tooLarge) {
         if (failure)
-            *failure = status;
+            *failure = opened.status;
         return nullptr;
     }
-    data->locked = status == PdfEngineDocument::Status::locked;
+    data->locked = opened.status == PdfOpenStatus::locked;
+    data->pages = std::move(opened.pages);
+    data->source = std::move(opened.source);
     return std::unique_ptr<PdfDocument>(new PdfDocument(std::move(data)));
 }
 
+std::unique_ptr<PdfDocument> PdfDocument::fromData(const QByteArray &data,
+                                                   QDeadlineTimer deadline) {
+    return fromData(data, deadline, &WorkerSource::open);
+}
+
 std::unique_ptr<PdfDocument> PdfDocument::fromData(const QByteArray &data, QDeadlineTimer deadline,
-                                                   Engine engine) {
+                                                   Opener opener) {
     QString error;
     std::shared_ptr<const PdfBytes> bytes = PdfBytes::copy(data, &error);
     if (!bytes && !data.isEmpty())
         qWarning().noquote() << "cannot hold a document's bytes:" << error;
-    return fromBytes(std::move(bytes), deadline, engine);
+    return fromBytes(std::move(bytes), deadline, opener);
 }
 
-std::unique_ptr<PdfDocument> PdfDocument::open(const QString &path, QDeadlineTimer deadline,
-                                               Engine engine) {
-    return fromBytes(PdfBytes::read(path, maxFileSize), deadline, engine);
+std::unique_ptr<PdfDocument> PdfDocument::open(const QString &path, QDeadlineTimer deadline) {
+    return fromBytes(PdfBytes::read(path, maxFileSize), deadline);
 }
 
 bool PdfDocument::isLocked() const {

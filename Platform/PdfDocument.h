@@ -1,7 +1,8 @@
 #pragma once
 
-#include "Platform/PdfEngine/PdfEngineDocument.h"
 #include "Platform/PdfPage.h"
+#include "Platform/PdfSource.h"
+#include "Platform/PdfTypes/PdfOpenStatus.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
@@ -18,10 +19,12 @@ class PdfBytes;
 // drawn in worker processes (PdfWorkerPool), each of which the application
 // kills when a call's time is up, so that a hostile file costs one call and
 // poppler's faults stay out of the application; fuzzing, benchmarks and
-// tests of the engine itself may read it in this process instead.
+// tests of the engine itself may read it in this process instead, through an
+// opener of their own (InProcessSource, which the application does not link).
 class PdfDocument {
 public:
-    enum class Engine { worker, inProcess };
+    // Opens a document's bytes and says where its pages are read.
+    using Opener = PdfOpened (*)(std::shared_ptr<const PdfBytes> bytes, QDeadlineTimer deadline);
 
     // No statement comes near this: a text statement takes a few kB a page,
     // and even one scanned at 300 dpi about 1 MB, so 512 MB is hundreds of
@@ -38,17 +41,21 @@ public:
     static std::unique_ptr<PdfDocument>
     fromBytes(std::shared_ptr<const PdfBytes> bytes,
               QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever),
-              Engine engine = Engine::worker, PdfEngineDocument::Status *failure = nullptr);
+              PdfOpenStatus *failure = nullptr);
+    // The same with the pages read where `opener` says.
+    static std::unique_ptr<PdfDocument> fromBytes(std::shared_ptr<const PdfBytes> bytes,
+                                                  QDeadlineTimer deadline, Opener opener,
+                                                  PdfOpenStatus *failure = nullptr);
     // The same from a copy of `data`.
     static std::unique_ptr<PdfDocument>
     fromData(const QByteArray &data,
-             QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever),
-             Engine engine = Engine::worker);
+             QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+    static std::unique_ptr<PdfDocument> fromData(const QByteArray &data, QDeadlineTimer deadline,
+                                                 Opener opener);
     // nullptr when the file is not a regular file of at most maxFileSize
     // bytes that can be read, or is not a PDF.
     static std::unique_ptr<PdfDocument>
-    open(const QString &path, QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever),
-         Engine engine = Engine::worker);
+    open(const QString &path, QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 
     ~PdfDocument();
 

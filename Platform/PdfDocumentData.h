@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Platform/PdfBytes.h"
-#include "Platform/PdfEngine/PdfPageGeometries.h"
 #include "Platform/PdfSource.h"
+#include "Platform/PdfTypes/PdfPageGeometries.h"
 
 #include <QDeadlineTimer>
 

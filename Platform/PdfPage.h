@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Platform/PdfEngine/PdfCharacters.h"
-#include "Platform/PdfEngine/PdfPageGeometry.h"
+#include "Platform/PdfTypes/PdfCharacters.h"
+#include "Platform/PdfTypes/PdfPageGeometry.h"
 
 #include <QDeadlineTimer>
 #include <QImage>

@@ -1,10 +1,13 @@
 #pragma once
 
-#include "Platform/PdfEngine/PdfCharacters.h"
-#include "Platform/PdfEngine/PdfPageGeometry.h"
+#include "Platform/PdfTypes/PdfCharacters.h"
+#include "Platform/PdfTypes/PdfOpenStatus.h"
+#include "Platform/PdfTypes/PdfPageGeometries.h"
 
 #include <QDeadlineTimer>
 #include <QImage>
+
+#include <memory>
 
 namespace tamberlode {
 
@@ -20,6 +23,13 @@ public:
                         QDeadlineTimer deadline) = 0;
     // See PdfPage::renderMediaBox.
     virtual QImage drawMediaBox(int index, QSize size, double scale, QDeadlineTimer deadline) = 0;
+};
+
+// What opening a document's bytes made of them.
+struct PdfOpened {
+    PdfOpenStatus status = PdfOpenStatus::notPdf;
+    PdfPageGeometries pages;
+    std::unique_ptr<PdfSource> source; // when opened or locked
 };
 
 } // namespace tamberlode

@@ -1,6 +1,6 @@
 #include "Platform/PdfWorkerPool.h"
 
-#include "Platform/PdfWorker/WorkerProtocol.h"
+#include "Platform/PdfChannel/WorkerProtocol.h"
 
 #include <QDir>
 #include <QFileInfo>

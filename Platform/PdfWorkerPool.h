@@ -51,15 +51,18 @@ public:
     QList<qint64> busyProcessIds() const;
     // The documents whose calls the workers lent out now serve, one for each.
     QList<quint64> busyDocuments() const;
-    // Sends `signal` to a worker lent out now for a call on `document`, as a
-    // crash would come to it; false when none is. For tests, which must end
-    // the worker they mean although workers pass from document to document.
-    bool signalWorkerServing(quint64 document, int signal);
     // How many worker processes live, free or lent out.
     int processCount() const;
 
 private:
+    // Tests end the worker they mean through it, although workers pass from
+    // document to document (tests/Platform/PdfWorkerPoolTestAccess.h).
+    friend class PdfWorkerPoolTestAccess;
+
     PdfWorkerPool();
+    // Sends `signal` to a worker lent out now for a call on `document`, as a
+    // crash would come to it; false when none is.
+    bool signalWorkerServing(quint64 document, int signal);
     void give(PdfWorkerProcess *worker);
     // Starts a worker now on a launching thread (see .cpp).
     std::unique_ptr<PdfWorkerProcess> start(Role role, QString *error);

@@ -1,7 +1,7 @@
 #include "Platform/PdfWorkerProcess.h"
 
-#include "Platform/PdfWorker/WorkerChannel.h"
-#include "Platform/PdfWorker/WorkerProtocol.h"
+#include "Platform/PdfChannel/WorkerChannel.h"
+#include "Platform/PdfChannel/WorkerProtocol.h"
 
 #include <QLoggingCategory>
 

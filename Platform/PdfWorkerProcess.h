@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Platform/PdfWorker/UniqueFd.h"
-#include "Platform/PdfWorker/WorkerMessage.h"
+#include "Platform/PdfChannel/UniqueFd.h"
+#include "Platform/PdfChannel/WorkerMessage.h"
 
 #include <QDeadlineTimer>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/PdfWorker/SharedMemory.h"
+#include "Platform/PdfChannel/SharedMemory.h"
 
 #include <QImage>
 

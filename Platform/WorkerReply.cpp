@@ -1,6 +1,6 @@
 #include "Platform/WorkerReply.h"
 
-#include "Platform/PdfWorker/WorkerChannel.h"
+#include "Platform/PdfChannel/WorkerChannel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,16 +22,14 @@ bool isFinite(const QRectF &r) {
 
 } // namespace
 
-std::optional<PdfEngineDocument::Status> statusFrom(OpenStatus status) {
+std::optional<PdfOpenStatus> statusFrom(PdfOpenStatus status) {
+    // Any number may cross the socket; the switch names every value there is.
     switch (status) {
-    case OpenStatus::opened:
-        return PdfEngineDocument::Status::opened;
-    case OpenStatus::notPdf:
-        return PdfEngineDocument::Status::notPdf;
-    case OpenStatus::locked:
-        return PdfEngineDocument::Status::locked;
-    case OpenStatus::tooLarge:
-        return PdfEngineDocument::Status::tooLarge;
+    case PdfOpenStatus::opened:
+    case PdfOpenStatus::notPdf:
+    case PdfOpenStatus::locked:
+    case PdfOpenStatus::tooLarge:
+        return status;
     }
     return std::nullopt;
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Platform/PdfEngine/PdfCharacters.h"
-#include "Platform/PdfEngine/PdfEngineDocument.h"
-#include "Platform/PdfEngine/PdfPageGeometries.h"
-#include "Platform/PdfWorker/WorkerMessage.h"
-#include "Platform/PdfWorker/WorkerProtocol.h"
+#include "Platform/PdfChannel/WorkerMessage.h"
+#include "Platform/PdfChannel/WorkerProtocol.h"
+#include "Platform/PdfTypes/PdfCharacters.h"
+#include "Platform/PdfTypes/PdfOpenStatus.h"
+#include "Platform/PdfTypes/PdfPageGeometries.h"
 
 #include <optional>
 #include <vector>
@@ -16,8 +16,8 @@ namespace tamberlode {
 // on no value a worker never gives: a malformed answer is refused whole.
 namespace WorkerReply {
 
-// What a worker says of opening a document; none for what no worker says.
-std::optional<PdfEngineDocument::Status> statusFrom(WorkerProtocol::OpenStatus status);
+// What a worker says of opening a document; none for a value no worker says.
+std::optional<PdfOpenStatus> statusFrom(PdfOpenStatus status);
 
 // The pages of an answer to opening a document; false when it is malformed:
 // a box not finite or larger than any page, a rotation not a quarter turn, a

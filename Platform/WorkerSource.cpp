@@ -1,7 +1,7 @@
 #include "Platform/WorkerSource.h"
 
-#include "Platform/PdfWorker/WorkerChannel.h"
-#include "Platform/PdfWorker/WorkerProtocol.h"
+#include "Platform/PdfChannel/WorkerChannel.h"
+#include "Platform/PdfChannel/WorkerProtocol.h"
 #include "Platform/PixelMemory.h"
 #include "Platform/WorkerReply.h"
 
@@ -46,9 +46,8 @@ QDeadlineTimer WorkerSource::callDeadline(QDeadlineTimer deadline) const {
     return std::min({deadline, m_deadline, QDeadlineTimer(callLimitMs)});
 }
 
-WorkerSource::Opened WorkerSource::open(std::shared_ptr<const PdfBytes> bytes,
-                                        QDeadlineTimer deadline) {
-    Opened result;
+PdfOpened WorkerSource::open(std::shared_ptr<const PdfBytes> bytes, QDeadlineTimer deadline) {
+    PdfOpened result;
     std::unique_ptr<WorkerSource> source(new WorkerSource(std::move(bytes), deadline));
     WorkerMessage answer;
     bool outOfMemory = false;
@@ -56,11 +55,11 @@ WorkerSource::Opened WorkerSource::open(std::shared_ptr<const PdfBytes> bytes,
         PdfWorkerPool::Role::reading, source->callDeadline(deadline), &answer, &outOfMemory);
     if (!worker) {
         if (outOfMemory)
-            result.status = PdfEngineDocument::Status::tooLarge;
+            result.status = PdfOpenStatus::tooLarge;
         return result;
     }
-    OpenStatus status;
-    const std::optional<PdfEngineDocument::Status> opened =
+    PdfOpenStatus status;
+    const std::optional<PdfOpenStatus> opened =
         answer.take(status) ? statusFrom(status) : std::nullopt;
     if (!opened || !takePages(answer, result.pages)) {
         qCWarning(workerLog) << "a PDF worker answered with a malformed message";
@@ -69,10 +68,10 @@ WorkerSource::Opened WorkerSource::open(std::shared_ptr<const PdfBytes> bytes,
         return result;
     }
     result.status = *opened;
-    if (result.status == PdfEngineDocument::Status::notPdf)
+    if (result.status == PdfOpenStatus::notPdf)
         return result;
     // A worker that ran out of memory is not trusted with another file.
-    if (result.status == PdfEngineDocument::Status::tooLarge) {
+    if (result.status == PdfOpenStatus::tooLarge) {
         worker->kill();
         return result;
     }
@@ -110,8 +109,8 @@ PdfWorkerPool::Lease WorkerSource::worker(PdfWorkerPool::Role role, QDeadlineTim
         return worker;
     }
     // Opened again in another worker: it was opened once, so it opens now.
-    OpenStatus status;
-    if (!answer.take(status) || status != OpenStatus::opened) {
+    PdfOpenStatus status;
+    if (!answer.take(status) || status != PdfOpenStatus::opened) {
         worker->kill();
         return nullptr;
     }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Platform/PdfBytes.h"
-#include "Platform/PdfEngine/PdfEngineDocument.h"
 #include "Platform/PdfSource.h"
 #include "Platform/PdfWorkerPool.h"
 
@@ -19,14 +18,9 @@ public:
     // No call into a worker runs longer than this, whatever its deadline.
     static constexpr qint64 callLimitMs = 30000;
 
-    struct Opened {
-        PdfEngineDocument::Status status = PdfEngineDocument::Status::notPdf;
-        PdfPageGeometries pages;
-        std::unique_ptr<WorkerSource> source; // when opened or locked
-    };
     // Opens `bytes` in a reading worker; too large when the worker ran out of
     // memory, not a PDF when no worker could open them in time.
-    static Opened open(std::shared_ptr<const PdfBytes> bytes, QDeadlineTimer deadline);
+    static PdfOpened open(std::shared_ptr<const PdfBytes> bytes, QDeadlineTimer deadline);
     ~WorkerSource() override;
 
     bool readCharacters(int index, PdfCharacters &out, QDeadlineTimer deadline) override;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Platform/UpdateChecker.h"
-#include "Platform/UpdateStandardDriver.h"
+#include "Platform/Update/UpdateChecker.h"
+#include "Platform/Update/UpdateStandardDriver.h"
 #include "UpdateBanner/UpdateBannerUserDriver.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "UpdateBanner/UpdateBannerHost.h"
 
-#include "Platform/UpdateStandardDriver.h"
+#include "Platform/Update/UpdateStandardDriver.h"
 #include "UpdateBanner/UpdateBanner.h"
 #include "UpdateBanner/UpdateBannerView.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/ModuleTexts.h"
+#include "Platform/Texts/ModuleTexts.h"
 
 // The update bar's own texts, English keys with a Spanish table, in the
 // language chosen once for this process.

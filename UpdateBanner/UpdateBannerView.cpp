@@ -1,7 +1,7 @@
 #include "UpdateBanner/UpdateBannerView.h"
 
 #include "Platform/Desktop.h"
-#include "Platform/UpdateFeed.h"
+#include "Platform/Update/UpdateFeed.h"
 #include "UpdateBanner/UpdateBannerStrings.h"
 #include "UpdateBanner/UpdateNotesPopover.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/ModuleTexts.h"
+#include "Platform/Texts/ModuleTexts.h"
 
 // The fixed texts of the baseline menus, in the language the host
 // application runs in when the library has it, English otherwise.

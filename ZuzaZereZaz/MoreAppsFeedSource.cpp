@@ -1,6 +1,6 @@
 #include "ZuzaZereZaz/MoreAppsFeedSource.h"
 
-#include "Platform/Identity.h"
+#include "Platform/Texts/Identity.h"
 #include "ZuzaZereZaz/MoreAppsValidator.h"
 
 namespace tamberlode {

@@ -1,6 +1,6 @@
 #include "ZuzaZereZaz/MoreAppsHosts.h"
 
-#include "Platform/Identity.h"
+#include "Platform/Texts/Identity.h"
 
 namespace tamberlode::MoreAppsHosts {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/ModuleTexts.h"
+#include "Platform/Texts/ModuleTexts.h"
 
 // The more-apps library's own texts, in English or Spanish. Each text also
 // takes the table to speak from, the process's own by default.

@@ -3,7 +3,9 @@
 // nothing, on generated statement-like PDFs.
 #include "ObjectStreamPdf.h"
 #include "Platform/PdfDocument.h"
+#include "Platform/PdfInProcess/InProcessSource.h"
 #include "Platform/PdfWorkerPool.h"
+#include "Platform/WorkerSource.h"
 #include "TamberlodeKit/reading/ReadPool.h"
 #include "TamberlodeKit/reading/StatementParser.h"
 #include "TamberlodeKit/reading/TextLayer.h"
@@ -127,7 +129,7 @@ struct WholeRead {
 
 // A statement file opened, read and parsed as the application opens one
 // (StatementParser::parse), by the given engine.
-WholeRead readWhole(const QByteArray &bytes, PdfDocument::Engine engine) {
+WholeRead readWhole(const QByteArray &bytes, PdfDocument::Opener engine) {
     const auto document =
         PdfDocument::fromData(bytes, QDeadlineTimer(TextLayer::fileBudget), engine);
     WholeRead read;
@@ -143,7 +145,7 @@ WholeRead readWhole(const QByteArray &bytes, PdfDocument::Engine engine) {
     return read;
 }
 
-WholeRead readFile(const QString &path, PdfDocument::Engine engine) {
+WholeRead readFile(const QString &path, PdfDocument::Opener engine) {
     return readWhole(fileBytes(path), engine);
 }
 
@@ -250,8 +252,8 @@ void readVersusTextList(benchmark::State &state) {
                 benchmark::DoNotOptimize(poppler->page(i)->textList());
         });
         floor.push_back(wallNanoseconds([&] { drawIntoEmptyDevice(fileBytes(path)); }));
-        timed(inProcess, inProcessCpu, [&] { readFile(path, PdfDocument::Engine::inProcess); });
-        worker.push_back(wallNanoseconds([&] { readFile(path, PdfDocument::Engine::worker); }));
+        timed(inProcess, inProcessCpu, [&] { readFile(path, &InProcessSource::open); });
+        worker.push_back(wallNanoseconds([&] { readFile(path, &WorkerSource::open); }));
     }
     state.counters["ratio"] = median(worker) / median(theirs);
     state.counters["inproc_ratio"] = median(inProcess) / median(theirs);
@@ -319,7 +321,7 @@ int printFirstRead(const char *engine, const QString &path) {
         QThread::msleep(applicationStartMs);
     QElapsedTimer read;
     read.start();
-    readWhole(bytes, throughWorker ? PdfDocument::Engine::worker : PdfDocument::Engine::inProcess);
+    readWhole(bytes, throughWorker ? &WorkerSource::open : &InProcessSource::open);
     std::printf("%.3f\n", double((cold ? sinceStart : read).nsecsElapsed()) / 1e6);
     return 0;
 }
@@ -340,7 +342,7 @@ void previewDraw(benchmark::State &state) {
     const QByteArray bytes = statementOf(Kind::dense, 5);
     const auto throughWorker = PdfDocument::fromData(bytes);
     const auto inProcess = PdfDocument::fromData(bytes, QDeadlineTimer(QDeadlineTimer::Forever),
-                                                 PdfDocument::Engine::inProcess);
+                                                 &InProcessSource::open);
     const std::optional<PdfPage> workerPage = throughWorker->page(0);
     const std::optional<PdfPage> inProcessPage = inProcess->page(0);
     std::vector<double> worker, here;
@@ -392,12 +394,12 @@ int printPeak(const char *reader, const QString &path) {
         for (int i = 0; i < document->numPages(); ++i)
             benchmark::DoNotOptimize(document->page(i)->textList());
     } else if (std::strcmp(reader, "inprocess") == 0) {
-        readFile(path, PdfDocument::Engine::inProcess);
+        readFile(path, &InProcessSource::open);
     } else {
         // Kept ready as the application keeps them, so they outlive the read.
         PdfWorkerPool::instance().keepReady(PdfWorkerPool::Role::reading,
                                             readPool().maxThreadCount());
-        readFile(path, PdfDocument::Engine::worker);
+        readFile(path, &WorkerSource::open);
         for (const QString &worker : childProcessIds())
             workerPeak = std::max(workerPeak, peakMegabytes(worker));
     }
@@ -435,7 +437,7 @@ void batchRead(benchmark::State &state) {
     pool.setMaxThreadCount(threads);
     const auto readAll = [&](const QStringList &batch) {
         for (const QString &path : batch)
-            pool.start([path] { readFile(path, PdfDocument::Engine::worker); });
+            pool.start([path] { readFile(path, &WorkerSource::open); });
         pool.waitForDone();
     };
     readAll(paths.first(threads));
@@ -458,9 +460,9 @@ void objectStreams(benchmark::State &state) {
     std::vector<double> inStreams, asPlain;
     int unread = 0;
     for (auto _ : state) {
-        inStreams.push_back(wallNanoseconds(
-            [&] { unread = readWhole(packed, PdfDocument::Engine::worker).unread; }));
-        asPlain.push_back(wallNanoseconds([&] { readWhole(plain, PdfDocument::Engine::worker); }));
+        inStreams.push_back(
+            wallNanoseconds([&] { unread = readWhole(packed, &WorkerSource::open).unread; }));
+        asPlain.push_back(wallNanoseconds([&] { readWhole(plain, &WorkerSource::open); }));
     }
     state.counters["objstm_ms"] = median(inStreams) / 1e6;
     state.counters["plain_ms"] = median(asPlain) / 1e6;
@@ -557,7 +559,7 @@ void hostilePage(benchmark::State &state) {
     bool drawn = false;
     for (auto _ : state) {
         state.counters["read_s"] =
-            wallNanoseconds([&] { read = readWhole(file, PdfDocument::Engine::worker); }) / 1e9;
+            wallNanoseconds([&] { read = readWhole(file, &WorkerSource::open); }) / 1e9;
         state.counters["draw_s"] =
             wallNanoseconds([&] {
                 const auto document =

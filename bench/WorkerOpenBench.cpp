@@ -7,7 +7,9 @@
 
 #include "Platform/PdfBytes.h"
 #include "Platform/PdfDocument.h"
+#include "Platform/PdfInProcess/InProcessSource.h"
 #include "Platform/PdfWorkerPool.h"
+#include "Platform/WorkerSource.h"
 #include "bench/HugeStatementPdf.h"
 #include "bench/ProcFigures.h"
 
@@ -27,17 +29,17 @@ using namespace tamberlode;
 
 namespace {
 
-const char *statusName(std::optional<PdfEngineDocument::Status> status) {
+const char *statusName(std::optional<PdfOpenStatus> status) {
     if (!status)
         return "opened";
     switch (*status) {
-    case PdfEngineDocument::Status::opened:
+    case PdfOpenStatus::opened:
         return "opened";
-    case PdfEngineDocument::Status::notPdf:
+    case PdfOpenStatus::notPdf:
         return "notPdf";
-    case PdfEngineDocument::Status::locked:
+    case PdfOpenStatus::locked:
         return "locked";
-    case PdfEngineDocument::Status::tooLarge:
+    case PdfOpenStatus::tooLarge:
         return "tooLarge";
     }
     return "?";
@@ -72,10 +74,10 @@ int child(const QString &path, const QString &engine) {
     const double before = bench::procMegabytes("/proc/self/status", "VmRSS");
     QElapsedTimer clock;
     clock.start();
-    PdfEngineDocument::Status failure = PdfEngineDocument::Status::opened;
-    const std::unique_ptr<PdfDocument> document = PdfDocument::fromBytes(
-        bytes, QDeadlineTimer(30000),
-        inProcess ? PdfDocument::Engine::inProcess : PdfDocument::Engine::worker, &failure);
+    PdfOpenStatus failure = PdfOpenStatus::opened;
+    const std::unique_ptr<PdfDocument> document =
+        PdfDocument::fromBytes(bytes, QDeadlineTimer(30000),
+                               inProcess ? &InProcessSource::open : &WorkerSource::open, &failure);
     const qint64 ms = clock.elapsed();
     const double peak = inProcess ? bench::procMegabytes("/proc/self/status", "VmHWM") - before
                                   : workersPeakMegabytes();

@@ -2,6 +2,7 @@
 // document, the text layer, the parse in both date orders, the review's
 // derived values and every export format with two sets of options.
 #include "Platform/PdfDocument.h"
+#include "Platform/PdfInProcess/InProcessSource.h"
 #include "TamberlodeKit/export/ExportPlan.h"
 #include "TamberlodeKit/export/StatementFingerprint.h"
 #include "TamberlodeKit/reading/StatementParser.h"
@@ -64,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // fuzzer's limit per input, and no input leaves work behind.
     const TextLayer::ReadBudget budget{std::chrono::seconds(2), std::chrono::seconds(4)};
     const std::unique_ptr<PdfDocument> document =
-        PdfDocument::fromData(bytes, QDeadlineTimer(budget.file), PdfDocument::Engine::inProcess);
+        PdfDocument::fromData(bytes, QDeadlineTimer(budget.file), &InProcessSource::open);
     if (!document)
         return 0;
     const QList<PageText> pages = TextLayer::pages(*document, budget);

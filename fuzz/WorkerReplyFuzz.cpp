@@ -1,7 +1,7 @@
 // Bytes as what a PDF worker sends the application: the socket's stream,
 // taken apart into messages by the application's end of the channel, and
 // each message read as every kind of answer the application reads.
-#include "Platform/PdfWorker/WorkerChannel.h"
+#include "Platform/PdfChannel/WorkerChannel.h"
 #include "Platform/WorkerReply.h"
 
 #include <sys/socket.h>
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     QByteArray message;
     while (channel.receive(message, nullptr, QDeadlineTimer(0), nullptr)) {
         WorkerMessage opened(message);
-        WorkerProtocol::OpenStatus status;
+        PdfOpenStatus status;
         PdfPageGeometries pages;
         if (opened.take(status) && WorkerReply::statusFrom(status))
             (void)WorkerReply::takePages(opened, pages);

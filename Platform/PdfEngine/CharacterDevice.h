@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/PdfEngine/LetterPitch.h"
-#include "Platform/PdfEngine/PdfCharacters.h"
+#include "Platform/PdfTypes/PdfCharacters.h"
 
 #include <OutputDev.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/PdfEngine/PdfPageGeometries.h"
+#include "Platform/PdfTypes/PdfPageGeometries.h"
 
 #include <functional>
 

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "Platform/PdfEngine/PdfCharacters.h"
-#include "Platform/PdfEngine/PdfPageGeometries.h"
+#include "Platform/PdfTypes/PdfCharacters.h"
+#include "Platform/PdfTypes/PdfOpenStatus.h"
+#include "Platform/PdfTypes/PdfPageGeometries.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
@@ -52,9 +53,7 @@ private:
 // Not to be used from two threads at once.
 class PdfEngineDocument {
 public:
-    // tooLarge: the document's pages would not fit in the memory a reader has
-    // (a worker says so; see WorkerServer).
-    enum class Status { opened, notPdf, locked, tooLarge };
+    using Status = PdfOpenStatus;
 
     // Reads `bytes` in place: they must not change while the document lives.
     PdfEngineDocument(QByteArray bytes, QDeadlineTimer deadline);

@@ -1,8 +1,8 @@
 #include "Platform/PdfWorker/WorkerServer.h"
 
+#include "Platform/PdfChannel/WorkerProtocol.h"
 #include "Platform/PdfEngine/ObjectsPdf.h"
 #include "Platform/PdfEngine/PdfEngineDocument.h"
-#include "Platform/PdfWorker/WorkerProtocol.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,20 +20,7 @@ PageBox boxOf(const QRectF &r) {
 
 // The answer to opening: the status and each page's geometry.
 void putOpened(const PdfEngineDocument &document, WorkerMessage &reply) {
-    switch (document.status()) {
-    case PdfEngineDocument::Status::opened:
-        reply.put(OpenStatus::opened);
-        break;
-    case PdfEngineDocument::Status::notPdf:
-        reply.put(OpenStatus::notPdf);
-        break;
-    case PdfEngineDocument::Status::locked:
-        reply.put(OpenStatus::locked);
-        break;
-    case PdfEngineDocument::Status::tooLarge:
-        reply.put(OpenStatus::tooLarge);
-        break;
-    }
+    reply.put(document.status());
     const PdfPageGeometries &pages = document.pages();
     reply.put(quint32(pages.distinct().size()));
     for (const PdfPageGeometry &geometry : pages.distinct())
@@ -131,7 +118,7 @@ bool WorkerServer::open(WorkerMessage &request, std::vector<UniqueFd> &fds, Work
     const auto tooLarge = [&] {
         close();
         reply = WorkerMessage(answered);
-        reply.put(OpenStatus::tooLarge).put(quint32(0)).put(quint32(0));
+        reply.put(PdfOpenStatus::tooLarge).put(quint32(0)).put(quint32(0));
         return true;
     };
     try {

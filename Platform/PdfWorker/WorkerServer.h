@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Platform/PdfEngine/PdfCharacters.h"
-#include "Platform/PdfWorker/SharedMemory.h"
-#include "Platform/PdfWorker/WorkerChannel.h"
-#include "Platform/PdfWorker/WorkerMessage.h"
+#include "Platform/PdfChannel/SharedMemory.h"
+#include "Platform/PdfChannel/WorkerChannel.h"
+#include "Platform/PdfChannel/WorkerMessage.h"
+#include "Platform/PdfTypes/PdfCharacters.h"
 
 #include <deque>
 #include <memory>

@@ -1,8 +1,8 @@
 // The PDF worker: poppler reading and drawing one document at a time for the
 // application that started it, over the socket it was handed as descriptor 3.
-#include "Platform/PdfWorker/WorkerProtocol.h"
-#include "Platform/PdfWorker/WorkerSandbox.h"
+#include "Platform/PdfChannel/WorkerProtocol.h"
 #include "Platform/PdfWorker/WorkerServer.h"
+#include "Platform/Sandbox/WorkerSandbox.h"
 
 #include <sys/prctl.h>
 #include <unistd.h>

@@ -239,12 +239,12 @@ std::optional<ReviewStatement> AppModel::makeStatement(const QUrl &url, DateOrde
         return failed(QFileInfo(path).size() > PdfDocument::maxFileSize ? ReadFailure::tooLarge
                                                                         : ReadFailure::unreadable,
                       error);
-    PdfEngineDocument::Status status = PdfEngineDocument::Status::notPdf;
+    PdfOpenStatus status = PdfOpenStatus::notPdf;
     const std::unique_ptr<PdfDocument> document =
-        PdfDocument::fromBytes(bytes, fileDeadline, PdfDocument::Engine::worker, &status);
+        PdfDocument::fromBytes(bytes, fileDeadline, &status);
     if (!document)
-        return failed(status == PdfEngineDocument::Status::tooLarge ? ReadFailure::tooLarge
-                                                                    : ReadFailure::notPdf);
+        return failed(status == PdfOpenStatus::tooLarge ? ReadFailure::tooLarge
+                                                        : ReadFailure::notPdf);
     if (document->isLocked())
         return failed(ReadFailure::locked);
     QList<QSizeF> pageSizes;

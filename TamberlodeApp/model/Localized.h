@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/ModuleTexts.h"
+#include "Platform/Texts/ModuleTexts.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 
 #include "SheetScreenshots.h"
 
-#include "Platform/UpdateFeed.h"
+#include "Platform/Update/UpdateFeed.h"
 #include "TamberlodeApp/model/AppModel.h"
 #include "TamberlodeApp/shell/SecondaryWindow.h"
 #include "TamberlodeApp/shell/TamberlodeApp.h"

@@ -1,7 +1,7 @@
 #include "TamberlodeApp/shell/AppCommands.h"
 
-#include "Platform/Identity.h"
-#include "Platform/ModuleTexts.h"
+#include "Platform/Texts/Identity.h"
+#include "Platform/Texts/ModuleTexts.h"
 #include "TamberlodeApp/model/AppModel.h"
 #include "TamberlodeApp/model/AppName.h"
 #include "TamberlodeApp/shell/TamberlodeApp.h"

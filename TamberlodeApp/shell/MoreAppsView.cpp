@@ -1,6 +1,6 @@
 #include "TamberlodeApp/shell/MoreAppsView.h"
 
-#include "Platform/Identity.h"
+#include "Platform/Texts/Identity.h"
 #include "TamberlodeApp/window/LinkOpener.h"
 #include "ZuzaZereZaz/MoreAppsListView.h"
 #include "ZuzaZereZaz/MoreAppsTransport.h"

@@ -1,7 +1,7 @@
 #include "TamberlodeApp/shell/SingleInstance.h"
 
-#include "Platform/Identity.h"
 #include "Platform/LocalFile.h"
+#include "Platform/Texts/Identity.h"
 
 #include <QDir>
 #include <QJsonArray>

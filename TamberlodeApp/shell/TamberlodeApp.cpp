@@ -1,6 +1,6 @@
 #include "TamberlodeApp/shell/TamberlodeApp.h"
 
-#include "Platform/Identity.h"
+#include "Platform/Texts/Identity.h"
 #include "TamberlodeApp/model/AppModel.h"
 #include "TamberlodeApp/model/AppName.h"
 #include "TamberlodeApp/shell/AppCommands.h"

@@ -1,7 +1,7 @@
 #include "TamberlodeApp/shell/Updater.h"
 
-#include "Platform/ModuleTexts.h"
-#include "Platform/UpdateFeed.h"
+#include "Platform/Texts/ModuleTexts.h"
+#include "Platform/Update/UpdateFeed.h"
 #include "UpdateBanner/UpdateBannerController.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "TamberlodeApp/window/MainToolbar.h"
 
-#include "Platform/ModuleTexts.h"
+#include "Platform/Texts/ModuleTexts.h"
 #include "TamberlodeApp/model/AppModel.h"
 #include "TamberlodeApp/window/MenuShortcuts.h"
 #include "TamberlodeApp/window/SymbolIcons.h"

@@ -1,7 +1,7 @@
 #include "TamberlodeApp/window/MainWindow.h"
 
-#include "Platform/ModuleTexts.h"
 #include "Platform/ScreenPlacement.h"
+#include "Platform/Texts/ModuleTexts.h"
 #include "TamberlodeApp/model/AppModel.h"
 #include "TamberlodeApp/model/AppName.h"
 #include "TamberlodeApp/window/AlertTexts.h"

@@ -1,6 +1,6 @@
 #include "TamberlodeApp/window/WindowDialogs.h"
 
-#include "Platform/ModuleTexts.h"
+#include "Platform/Texts/ModuleTexts.h"
 #include "TamberlodeApp/model/AppName.h"
 #include "TamberlodeApp/window/AlertTexts.h"
 #include "TamberlodeApp/window/OpenPanel.h"

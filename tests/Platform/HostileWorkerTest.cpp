@@ -1,5 +1,5 @@
+#include "Platform/PdfChannel/WorkerProtocol.h"
 #include "Platform/PdfDocument.h"
-#include "Platform/PdfWorker/WorkerProtocol.h"
 #include "Platform/PdfWorkerPool.h"
 #include "Platform/PdfWorkerProcess.h"
 #include "Platform/WorkerReply.h"

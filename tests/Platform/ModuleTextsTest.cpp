@@ -1,4 +1,4 @@
-#include "Platform/ModuleTexts.h"
+#include "Platform/Texts/ModuleTexts.h"
 #include "Platform/Desktop.h"
 #include "tests/TestRegistry.h"
 

@@ -1,5 +1,7 @@
 #include "Platform/PdfDocument.h"
 #include "Platform/PdfBytes.h"
+#include "Platform/PdfInProcess/InProcessSource.h"
+#include "Platform/WorkerSource.h"
 #include "TamberlodeKit/reading/TextLayer.h"
 #include "tests/TestRegistry.h"
 #include "tests/support/HostilePdf.h"
@@ -15,7 +17,7 @@ using namespace tamberlode;
 using namespace tamberlode::testing;
 
 Q_DECLARE_METATYPE(Encryption)
-Q_DECLARE_METATYPE(tamberlode::PdfDocument::Engine)
+Q_DECLARE_METATYPE(tamberlode::PdfDocument::Opener)
 
 namespace {
 
@@ -319,7 +321,7 @@ private slots:
     // poppler's complaints about a damaged file go to their own log category,
     // silent unless switched on, in the process that runs poppler.
     void popplerMessagesHaveTheirCategory() {
-        constexpr auto inProcess = PdfDocument::Engine::inProcess;
+        constexpr auto inProcess = &InProcessSource::open;
         const QDeadlineTimer noDeadline(QDeadlineTimer::Forever);
         static QStringList heard;
         heard.clear();
@@ -422,7 +424,7 @@ private slots:
     // as in a document where nothing gave up, the page that gave up included
     // when it is read in time.
     void pagesAfterOneThatGaveUpReadAsAlone_data() {
-        QTest::addColumn<PdfDocument::Engine>("engine");
+        QTest::addColumn<PdfDocument::Opener>("engine");
         QTest::addColumn<QByteArray>("pdf");
         QTest::addColumn<qint64>("firstPageMs");
         const QByteArray text =
@@ -431,19 +433,19 @@ private slots:
         const QByteArray inTime = rawPdf({page, page, page});
         const QByteArray overLimit =
             rawPdf({overprintedPage(PdfPage::characterLimit + 1), page, page});
-        for (const auto &[engine, name] : {std::pair(PdfDocument::Engine::worker, "in a worker"),
-                                           std::pair(PdfDocument::Engine::inProcess, "here")}) {
+        for (const auto &[engine, name] : {std::pair(&WorkerSource::open, "in a worker"),
+                                           std::pair(&InProcessSource::open, "here")}) {
             QTest::addRow("%s, first page out of time", name) << engine << inTime << qint64(0);
             QTest::addRow("%s, first page over the character limit", name)
                 << engine << overLimit << qint64(-1);
         }
     }
     void pagesAfterOneThatGaveUpReadAsAlone() {
-        QFETCH(PdfDocument::Engine, engine);
+        QFETCH(PdfDocument::Opener, engine);
         QFETCH(QByteArray, pdf);
         QFETCH(qint64, firstPageMs);
         const QDeadlineTimer noDeadline(QDeadlineTimer::Forever);
-        const auto alone = PdfDocument::fromData(pdf, noDeadline, PdfDocument::Engine::inProcess);
+        const auto alone = PdfDocument::fromData(pdf, noDeadline, &InProcessSource::open);
         const auto document = PdfDocument::fromData(pdf, noDeadline, engine);
         QVERIFY(alone && document);
         const QStringList expected = pagesRead(*alone);

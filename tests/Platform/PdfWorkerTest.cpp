@@ -1,11 +1,13 @@
 #include "Platform/PdfBytes.h"
+#include "Platform/PdfChannel/SharedMemory.h"
 #include "Platform/PdfDocument.h"
-#include "Platform/PdfWorker/SharedMemory.h"
-#include "Platform/PdfWorker/WorkerSandbox.h"
+#include "Platform/PdfInProcess/InProcessSource.h"
 #include "Platform/PdfWorkerPool.h"
+#include "Platform/Sandbox/WorkerSandbox.h"
 #include "Platform/WorkerSource.h"
 #include "TamberlodeKit/reading/TextLayer.h"
 #include "tests/Platform/EndlessDrawing.h"
+#include "tests/Platform/PdfWorkerPoolTestAccess.h"
 #include "tests/TestRegistry.h"
 #include "tests/support/HostilePdf.h"
 #include "tests/support/RawPdf.h"
@@ -17,6 +19,8 @@
 
 using namespace tamberlode;
 using namespace tamberlode::testing;
+
+Q_DECLARE_METATYPE(tamberlode::PdfDocument::Opener)
 
 namespace {
 
@@ -89,33 +93,33 @@ private slots:
     // in a worker and in this process, with the pages that can be had.
     void opensHostileFilesInTime_data() {
         QTest::addColumn<QByteArray>("pdf");
-        QTest::addColumn<int>("engine");        // a PdfDocument::Engine
+        QTest::addColumn<PdfDocument::Opener>("engine");
         QTest::addColumn<QList<bool>>("pages"); // whether each can be had
         // No more pages than the file has objects, as poppler counts them in
         // a table it rebuilt: in blocks of 256.
         QList<bool> onePageOf256(256, false);
         onePageOf256[0] = true;
-        for (const auto &[engine, name] : {std::pair(PdfDocument::Engine::worker, "in a worker"),
-                                           std::pair(PdfDocument::Engine::inProcess, "here")}) {
+        for (const auto &[engine, name] : {std::pair(&WorkerSource::open, "in a worker"),
+                                           std::pair(&InProcessSource::open, "here")}) {
             QTest::addRow("%s, linearized, claiming 20,000,000 pages", name)
-                << linearizedPageCountPdf(20000000) << int(engine) << onePageOf256;
+                << linearizedPageCountPdf(20000000) << engine << onePageOf256;
             QTest::addRow("%s, a page tree 60,000 deep", name)
-                << deepPageTreePdf(60000) << int(engine) << QList<bool>{false};
+                << deepPageTreePdf(60000) << engine << QList<bool>{false};
             // Where the pages after a node read out of time lie is not known.
             QTest::addRow("%s, a page tree node parsed in circles", name)
-                << parseLoopPdf(ParseLoopAt::pagesNode) << int(engine) << QList<bool>{true, false};
+                << parseLoopPdf(ParseLoopAt::pagesNode) << engine << QList<bool>{true, false};
         }
     }
     void opensHostileFilesInTime() {
         QFETCH(QByteArray, pdf);
-        QFETCH(int, engine);
+        QFETCH(PdfDocument::Opener, engine);
         QFETCH(QList<bool>, pages);
         QString error;
         const std::shared_ptr<const PdfBytes> bytes = PdfBytes::copy(pdf, &error);
         QVERIFY2(bytes, qPrintable(error));
-        PdfEngineDocument::Status failure = PdfEngineDocument::Status::opened;
-        const auto document = PdfDocument::fromBytes(bytes, QDeadlineTimer(TextLayer::fileBudget),
-                                                     PdfDocument::Engine(engine), &failure);
+        PdfOpenStatus failure = PdfOpenStatus::opened;
+        const auto document =
+            PdfDocument::fromBytes(bytes, QDeadlineTimer(TextLayer::fileBudget), engine, &failure);
         QVERIFY2(document, qPrintable(QString::number(int(failure))));
         QList<bool> had;
         for (int i = 0; i < document->pageCount(); ++i)
@@ -147,10 +151,9 @@ private slots:
         QString error;
         const std::shared_ptr<const PdfBytes> bytes = PdfBytes::copy(pdf, &error);
         QVERIFY2(bytes, qPrintable(error));
-        PdfEngineDocument::Status failure = PdfEngineDocument::Status::opened;
-        QVERIFY(!PdfDocument::fromBytes(bytes, QDeadlineTimer(QDeadlineTimer::Forever),
-                                        PdfDocument::Engine::worker, &failure));
-        QCOMPARE(failure, PdfEngineDocument::Status::tooLarge);
+        PdfOpenStatus failure = PdfOpenStatus::opened;
+        QVERIFY(!PdfDocument::fromBytes(bytes, QDeadlineTimer(QDeadlineTimer::Forever), &failure));
+        QCOMPARE(failure, PdfOpenStatus::tooLarge);
         QVERIFY(PdfDocument::fromData(helloPdf()));
     }
 
@@ -191,8 +194,11 @@ private slots:
         reads.addFuture(QFuture<void>(secondRead));
         // Whichever worker serves the slow file now, never one it has just
         // handed on to another file.
-        QVERIFY(QTest::qWaitFor([&] { return pool.signalWorkerServing(slowDocument, SIGSEGV); },
-                                patienceMs));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return PdfWorkerPoolTestAccess::signalWorkerServing(pool, slowDocument, SIGSEGV);
+            },
+            patienceMs));
 
         QCOMPARE(firstRead.result(), QString("Opening Balance 1,234.56"));
         QCOMPARE(secondRead.result(), QString("Closing Balance 9.99"));
@@ -267,7 +273,7 @@ private slots:
         const QImage second = drawn(*blank);
         QCOMPARE(second.constBits(), firstPixels);
         const auto here =
-            PdfDocument::fromData(blankPdf, QDeadlineTimer(openMs), PdfDocument::Engine::inProcess);
+            PdfDocument::fromData(blankPdf, QDeadlineTimer(openMs), &InProcessSource::open);
         QCOMPARE(second, drawn(*here));
         // The application maps a drawn page read only: a write through the
         // image goes to a copy of its own.

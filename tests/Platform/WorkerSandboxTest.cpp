@@ -1,9 +1,10 @@
-#include "Platform/PdfWorker/WorkerSandbox.h"
+#include "Platform/Sandbox/WorkerSandbox.h"
 #include "Platform/PdfBytes.h"
 #include "Platform/PdfDocument.h"
 #include "Platform/PdfWorkerPool.h"
 #include "TamberlodeKit/reading/TextLayer.h"
 #include "tests/Platform/EndlessDrawing.h"
+#include "tests/Platform/PdfWorkerPoolTestAccess.h"
 #include "tests/TestRegistry.h"
 #include "tests/support/DescriptorMessage.h"
 #include "tests/support/RawPdf.h"
@@ -388,7 +389,8 @@ private slots:
         const qint64 worker = workerInItsNamespace(pool.busyProcessIds().first());
         const bool wasRunning = running(worker);
         // As the deadline kills a worker.
-        QVERIFY(pool.signalWorkerServing(pool.busyDocuments().first(), SIGKILL));
+        QVERIFY(PdfWorkerPoolTestAccess::signalWorkerServing(pool, pool.busyDocuments().first(),
+                                                             SIGKILL));
         QVERIFY(wasRunning);
         QTRY_VERIFY(drawing.image.isFinished());
         QVERIFY(drawing.image.result().isNull());

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/Desktop.h"
-#include "Platform/UpdateReply.h"
+#include "Platform/Update/UpdateReply.h"
 #include "UpdateBanner/UpdateBanner.h"
 #include "UpdateBanner/UpdateBannerHost.h"
 

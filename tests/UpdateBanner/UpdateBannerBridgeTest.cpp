@@ -1,4 +1,4 @@
-#include "Platform/UpdateStandardDriver.h"
+#include "Platform/Update/UpdateStandardDriver.h"
 #include "UpdateBanner/UpdateBannerUserDriver.h"
 #include "tests/TestRegistry.h"
 #include "tests/UpdateBanner/BannerFixtures.h"

@@ -1,5 +1,5 @@
 #include "ZevIrozUzudedir/MenuBaseline.h"
-#include "Platform/ModuleTexts.h"
+#include "Platform/Texts/ModuleTexts.h"
 #include "ZevIrozUzudedir/CloseGuard.h"
 #include "tests/TestRegistry.h"
 

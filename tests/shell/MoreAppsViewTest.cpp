@@ -1,5 +1,5 @@
 #include "TamberlodeApp/shell/MoreAppsView.h"
-#include "Platform/Identity.h"
+#include "Platform/Texts/Identity.h"
 #include "ZuzaZereZaz/MoreAppsListView.h"
 #include "tests/TestRegistry.h"
 

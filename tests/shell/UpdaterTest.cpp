@@ -1,5 +1,5 @@
 #include "TamberlodeApp/shell/Updater.h"
-#include "Platform/UpdateStandardDriver.h"
+#include "Platform/Update/UpdateStandardDriver.h"
 #include "UpdateBanner/UpdateBannerController.h"
 #include "tests/TestRegistry.h"
 #include "tests/support/LocalHttpsServer.h"

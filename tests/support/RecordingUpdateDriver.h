@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/UpdateUserDriver.h"
+#include "Platform/Update/UpdateUserDriver.h"
 
 #include <QStringList>
 

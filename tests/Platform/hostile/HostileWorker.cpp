@@ -14,9 +14,9 @@
 //   liesAboutLength       announces more than it sends, then waits
 //   tooLong               announces a message larger than any
 //   neverAnswers          takes the request and says nothing
-#include "Platform/PdfWorker/WorkerChannel.h"
-#include "Platform/PdfWorker/WorkerMessage.h"
-#include "Platform/PdfWorker/WorkerProtocol.h"
+#include "Platform/PdfChannel/WorkerChannel.h"
+#include "Platform/PdfChannel/WorkerMessage.h"
+#include "Platform/PdfChannel/WorkerProtocol.h"
 
 #include <QFileInfo>
 

@@ -12,7 +12,7 @@
 // entered a user namespace.
 
 #include "Platform/PdfEngine/PdfEngineDocument.h"
-#include "Platform/PdfWorker/WorkerSandbox.h"
+#include "Platform/Sandbox/WorkerSandbox.h"
 #include "tests/support/DescriptorMessage.h"
 
 #include <QByteArray>

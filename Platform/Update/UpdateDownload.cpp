@@ -1,6 +1,6 @@
-#include "Platform/UpdateDownload.h"
+#include "Platform/Update/UpdateDownload.h"
 
-#include "Platform/UpdateFeed.h"
+#include "Platform/Update/UpdateFeed.h"
 
 #include <QCoreApplication>
 #include <QDir>

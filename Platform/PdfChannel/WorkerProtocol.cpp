@@ -1,4 +1,4 @@
-#include "Platform/PdfWorker/WorkerProtocol.h"
+#include "Platform/PdfChannel/WorkerProtocol.h"
 
 // Written by the build, from the sources it names.
 #include "WorkerBuild.h"

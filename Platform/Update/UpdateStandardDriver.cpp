@@ -1,6 +1,6 @@
-#include "Platform/UpdateStandardDriver.h"
+#include "Platform/Update/UpdateStandardDriver.h"
 
-#include "Platform/ModuleTexts.h"
+#include "Platform/Texts/ModuleTexts.h"
 
 #include <QApplication>
 #include <QDir>

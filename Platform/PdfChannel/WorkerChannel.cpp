@@ -1,4 +1,4 @@
-#include "Platform/PdfWorker/WorkerChannel.h"
+#include "Platform/PdfChannel/WorkerChannel.h"
 
 #include <poll.h>
 #include <sys/socket.h>

@@ -1,6 +1,15 @@
-#include "Platform/InProcessSource.h"
+#include "Platform/PdfInProcess/InProcessSource.h"
 
 namespace tamberlode {
+
+PdfOpened InProcessSource::open(std::shared_ptr<const PdfBytes> bytes, QDeadlineTimer deadline) {
+    auto document = std::make_unique<PdfEngineDocument>(bytes->view(), deadline);
+    PdfOpened opened;
+    opened.status = document->status();
+    opened.pages = document->pages();
+    opened.source = std::make_unique<InProcessSource>(std::move(document));
+    return opened;
+}
 
 bool InProcessSource::readCharacters(int index, PdfCharacters &out, QDeadlineTimer deadline) {
     return m_document->readCharacters(index, out, deadline);

@@ -1,7 +1,7 @@
-#include "Platform/UpdateChecker.h"
+#include "Platform/Update/UpdateChecker.h"
 
 #include "Platform/Desktop.h"
-#include "Platform/UpdateFeed.h"
+#include "Platform/Update/UpdateFeed.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>

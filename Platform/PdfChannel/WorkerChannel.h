@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/PdfWorker/UniqueFd.h"
+#include "Platform/PdfChannel/UniqueFd.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/PdfBytes.h"
 #include "Platform/PdfEngine/PdfEngineDocument.h"
 #include "Platform/PdfSource.h"
 
@@ -11,6 +12,9 @@ namespace tamberlode {
 // and tests that look at the engine itself.
 class InProcessSource final : public PdfSource {
 public:
+    // Opens `bytes` here; a PdfDocument::Opener.
+    static PdfOpened open(std::shared_ptr<const PdfBytes> bytes, QDeadlineTimer deadline);
+
     explicit InProcessSource(std::unique_ptr<PdfEngineDocument> document)
         : m_document(std::move(document)) {}
 

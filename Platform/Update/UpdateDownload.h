@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Platform/UpdateItem.h"
-#include "Platform/UpdateUserDriver.h"
+#include "Platform/Update/UpdateItem.h"
+#include "Platform/Update/UpdateUserDriver.h"
 
 #include <QCryptographicHash>
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/UpdateItem.h"
+#include "Platform/Update/UpdateItem.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/PdfEngine/PdfPageGeometry.h"
+#include "Platform/PdfTypes/PdfPageGeometry.h"
 
 #include <QtGlobal>
 

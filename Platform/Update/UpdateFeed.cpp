@@ -1,4 +1,4 @@
-#include "Platform/UpdateFeed.h"
+#include "Platform/Update/UpdateFeed.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

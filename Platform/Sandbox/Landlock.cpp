@@ -1,6 +1,6 @@
-#include "Platform/PdfWorker/Landlock.h"
+#include "Platform/Sandbox/Landlock.h"
 
-#include "Platform/PdfWorker/UniqueFd.h"
+#include "Platform/PdfChannel/UniqueFd.h"
 
 #include <cerrno>
 #include <fcntl.h>

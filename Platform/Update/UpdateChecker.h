@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Platform/UpdateDownload.h"
-#include "Platform/UpdateItem.h"
-#include "Platform/UpdateUserDriver.h"
+#include "Platform/Update/UpdateDownload.h"
+#include "Platform/Update/UpdateItem.h"
+#include "Platform/Update/UpdateUserDriver.h"
 
 #include <QNetworkAccessManager>
 #include <QObject>

@@ -1,6 +1,6 @@
-#include "Platform/PdfWorker/Namespaces.h"
+#include "Platform/Sandbox/Namespaces.h"
 
-#include "Platform/PdfWorker/UniqueFd.h"
+#include "Platform/PdfChannel/UniqueFd.h"
 
 #include <QDir>
 

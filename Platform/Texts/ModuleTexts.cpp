@@ -1,4 +1,4 @@
-#include "Platform/ModuleTexts.h"
+#include "Platform/Texts/ModuleTexts.h"
 
 #include <QCoreApplication>
 #include <QFile>

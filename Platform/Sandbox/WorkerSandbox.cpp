@@ -1,7 +1,7 @@
-#include "Platform/PdfWorker/WorkerSandbox.h"
+#include "Platform/Sandbox/WorkerSandbox.h"
 
-#include "Platform/PdfWorker/Landlock.h"
-#include "Platform/PdfWorker/Namespaces.h"
+#include "Platform/Sandbox/Landlock.h"
+#include "Platform/Sandbox/Namespaces.h"
 
 #include <QFile>
 

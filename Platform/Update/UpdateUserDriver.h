@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Platform/UpdateItem.h"
-#include "Platform/UpdateReply.h"
+#include "Platform/Update/UpdateItem.h"
+#include "Platform/Update/UpdateReply.h"
 
 #include <QString>
 

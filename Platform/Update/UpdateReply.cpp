@@ -1,4 +1,4 @@
-#include "Platform/UpdateReply.h"
+#include "Platform/Update/UpdateReply.h"
 
 namespace tamberlode {
 

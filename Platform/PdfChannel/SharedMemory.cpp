@@ -1,4 +1,4 @@
-#include "Platform/PdfWorker/SharedMemory.h"
+#include "Platform/PdfChannel/SharedMemory.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
