@@ -26,20 +26,35 @@ double lowerMedian(double *values, int count) {
     return values[(count - 1) / 2];
 }
 
-// Up to `reach` gaps on either side of `at` that `counts`, up to a column gap;
+// Up to `reach` gaps on either side of `at` that `counts`, up to a column gap,
+// and where the line's start or end or a column gap leaves fewer than two on
+// one side, as many more from the other as that side lacks: the few samples
+// of one side alone, a kerned pair or two among them, would set the pitch.
 // `at` itself when `self`. Gives their number.
 template <typename Counts>
 int nearGaps(std::span<const Gap> gaps, std::size_t at, bool self, Counts counts,
              const Gap **near) {
     int count = 0;
-    int taken = 0;
-    for (std::size_t i = at; i > 0 && taken < reach && !partsColumns(gaps, i - 1);)
-        if (counts(gaps[--i]))
-            near[count++] = &gaps[i], ++taken;
-    taken = 0;
-    for (std::size_t i = at + 1; i < gaps.size() && taken < reach && !partsColumns(gaps, i); ++i)
-        if (counts(gaps[i]))
-            near[count++] = &gaps[i], ++taken;
+    std::size_t left = at;
+    std::size_t right = at + 1;
+    const auto takeLeft = [&](int wanted) {
+        int taken = 0;
+        while (left > 0 && taken < wanted && !partsColumns(gaps, left - 1))
+            if (counts(gaps[--left]))
+                near[count++] = &gaps[left], ++taken;
+        return taken;
+    };
+    const auto takeRight = [&](int wanted) {
+        int taken = 0;
+        for (; right < gaps.size() && taken < wanted && !partsColumns(gaps, right); ++right)
+            if (counts(gaps[right]))
+                near[count++] = &gaps[right], ++taken;
+        return taken;
+    };
+    const int onLeft = takeLeft(reach);
+    const int onRight = takeRight(onLeft < 2 ? 2 * reach - onLeft : reach);
+    if (onRight < 2)
+        takeLeft(reach - onRight);
     if (self && counts(gaps[at]))
         near[count++] = &gaps[at];
     return count;

@@ -42,9 +42,9 @@ constexpr double maxShare = 0.6;
 // A gap wider than the pitch by more than this parts two words.
 constexpr double wordBreak = 0.1;
 // The pitch at a gap is read from this many samples on either side of it, up
-// to a column gap: wider than `columnGap` and than the word gap of the
-// letter spacing beside it (the narrower gap on either side of it, twice,
-// past `columnGap`), it parts columns, whose text may be spaced otherwise.
+// to a column gap (more from one side where the other has fewer than two): wider than `columnGap`
+// and than the word gap of the letter spacing beside it (the narrower gap on either side of it,
+// twice, past `columnGap`), it parts columns, whose text may be spaced otherwise.
 constexpr int reach = 3;
 constexpr double columnGap = 1.5;
 

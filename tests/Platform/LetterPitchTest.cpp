@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 using namespace tamberlode;
@@ -50,6 +52,20 @@ QString wordsOf(const QString &text, const std::vector<LetterPitch::Gap> &gaps) 
         words += glyphs[qsizetype(i) + 1];
     }
     return words;
+}
+
+// Gaps measured on a page set at 9 pt, given in points as pairs of the gap
+// and the advance of the character before it; those at `spaces` lie across a
+// drawn space, so that they are no samples.
+std::vector<LetterPitch::Gap> gapsInPoints(std::initializer_list<double> pairs,
+                                           std::initializer_list<int> spaces) {
+    std::vector<LetterPitch::Gap> gaps;
+    for (auto p = pairs.begin(); p + 1 < pairs.end(); p += 2)
+        gaps.push_back(
+            {.width = p[0] / 9,
+             .advance = p[1] / 9,
+             .sample = std::find(spaces.begin(), spaces.end(), int(gaps.size())) == spaces.end()});
+    return gaps;
 }
 
 } // namespace
@@ -106,6 +122,22 @@ private slots:
         QTest::newRow("a pair kerned by as much as it is spaced")
             << "Transfer"
             << "Transfer" << gapsOf("Transfer", 0.3, Shape::perGlyph, 0.25, 1, 0.3);
+        // Qt's spacing of 150 % widens kerned pairs' kerning too: TA, AT
+        // and 11 lie well inside the pitch, and where the line's start or a
+        // column leaves few samples on one side they must not set it.
+        QTest::newRow("kerned pairs inside spacing of half each width")
+            << "GAS STATION 911"
+            << "GAS STATION 911"
+            << gapsInPoints({3.5,  7,   3,    6,   6.75, 6, 3, 6,   1.75, 5.5, 2,   6,
+                             2.75, 5.5, 1.25, 2.5, 3.5,  7, 7, 6.5, 2.5,  5,   1.5, 5},
+                            {2, 9});
+        QTest::newRow("kerned digits before a column")
+            << "RESTAURANT 1118 65.00"
+            << "RESTAURANT 1118 65.00"
+            << gapsInPoints({3.25, 6.5, 3,   6, 3,    6,   1.75, 5.5, 3,   6,   3.25, 6.5,
+                             3.25, 6.5, 3,   6, 3.25, 6.5, 6.25, 5.5, 1.5, 5,   1.5,  5,
+                             2.5,  5,   150, 5, 0,    5,   0,    5,   0,   2.5, 0,    5},
+                            {9});
         // Only the description spaced, between a plain date and amount.
         QTest::newRow("spaced beside plain")
             << "04/11 GROCERY STORE 45.12"
