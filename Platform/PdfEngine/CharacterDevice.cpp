@@ -77,6 +77,10 @@ bool isLetterOrNumber(Unicode u) {
     return u <= 0x10FFFF && QChar::isLetterOrNumber(char32_t(u));
 }
 
+bool isLetter(Unicode u) {
+    return u <= 0x10FFFF && QChar::isLetter(char32_t(u));
+}
+
 } // namespace
 
 void CharacterDevice::Word::settleExtent() {
@@ -478,8 +482,9 @@ void CharacterDevice::endRun() {
             const bool oneString = !between && c.op >= 0 && c.op == before->op;
             const bool spread = oneString && m_opCharacters[i] > 2 &&
                                 (isLetterOrDigit(*before) || isLetterOrDigit(c));
-            m_gaps.push_back(
-                {(from - reach) / em, advance / em, sample, spread, oneString && !c.shifted});
+            const bool letters = sample && isLetter(unicodeOf(*before)) && isLetter(unicodeOf(c));
+            m_gaps.push_back({(from - reach) / em, advance / em, sample, letters, spread,
+                              oneString && !c.shifted});
             reach = std::max(reach, to);
         } else {
             reach = to;

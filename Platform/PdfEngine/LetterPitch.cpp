@@ -72,8 +72,20 @@ bool partsColumns(std::span<const Gap> gaps, std::size_t at) {
 
 double pitchAt(std::span<const Gap> gaps, std::size_t at) {
     const Gap *near[2 * reach + 1];
-    int count = nearGaps(
-        gaps, at, false, [](const Gap &g) { return g.sample && g.inString; }, near);
+    int count = 0;
+    // Between two letters, the letters' own gaps where two are near: the
+    // digits of an amount set plain beside a spaced description would pull
+    // its pitch down.
+    if (gaps[at].letters) {
+        count = nearGaps(
+            gaps, at, false, [](const Gap &g) { return g.letters && g.inString; }, near);
+        if (count < 2)
+            count = nearGaps(
+                gaps, at, false, [](const Gap &g) { return g.letters; }, near);
+    }
+    if (count < 2)
+        count = nearGaps(
+            gaps, at, false, [](const Gap &g) { return g.sample && g.inString; }, near);
     if (count < 2)
         count = nearGaps(
             gaps, at, false, [](const Gap &g) { return g.sample; }, near);

@@ -22,6 +22,9 @@ struct Gap {
     // decimal point or separator of a number: such gaps show the pitch that
     // letter spacing adds. Dots of a leader do not.
     bool sample = false;
+    // A sample between two letters: a description's letters may be spaced
+    // while the amount's digits beside them are set plain.
+    bool letters = false;
     // Inside one text operator that sets more than this one gap, beside a
     // letter or digit with nothing between: its spacing was meant for all of
     // them, so such gaps count as samples, the gap itself too, where fewer
@@ -42,9 +45,10 @@ constexpr double maxShare = 0.6;
 // A gap wider than the pitch by more than this parts two words.
 constexpr double wordBreak = 0.1;
 // The pitch at a gap is read from this many samples on either side of it, up
-// to a column gap (more from one side where the other has fewer than two): wider than `columnGap`
-// and than the word gap of the letter spacing beside it (the narrower gap on either side of it,
-// twice, past `columnGap`), it parts columns, whose text may be spaced otherwise.
+// to a column gap (more from one side where the other has fewer than two):
+// wider than `columnGap` and than the word gap of the letter spacing beside
+// it (the narrower gap on either side of it, twice, past `columnGap`), it
+// parts columns, whose text may be spaced otherwise.
 constexpr int reach = 3;
 constexpr double columnGap = 1.5;
 
@@ -52,13 +56,14 @@ constexpr double columnGap = 1.5;
 bool partsColumns(std::span<const Gap> gaps, std::size_t at);
 
 // The pitch that letter spacing adds at gap `at` of `gaps`, in ems: from the
-// lower medians of the samples nearest to it on either side (those inside a
-// string, where two are near), as a pitch and as a share of the advance
-// before each gap, itself left out so that a lone wide gap among tight ones
-// stays a gap, as long as at least two samples are near (else of the gaps its
-// operator spreads, or of itself and the one sample near); 0 where there is
-// no such evidence. Never below 0: text set
-// tighter than its advances parts at gaps of its own.
+// lower medians of the samples nearest to it on either side (between two
+// letters, those between letters where two are near, inside a string first;
+// else those inside a string, where two are near), as a pitch and as a share
+// of the advance before each gap, itself left out so that a lone wide gap
+// among tight ones stays a gap, as long as at least two samples are near
+// (else of the gaps its operator spreads, or of itself and the one sample
+// near); 0 where there is no such evidence. Never below 0: text set tighter
+// than its advances parts at gaps of its own.
 double pitchAt(std::span<const Gap> gaps, std::size_t at);
 
 // Whether a gap `width` wide parts two words where the pitch is `pitch`.

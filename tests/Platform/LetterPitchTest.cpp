@@ -36,6 +36,7 @@ std::vector<LetterPitch::Gap> gapsOf(const QString &text, double spacing, Shape 
         const bool spread = shape == Shape::oneOperator || (shape == Shape::pieces && !afterSpace);
         gaps.push_back({.width = width - (at == kerned ? kerning : 0),
                         .sample = before.isLetterOrNumber() && text[i].isLetterOrNumber(),
+                        .letters = before.isLetter() && text[i].isLetter(),
                         .spreadByOperator = spread});
     }
     Q_ASSERT(int(gaps.size()) == glyphs.size() - 1);
@@ -138,6 +139,18 @@ private slots:
                              3.25, 6.5, 3,   6, 3.25, 6.5, 6.25, 5.5, 1.5, 5,   1.5,  5,
                              2.5,  5,   150, 5, 0,    5,   0,    5,   0,   2.5, 0,    5},
                             {9});
+        // The amount set plain 1.5 pt after a description spaced 0.5 em:
+        // its digits show nothing of the letters' spacing.
+        QTest::newRow("a spaced description before its plain amount")
+            << "GREENLEAF GROCERS 103.88"
+            << "GREENLEAF GROCERS 103.88" << [] {
+                   auto gaps = gapsOf("GREENLEAF GROCERS 103.88", 0.5, Shape::perGlyph);
+                   gaps[15].width = 0.167;
+                   for (size_t i = 16; i < gaps.size(); ++i)
+                       gaps[i] = {
+                           .width = 0, .sample = true, .spreadByOperator = true, .inString = true};
+                   return gaps;
+               }();
         // Only the description spaced, between a plain date and amount.
         QTest::newRow("spaced beside plain")
             << "04/11 GROCERY STORE 45.12"
