@@ -230,7 +230,9 @@ void CharacterDevice::updateCTM(GfxState *, double, double, double, double, doub
 }
 
 void CharacterDevice::updateTextMat(GfxState *) {
+    // Called for BT and Tm alike.
     m_stateRot = -1;
+    m_placed = true;
 }
 
 void CharacterDevice::updateHorizScaling(GfxState *) {
@@ -392,7 +394,7 @@ void CharacterDevice::measure(GfxState *state, double x, double y, double dx, do
                 endWordAtSpace();
             return;
         }
-        m_run.chars.push_back({kind, m_shifted, x1, y1, w, h, m_op, 0, 0});
+        m_run.chars.push_back({kind, m_shifted, false, x1, y1, w, h, m_op, 0, 0});
         m_shifted = false;
         return;
     }
@@ -417,8 +419,10 @@ void CharacterDevice::measure(GfxState *state, double x, double y, double dx, do
         m_run.base = base;
     }
     m_run.lastFrom = along(x1, y1);
-    m_run.chars.push_back({kind, m_shifted, x1, y1, w, h, m_op, int(m_runUnicode.size()), uLen});
+    m_run.chars.push_back(
+        {kind, m_shifted, m_placed, x1, y1, w, h, m_op, int(m_runUnicode.size()), uLen});
     m_shifted = false;
+    m_placed = false;
     m_runUnicode.insert(m_runUnicode.end(), u, u + uLen);
     if (against)
         endRun();
@@ -484,7 +488,7 @@ void CharacterDevice::endRun() {
                                 (isLetterOrDigit(*before) || isLetterOrDigit(c));
             const bool letters = sample && isLetter(unicodeOf(*before)) && isLetter(unicodeOf(c));
             m_gaps.push_back({(from - reach) / em, advance / em, sample, letters, spread,
-                              oneString && !c.shifted});
+                              oneString && !c.shifted, c.placed});
             reach = std::max(reach, to);
         } else {
             reach = to;

@@ -124,6 +124,7 @@ private:
         enum Kind : char { glyph, space, skipped };
         Kind kind;
         bool shifted; // a TJ number moved the text before it
+        bool placed;  // a new text object or Tm placed it
         double x, y, w, h;
         int op;                         // the text operator that drew it; -1: none
         int unicodeFrom, unicodeLength; // in m_runUnicode
@@ -232,6 +233,7 @@ private:
     std::vector<int> m_opCharacters;      // per character of the run: its operator's, scratch
     int m_op = -1;                        // the text operator being drawn; -1: none
     bool m_shifted = false;               // a TJ number since the last character
+    bool m_placed = false;                // a new text object or Tm since the last glyph
     int m_ops = 0;
 };
 

@@ -36,6 +36,9 @@ struct Gap {
     // Where such samples are near, the pitch is read from them alone, so that
     // one-letter words, set apart by numbers or moves, keep their gaps.
     bool inString = false;
+    // The character after it was placed by a new text object or an absolute
+    // move (Tm) rather than by the advance of the one before.
+    bool placed = false;
 };
 
 // Spacing as a share of each character's advance goes up to this share;
@@ -51,6 +54,12 @@ constexpr double wordBreak = 0.1;
 // parts columns, whose text may be spaced otherwise.
 constexpr int reach = 3;
 constexpr double columnGap = 1.5;
+// A gap placed apart (Gap::placed) where the gap before it was not, so that
+// the text before it was drawn by one object, parts where it is wider than
+// the pitch by more than this: a column's own text may start where letter
+// spacing before it ends, a little past its pitch. Producers that place every
+// character or piece so are told by the gap before it, placed too.
+constexpr double placedBreak = 0.03;
 
 // Whether gap `at` of `gaps` parts columns.
 bool partsColumns(std::span<const Gap> gaps, std::size_t at);
@@ -71,9 +80,13 @@ inline bool parts(double width, double pitch) {
     return width - pitch > wordBreak;
 }
 // Whether gap `at` parts two words: a gap no wider than wordBreak never does,
-// which spares most gaps the pitch.
+// which spares most gaps the pitch; one placed apart takes less (placedBreak).
 inline bool partsAt(std::span<const Gap> gaps, std::size_t at) {
-    return gaps[at].width > wordBreak && parts(gaps[at].width, pitchAt(gaps, at));
+    if (gaps[at].width <= wordBreak)
+        return false;
+    const double pitch = pitchAt(gaps, at);
+    const bool placedApart = gaps[at].placed && at > 0 && !gaps[at - 1].placed;
+    return parts(gaps[at].width, pitch) || (placedApart && gaps[at].width - pitch > placedBreak);
 }
 
 // Whether a character the same as the one before, `delta` ems further along

@@ -266,6 +266,23 @@ private slots:
         QCOMPARE(linesOf(content, placingFonts), QStringList{line});
     }
 
+    // A letter-spaced date that ends where the next column's own text starts
+    // (at a tab stop) parts from it, though the gap is only a little wider
+    // than the spacing: the new text object, or the absolute move, places the
+    // column apart. Dates 0.19 em apart, the column 0.24 em after.
+    void partsAColumnPlacedOfItsOwn_data() {
+        QTest::addColumn<QByteArray>("content");
+        const QByteArray date = "BT /F2 10 Tf 1.9 Tc 72 700 Td (04/02/2026) Tj ";
+        QTest::newRow("a new text object")
+            << date + "ET BT /F2 10 Tf 1.9 Tc 141.5 700 Td (GROCERY STORE) Tj ET\n";
+        QTest::newRow("an absolute move") << date + "1 0 0 1 141.5 700 Tm (GROCERY STORE) Tj ET\n";
+    }
+
+    void partsAColumnPlacedOfItsOwn() {
+        QFETCH(QByteArray, content);
+        QCOMPARE(linesOf(content, placingFonts), QStringList{"04/02/2026 GROCERY STORE"});
+    }
+
     // A character drawn a little back over the one before it, as kerning and
     // OCR text layers place them, reads after it, as drawn; so does one
     // drawn exactly over a different one. A character that advances nothing
