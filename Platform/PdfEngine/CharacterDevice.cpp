@@ -195,6 +195,7 @@ CharacterDevice::CharacterDevice(PdfCharacters &out, QRectF cropBox, QDeadlineTi
 CharacterDevice::~CharacterDevice() = default;
 
 void CharacterDevice::startPage(int, GfxState *state, XRef *) {
+    m_stateRot = -1;
     m_pageWidth = state ? state->getPageWidth() : 0;
     m_pageHeight = state ? state->getPageHeight() : 0;
 }
@@ -215,7 +216,25 @@ void CharacterDevice::restoreState(GfxState *state) {
     updateFont(state);
 }
 
+void CharacterDevice::updateAll(GfxState *state) {
+    m_stateRot = -1;
+    OutputDev::updateAll(state);
+}
+
+void CharacterDevice::updateCTM(GfxState *, double, double, double, double, double, double) {
+    m_stateRot = -1;
+}
+
+void CharacterDevice::updateTextMat(GfxState *) {
+    m_stateRot = -1;
+}
+
+void CharacterDevice::updateHorizScaling(GfxState *) {
+    m_stateRot = -1;
+}
+
 void CharacterDevice::updateFont(GfxState *state) {
+    m_stateRot = -1;
     m_stateFont = state->getFont();
     m_stateWMode = m_stateFont ? m_stateFont->getWMode() : 0;
     m_stateFontSize = state->getTransformedFontSize();
@@ -268,6 +287,11 @@ void CharacterDevice::endActualText(GfxState *state) {
 
 void CharacterDevice::beginStringOp(GfxState *) {
     m_op = m_ops++;
+    m_shifted = false;
+}
+
+void CharacterDevice::updateTextShift(GfxState *, double) {
+    m_shifted = true;
 }
 
 void CharacterDevice::endStringOp(GfxState *) {
@@ -334,19 +358,6 @@ int CharacterDevice::rotOf(GfxState *state) {
     return rot;
 }
 
-double CharacterDevice::along(double x, double y) const {
-    switch (m_run.rot) {
-    case 0:
-        return x;
-    case 1:
-        return y;
-    case 2:
-        return -x;
-    default:
-        return -y;
-    }
-}
-
 void CharacterDevice::measure(GfxState *state, double x, double y, double dx, double dy,
                               CharCode code, const Unicode *u, int uLen) {
     if (m_stopped)
@@ -377,13 +388,14 @@ void CharacterDevice::measure(GfxState *state, double x, double y, double dx, do
                 endWordAtSpace();
             return;
         }
-        m_run.chars.push_back({kind, x1, y1, w, h, m_op, 0, 0});
+        m_run.chars.push_back({kind, m_shifted, x1, y1, w, h, m_op, 0, 0});
+        m_shifted = false;
         return;
     }
     // A character that does not follow on along the run's baseline, in its
     // font, size and direction, ends it. Text drawn against its direction
     // (mirrored, or turned by the page) never follows on.
-    const int rot = rotOf(state);
+    const int rot = stateRot(state);
     const bool against =
         (rot == 0 && w < 0) || (rot == 1 && h < 0) || (rot == 2 && w > 0) || (rot == 3 && h > 0);
     const double base = rot == 0 || rot == 2 ? y1 : x1;
@@ -401,7 +413,8 @@ void CharacterDevice::measure(GfxState *state, double x, double y, double dx, do
         m_run.base = base;
     }
     m_run.lastFrom = along(x1, y1);
-    m_run.chars.push_back({kind, x1, y1, w, h, m_op, int(m_runUnicode.size()), uLen});
+    m_run.chars.push_back({kind, m_shifted, x1, y1, w, h, m_op, int(m_runUnicode.size()), uLen});
+    m_shifted = false;
     m_runUnicode.insert(m_runUnicode.end(), u, u + uLen);
     if (against)
         endRun();
@@ -462,10 +475,11 @@ void CharacterDevice::endRun() {
             to += widthlessWidth * em;
         if (before) {
             const bool sample = !between && samples(size_t(before - chars.data())) && samples(i);
-            const bool spread = !between && c.op >= 0 && c.op == before->op &&
-                                m_opCharacters[i] > 2 &&
+            const bool oneString = !between && c.op >= 0 && c.op == before->op;
+            const bool spread = oneString && m_opCharacters[i] > 2 &&
                                 (isLetterOrDigit(*before) || isLetterOrDigit(c));
-            m_gaps.push_back({(from - reach) / em, advance / em, sample, spread});
+            m_gaps.push_back(
+                {(from - reach) / em, advance / em, sample, spread, oneString && !c.shifted});
             reach = std::max(reach, to);
         } else {
             reach = to;
@@ -498,7 +512,8 @@ void CharacterDevice::endRun() {
             }
             if (spaced && apart != Gap::joins)
                 endWordAtSpace();
-            addChar(c.x, c.y, c.w, c.h, apart, m_runUnicode.data() + c.unicodeFrom,
+            const bool sameString = before && c.op >= 0 && c.op == before->op;
+            addChar(c.x, c.y, c.w, c.h, apart, sameString, m_runUnicode.data() + c.unicodeFrom,
                     c.unicodeLength);
             before = &c;
             spaced = false;
@@ -516,8 +531,8 @@ void CharacterDevice::endWordAtSpace() {
     m_previous.reset();
 }
 
-void CharacterDevice::addChar(double x1, double y1, double w, double h, Gap apart, const Unicode *u,
-                              int uLen) {
+void CharacterDevice::addChar(double x1, double y1, double w, double h, Gap apart, bool sameString,
+                              const Unicode *u, int uLen) {
     // Spacing accents are rare: most characters pass without a closer look.
     if (m_word && uLen == 1 && (maybeSpacingAccent(u[0]) || maybeSpacingAccent(m_word->last)) &&
         addCombining(x1, y1, w, h, u[0]))
@@ -550,8 +565,9 @@ void CharacterDevice::addChar(double x1, double y1, double w, double h, Gap apar
         const double em = word.fontSize > 0 ? word.fontSize : 1;
         const double widthBefore =
             word.ahead(word.lastTo, word.lastFrom) ? std::abs(word.lastTo - word.lastFrom) : 0;
+        // A copy comes from another operator drawing the same glyph again.
         const bool copy =
-            u[uLen - 1] == word.last &&
+            !sameString && u[uLen - 1] == word.last &&
             LetterPitch::isCopy(delta / em, (base - word.base) / em, widthBefore / em, width / em);
         if (copy || m_lastCharOverlap || delta < -minDupBreakOverlap * word.fontSize ||
             apart == Gap::parts || (apart == Gap::unknown && LetterPitch::parts(gap / em, 0)) ||
@@ -666,9 +682,12 @@ inline void CharacterDevice::appendToWord(double x, double y, double dx, double 
         if (word.ahead(from, word.lastFrom)) {
             m_out.entries.back().box = userBox(word.lastFrom, from);
         } else {
-            m_out.entries.back().box =
-                userBox(word.lastFrom, word.endOf(word.lastFrom, word.lastTo));
-            from = word.lastFrom;
+            const double lastEnd = word.endOf(word.lastFrom, word.lastTo);
+            m_out.entries.back().box = userBox(word.lastFrom, lastEnd);
+            // The same character again, drawn by one string where its font
+            // gives it no width, follows it rather than lying over it as a
+            // copy would.
+            from = u == word.last && word.length > 0 ? lastEnd : word.lastFrom;
         }
     }
     m_skipped = false;

@@ -55,10 +55,15 @@ public:
     void startPage(int pageNum, GfxState *state, XRef *xref) override;
     void saveState(GfxState *state) override;
     void restoreState(GfxState *state) override;
+    void updateAll(GfxState *state) override;
+    void updateCTM(GfxState *state, double, double, double, double, double, double) override;
+    void updateTextMat(GfxState *state) override;
+    void updateHorizScaling(GfxState *state) override;
     void updateFont(GfxState *state) override;
     void beginActualText(GfxState *state, const GooString *text) override;
     void endActualText(GfxState *state) override;
     void beginStringOp(GfxState *state) override;
+    void updateTextShift(GfxState *state, double shift) override;
     void endStringOp(GfxState *state) override;
     void endPage() override;
     void drawChar(GfxState *state, double x, double y, double dx, double dy, double originX,
@@ -118,6 +123,7 @@ private:
     struct Measured {
         enum Kind : char { glyph, space, skipped };
         Kind kind;
+        bool shifted; // a TJ number moved the text before it
         double x, y, w, h;
         int op;                         // the text operator that drew it; -1: none
         int unicodeFrom, unicodeLength; // in m_runUnicode
@@ -136,6 +142,13 @@ private:
 
     // The quarter turn the text drawn with `state` runs in (Word::rot).
     static int rotOf(GfxState *state);
+    // rotOf for the text state, worked out once each time the matrices, the
+    // font or its scaling change rather than for every character.
+    int stateRot(GfxState *state) {
+        if (m_stateRot < 0)
+            m_stateRot = rotOf(state);
+        return m_stateRot;
+    }
     // Measures a drawn character into the run, ending the run before it when
     // it does not follow on.
     void measure(GfxState *state, double x, double y, double dx, double dy, CharCode code,
@@ -143,12 +156,26 @@ private:
     // Reads the run's gaps and adds its characters.
     void endRun();
     // Along the run's text: where a point lies.
-    double along(double x, double y) const;
+    double along(double x, double y) const {
+        switch (m_run.rot) {
+        case 0:
+            return x;
+        case 1:
+            return y;
+        case 2:
+            return -x;
+        default:
+            return -y;
+        }
+    }
 
     // What the run tells of the gap before a character: nothing (the first
     // of its run), or whether it parts two words.
     enum class Gap { unknown, joins, parts };
-    void addChar(double x, double y, double w, double h, Gap apart, const Unicode *u, int uLen);
+    // `sameString`: drawn by the operator that drew the character before,
+    // so never a copy of it.
+    void addChar(double x, double y, double w, double h, Gap apart, bool sameString,
+                 const Unicode *u, int uLen);
     void beginWord(int rot);
     // A space ends the word before it: the next character starts one of its
     // own, never run on.
@@ -186,6 +213,7 @@ private:
     std::shared_ptr<GfxFont> m_stateFont;
     int m_stateWMode = 0;
     double m_stateFontSize = 0;
+    int m_stateRot = -1; // -1: not worked out since the text state changed
     // The font of the characters being added: the run's.
     std::shared_ptr<GfxFont> m_font;
     int m_wMode = 0;
@@ -203,6 +231,7 @@ private:
     std::vector<LetterPitch::Gap> m_gaps; // of the run's characters, scratch
     std::vector<int> m_opCharacters;      // per character of the run: its operator's, scratch
     int m_op = -1;                        // the text operator being drawn; -1: none
+    bool m_shifted = false;               // a TJ number since the last character
     int m_ops = 0;
 };
 

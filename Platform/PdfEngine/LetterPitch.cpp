@@ -17,9 +17,12 @@ constexpr double slack = 0.01;
 // An advance narrower than this many ems gives no share.
 constexpr double minAdvance = 0.05;
 
-// The lower median of the first `count` values.
+// The lower median of the first `count` values, at most a few: sorting them
+// in place costs less than a selection.
 double lowerMedian(double *values, int count) {
-    std::nth_element(values, values + (count - 1) / 2, values + count);
+    for (int i = 1; i < count; ++i)
+        for (int j = i; j > 0 && values[j] < values[j - 1]; --j)
+            std::swap(values[j], values[j - 1]);
     return values[(count - 1) / 2];
 }
 
@@ -30,12 +33,11 @@ int nearGaps(std::span<const Gap> gaps, std::size_t at, bool self, Counts counts
              const Gap **near) {
     int count = 0;
     int taken = 0;
-    for (std::size_t i = at; i > 0 && taken < reach && gaps[i - 1].width <= columnGap;)
+    for (std::size_t i = at; i > 0 && taken < reach && !partsColumns(gaps, i - 1);)
         if (counts(gaps[--i]))
             near[count++] = &gaps[i], ++taken;
     taken = 0;
-    for (std::size_t i = at + 1; i < gaps.size() && taken < reach && gaps[i].width <= columnGap;
-         ++i)
+    for (std::size_t i = at + 1; i < gaps.size() && taken < reach && !partsColumns(gaps, i); ++i)
         if (counts(gaps[i]))
             near[count++] = &gaps[i], ++taken;
     if (self && counts(gaps[at]))
@@ -44,10 +46,22 @@ int nearGaps(std::span<const Gap> gaps, std::size_t at, bool self, Counts counts
 }
 } // namespace
 
+bool partsColumns(std::span<const Gap> gaps, std::size_t at) {
+    if (gaps[at].width <= columnGap)
+        return false;
+    double beside = at > 0 ? gaps[at - 1].width : gaps.size() > 1 ? gaps[at + 1].width : 0;
+    if (at > 0 && at + 1 < gaps.size())
+        beside = std::min(beside, gaps[at + 1].width);
+    return gaps[at].width > columnGap + 2 * std::max(beside, 0.0);
+}
+
 double pitchAt(std::span<const Gap> gaps, std::size_t at) {
     const Gap *near[2 * reach + 1];
     int count = nearGaps(
-        gaps, at, false, [](const Gap &g) { return g.sample; }, near);
+        gaps, at, false, [](const Gap &g) { return g.sample && g.inString; }, near);
+    if (count < 2)
+        count = nearGaps(
+            gaps, at, false, [](const Gap &g) { return g.sample; }, near);
     if (count < 2) {
         const Gap *other = count == 1 ? near[0] : nullptr;
         count = nearGaps(
@@ -71,8 +85,7 @@ double pitchAt(std::span<const Gap> gaps, std::size_t at) {
             shares[withShare++] = near[i]->width / near[i]->advance;
     }
     double pitch = lowerMedian(widths, count);
-    if (pitch < 0 || pitch > maxPitch + slack)
-        pitch = 0;
+    pitch = std::max(pitch, 0.0);
     if (withShare >= 2) {
         const double share = lowerMedian(shares, withShare);
         if (share > 0 && share <= maxShare + slack)

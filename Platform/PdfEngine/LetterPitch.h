@@ -28,28 +28,37 @@ struct Gap {
     // than two samples are near (a short amount set apart by Tc). A Tc that
     // sets one gap apart is a gap.
     bool spreadByOperator = false;
+    // Between two characters of one string, no TJ number between them: all
+    // that sets them apart is the text state's spacing, the pitch itself.
+    // Where such samples are near, the pitch is read from them alone, so that
+    // one-letter words, set apart by numbers or moves, keep their gaps.
+    bool inString = false;
 };
 
-// Letter spacing goes up to this pitch, or up to this share of each
-// character's advance; gaps set wider apart are words set apart.
-constexpr double maxPitch = 0.5;
+// Spacing as a share of each character's advance goes up to this share;
+// gaps set wider apart are words set apart. Spacing by a pitch has no such
+// bound: a pitch of any size is read from the line's own gaps.
 constexpr double maxShare = 0.6;
 // A gap wider than the pitch by more than this parts two words.
 constexpr double wordBreak = 0.1;
 // The pitch at a gap is read from this many samples on either side of it, up
-// to a gap wider than `columnGap`: wider than any word gap of letter-spaced
-// text, it parts columns, whose text may be spaced otherwise.
+// to a column gap: wider than `columnGap` and than the word gap of the
+// letter spacing beside it (the narrower gap on either side of it, twice,
+// past `columnGap`), it parts columns, whose text may be spaced otherwise.
 constexpr int reach = 3;
 constexpr double columnGap = 1.5;
 
+// Whether gap `at` of `gaps` parts columns.
+bool partsColumns(std::span<const Gap> gaps, std::size_t at);
+
 // The pitch that letter spacing adds at gap `at` of `gaps`, in ems: from the
-// lower medians of the samples nearest to it on either side, as a pitch and
-// as a share of the advance before each gap, itself left out so that a lone
-// wide gap among tight ones stays a gap, as long as at least two samples are
-// near (else of the gaps its operator spreads, or of itself and the one
-// sample near); 0 where there is no such evidence or the spacing is beyond
-// maxPitch and maxShare. Never below 0: text set tighter than its advances
-// parts at gaps of its own.
+// lower medians of the samples nearest to it on either side (those inside a
+// string, where two are near), as a pitch and as a share of the advance
+// before each gap, itself left out so that a lone wide gap among tight ones
+// stays a gap, as long as at least two samples are near (else of the gaps its
+// operator spreads, or of itself and the one sample near); 0 where there is
+// no such evidence. Never below 0: text set
+// tighter than its advances parts at gaps of its own.
 double pitchAt(std::span<const Gap> gaps, std::size_t at);
 
 // Whether a gap `width` wide parts two words where the pitch is `pitch`.

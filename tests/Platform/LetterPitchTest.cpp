@@ -74,7 +74,7 @@ private slots:
                                    QStringLiteral("ATM WITHDRAWAL CHURCH ST BURLINGTON VT"),
                                    QStringLiteral("04/11 Deposit ACH PAYROLL -911.84")})
             for (const auto &[name, shape] : shapes)
-                for (const double spacing : {0.0, 0.05, 0.12, 0.2, 0.35, 0.5})
+                for (const double spacing : {0.0, 0.05, 0.12, 0.2, 0.35, 0.5, 0.6, 0.8})
                     QTest::addRow("%s, %s, %g em", qPrintable(text.left(8)), name, spacing)
                         << text << spacing << shape;
     }
@@ -180,12 +180,23 @@ private slots:
                                                  gaps[i].width = 0.3;
                                              return gaps;
                                          }();
-        QTest::newRow("letters further apart than letter spacing goes")
+        // Spacing wider than a plain word gap is a pitch all the same where
+        // the gaps are alike.
+        QTest::newRow("letters set further apart than a word gap")
             << "YNY"
-            << "Y N Y"
+            << "YNY"
             << std::vector<LetterPitch::Gap>{
                    {.width = 0.7, .sample = true, .spreadByOperator = true},
                    {.width = 0.7, .sample = true, .spreadByOperator = true}};
+        // A column gap stays one beside text spaced that wide.
+        QTest::newRow("wide spacing before a column")
+            << "FEE 42"
+            << "FEE 42" << [] {
+                   auto gaps = gapsOf("FEE 42", 0.8, Shape::oneOperator);
+                   gaps[2].width = 4;
+                   gaps[3].width = 0;
+                   return gaps;
+               }();
     }
 
     void readsGapsAgainstTheirNeighbours() {

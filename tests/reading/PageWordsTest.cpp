@@ -173,8 +173,18 @@ private slots:
         QTest::newRow("a dot leader")
             << QByteArray("BT /F1 9 Tf 72 700 Td [(.) -167 (.) -167 (.) -167 (.)] TJ ET\n")
             << ". . . .";
-        QTest::newRow("letters further apart than letter spacing goes")
-            << QByteArray("BT /F1 9 Tf 72 700 Td [(Y) -700 (N) -700 (Y)] TJ ET\n") << "Y N Y";
+        // Ghostscript writes a line's words as the strings of one TJ array,
+        // set apart by numbers: one-letter words keep their gaps.
+        QTest::newRow("one-letter words of one TJ array")
+            << QByteArray("BT /F1 9 Tf 72 700 Td [(PAYMENT) -250 (TO) -250 (A) -250 (B) -250 (C)] "
+                          "TJ ET\n")
+            << "PAYMENT TO A B C";
+        QTest::newRow("one-letter words before a word of one TJ array")
+            << QByteArray("BT /F1 9 Tf 72 700 Td [(X) -250 (Y) -250 (Z) -250 (LTD)] TJ ET\n")
+            << "X Y Z LTD";
+        // Gaps alike are a pitch, however wide.
+        QTest::newRow("letters set further apart than a word gap")
+            << QByteArray("BT /F1 9 Tf 72 700 Td [(Y) -700 (N) -700 (Y)] TJ ET\n") << "YNY";
     }
 
     void letterSpacedTextReadsAsItsWords() {
@@ -184,7 +194,7 @@ private slots:
     }
 
     // The same line reads as the same words whatever operators placed its
-    // characters, up to letter spacing of half an em: one Tj with Tc, one TJ
+    // characters, however far letter spacing sets them apart: one Tj with Tc, one TJ
     // array with tracking, the two-character pieces with Tc around each word
     // gap that Ghostscript writes, and one character per operator.
     void readsTheSameWordsWhateverPlacedThem_data() {
@@ -199,7 +209,7 @@ private slots:
                                       QByteArray("ATM WITHDRAWAL CHURCH ST BURLINGTON VT"),
                                       QByteArray("04/11 CHECK 1118 -911.84"), QByteArray("0.37")})
             for (const auto &[name, placing] : placings)
-                for (const double spacing : {0.0, 0.06, 0.12, 0.25, 0.5})
+                for (const double spacing : {0.0, 0.06, 0.12, 0.25, 0.5, 0.6, 0.8})
                     QTest::addRow("%s, %s, %g em", text.left(8).constData(), name, spacing)
                         << text << spacing << int(placing);
     }
@@ -244,6 +254,8 @@ private slots:
             << "-911.84";
         QTest::newRow("zero-width digits set apart by Tc")
             << QByteArray("BT /F3 9 Tf 5 Tc 72 700 Td (-911.84) Tj ET\n") << "-911.84";
+        QTest::newRow("zero-width digits of one string at one place")
+            << QByteArray("BT /F3 9 Tf 72 700 Td (04/11) Tj ET\n") << "04/11";
         QTest::newRow("zero-width digits a hair apart")
             << QByteArray("BT /F3 9 Tf 0.5 Tc 72 700 Td (11) Tj ET\n") << "11";
     }

@@ -2,7 +2,7 @@
 one Tj with Tc, a TJ array with tracking, two-glyph pieces with Tc across a
 dropped space (as Ghostscript writes a word gap), one glyph per Td...Tj,
 kerned pairs inside letter-spaced words, and glyphs of zero width each placed
-on its own."""
+on its own or by one TJ array."""
 
 import zlib
 
@@ -104,6 +104,15 @@ def draw(item, shape, cs, ws, zero_digits):
         return f"{cs:.3f} Tc [" + " ".join(parts) + "] TJ 0 Tc"
     if shape == "gs":
         return gs_pieces(item, cs, ws, zero_digits)
+    if shape == "tj":
+        # One TJ array that moves the pen past each glyph the font gives no
+        # width, by the width it is drawn with.
+        parts = []
+        for ch in text:
+            parts.append(pdf_string(ch))
+            if glyph_width(ch, item, zero_digits) == 0:
+                parts.append(f"{-stringWidth(ch, font_name(item), 1000):.0f}")
+        return "[" + " ".join(parts) + "] TJ"
     if shape == "glyphs":
         ops, x = [], 0.0
         for ch in text:
@@ -172,6 +181,9 @@ def width(item, shape, cs, ws, zero_digits):
     w = sum(glyph_width(c, item, zero_digits) for c in text)
     if shape == "glyphs" and zero_digits:
         w += sum(0.55 * item.size for c in text if glyph_width(c, item, True) == 0)
+    if shape == "tj" and zero_digits:
+        w += sum(stringWidth(c, font_name(item), item.size) for c in text
+                 if glyph_width(c, item, True) == 0)
     if shape != "plain":
         w += cs * len(text) + ws * text.count(" ")
     return w
