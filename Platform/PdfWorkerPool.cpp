@@ -233,9 +233,9 @@ void PdfWorkerPool::shutdown() {
     {
         const std::lock_guard lock(m_mutex);
         m_shutDown = true;
-        // Still unreaped while lent out, so each id names its worker.
-        for (const auto &[pid, worker] : m_busy)
-            ::kill(pid, SIGKILL);
+        // The one lent it may have reaped it already; its pidfd says so.
+        for (const auto &busy : m_busy)
+            busy.second.worker->signal(SIGKILL);
         for (std::deque<std::unique_ptr<PdfWorkerProcess>> &available : m_idle)
             for (std::unique_ptr<PdfWorkerProcess> &worker : available)
                 ending.push_back(std::move(worker));
@@ -269,7 +269,7 @@ bool PdfWorkerPool::signalWorkerServing(quint64 document, int signal) {
     });
     if (serving == m_busy.end())
         return false;
-    if (::kill(serving->first, signal) != 0) {
+    if (!serving->second.worker->signal(signal)) {
         qWarning("cannot signal PDF worker %d: %s", int(serving->first),
                  qPrintable(qt_error_string(errno)));
         return false;

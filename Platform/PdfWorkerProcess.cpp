@@ -104,7 +104,18 @@ std::unique_ptr<PdfWorkerProcess> PdfWorkerProcess::start(const QByteArray &prog
         *error = systemError("posix_spawn", spawned);
         return nullptr;
     }
-    std::unique_ptr<PdfWorkerProcess> worker(new PdfWorkerProcess(pid, std::move(ours), role));
+    // Opened before anything can reap the worker, so it names this process.
+    // glibc 2.36 declares pidfd_open without C linkage.
+    UniqueFd process(int(::syscall(SYS_pidfd_open, pid, 0)));
+    if (!process.isValid()) {
+        *error = systemError("pidfd_open", errno);
+        ::kill(pid, SIGKILL);
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        return nullptr;
+    }
+    std::unique_ptr<PdfWorkerProcess> worker(
+        new PdfWorkerProcess(pid, std::move(process), std::move(ours), role));
     // A worker that cannot start (its sandbox refused, a library missing) is
     // known here rather than at its first call.
     QByteArray ready;
@@ -170,14 +181,7 @@ bool PdfWorkerProcess::connectionClosed() const {
 }
 
 void PdfWorkerProcess::awaitEnd(QDeadlineTimer deadline) const {
-    // glibc 2.36 declares pidfd_open without C linkage.
-    const UniqueFd process(int(::syscall(SYS_pidfd_open, m_pid, 0)));
-    if (!process.isValid()) {
-        qCWarning(workerLog).noquote()
-            << "cannot wait for a PDF worker to end:" << systemError("pidfd_open", errno);
-        return;
-    }
-    pollfd ended{process.get(), POLLIN, 0};
+    pollfd ended{m_process.get(), POLLIN, 0};
     for (;;) {
         const int waitMs = int(std::min<qint64>(deadline.remainingTime(), INT_MAX));
         if (::poll(&ended, 1, waitMs) >= 0)
@@ -207,10 +211,14 @@ bool PdfWorkerProcess::ranOutOfMemory() {
 }
 
 void PdfWorkerProcess::kill() {
-    // Not reaped yet, so the process id still names this worker.
-    if (m_alive)
-        ::kill(m_pid, SIGKILL);
+    if (m_alive && !signal(SIGKILL))
+        qCWarning(workerLog).noquote()
+            << "cannot end a PDF worker:" << systemError("pidfd_send_signal", errno);
     m_alive = false;
+}
+
+bool PdfWorkerProcess::signal(int number) const {
+    return ::syscall(SYS_pidfd_send_signal, m_process.get(), number, nullptr, 0) == 0;
 }
 
 } // namespace tamberlode

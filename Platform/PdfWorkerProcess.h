@@ -52,6 +52,11 @@ public:
               QDeadlineTimer deadline, QString *error);
     // Ends the process now; it is reaped when this object goes.
     void kill();
+    // Sends signal `number` to the process; false with errno set when it cannot,
+    // ESRCH once it has been reaped. Safe from any thread while this object
+    // lives: it names the process by a pidfd, so a process id the system has
+    // given again after the reap is never signalled.
+    bool signal(int number) const;
     // Whether the process ended of itself because its memory ran out; kills
     // and reaps it, so only for a worker that is done with.
     bool ranOutOfMemory();
@@ -60,8 +65,8 @@ public:
     quint64 document = 0;
 
 private:
-    PdfWorkerProcess(pid_t pid, UniqueFd socket, Role role)
-        : m_pid(pid), m_socket(std::move(socket)), m_role(role) {}
+    PdfWorkerProcess(pid_t pid, UniqueFd process, UniqueFd socket, Role role)
+        : m_pid(pid), m_process(std::move(process)), m_socket(std::move(socket)), m_role(role) {}
     // Whether the worker's end of the socket is closed.
     bool connectionClosed() const;
     // Waits until the process ends or `deadline` passes.
@@ -70,6 +75,7 @@ private:
     int reap();
 
     pid_t m_pid;
+    UniqueFd m_process; // pidfd
     UniqueFd m_socket;
     Role m_role;
     bool m_alive = true;

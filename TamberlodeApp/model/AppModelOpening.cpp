@@ -1,5 +1,6 @@
 #include "TamberlodeApp/model/AppModel.h"
 
+#include "Platform/HandedOver.h"
 #include "Platform/PdfBytes.h"
 #include "Platform/PdfDocument.h"
 #include "TamberlodeApp/model/Localized.h"
@@ -180,11 +181,11 @@ void AppModel::startRead(const QUrl &url, DateOrder dateOrder, const QUuid &id,
         Outcome outcome = watcher->result();
         done(std::move(outcome.first), outcome.second);
     });
-    watcher->setFuture(QtConcurrent::run(&readPool(), [url, dateOrder, id] {
+    watcher->setFuture(QtConcurrent::run(&readPool(), HandedOver([url, dateOrder, id] {
         ReadFailure failure = ReadFailure::unreadable;
         std::optional<ReviewStatement> statement = makeStatement(url, dateOrder, id, &failure);
         return Outcome(std::move(statement), failure);
-    }));
+    })));
 }
 
 void AppModel::finishRead(const QString &name, const QUrl &url,
