@@ -8,6 +8,10 @@ namespace tamberlode {
 
 namespace {
 
+// Qt's own reading of a combo box that is not editable (its list as the one
+// child, the current choice as the value, the menu actions), named by the
+// box's name rather than by its current choice. Qt's combo box announces each
+// change of choice itself, so screen readers hear it here too.
 class LabelledComboAccessible : public QAccessibleWidget {
 public:
     explicit LabelledComboAccessible(QComboBox *box)
@@ -26,16 +30,30 @@ public:
         return state;
     }
 
-    QStringList actionNames() const override {
-        return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+    int childCount() const override { return 1; }
+
+    QAccessibleInterface *child(int index) const override {
+        return index == 0 ? QAccessible::queryAccessibleInterface(box()->view()) : nullptr;
     }
 
-    void doAction(const QString &name) override {
-        if (name == showMenuAction() || name == pressAction())
-            box()->showPopup();
-        else
-            QAccessibleWidget::doAction(name);
+    int indexOfChild(const QAccessibleInterface *child) const override {
+        return child && child->object() == box()->view() ? 0 : -1;
     }
+
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+
+    void doAction(const QString &name) override {
+        if (name != showMenuAction() && name != pressAction())
+            return;
+        if (box()->view()->isVisible())
+            box()->hidePopup();
+        else
+            box()->showPopup();
+    }
+
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
 private:
     QComboBox *box() const { return static_cast<QComboBox *>(widget()); }
