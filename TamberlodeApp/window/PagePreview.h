@@ -36,6 +36,8 @@ public:
     static constexpr int settleMilliseconds = 150;
     // Pages kept ready either side of those in view.
     static constexpr int pagesAround = 1;
+    // How far an arrow key or a wheel notch's step scrolls, in points.
+    static constexpr int singleStepPoints = 20;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -47,6 +49,8 @@ private:
     // Takes in the statement's pages and the rows with a box on them.
     void readStatement();
     void layoutPages();
+    // How far the column is scrolled, in points.
+    double scrolled() const;
     // Gives the pages in view their widgets, where they stand now.
     void placePages();
     // The rows with a box on the 0-based page, marked when selected.
@@ -74,6 +78,10 @@ private:
     bool m_placesChanged = true; // m_tops and m_height are to be worked out again
     QList<double> m_tops;        // of each page at m_width
     double m_height = 0;         // of the whole column at m_width
+    // Points the column moves per step of the scroll bar, whose range is an
+    // int: more than one only where the column is taller than that range.
+    double m_unit = 1;
+    double m_range = 0; // how far the column scrolls, in points
     double m_width = 0;
     double m_settledWidth = 0;
     QTimer m_settle;
