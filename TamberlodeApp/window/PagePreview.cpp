@@ -52,6 +52,7 @@ protected:
 PagePreview::PagePreview(AppModel &model, QWidget *parent)
     : QAbstractScrollArea(parent), m_model(model),
       m_refresh(new QueuedRefresh(this, [this] { refresh(); })),
+      m_askForPages(new QueuedRefresh(this, [this] { askForPagesInView(); })),
       m_column(new PageColumn(viewport())), m_scroll(verticalScrollBar(), "value") {
     setAccessibleName(uiText("Statement pages"));
     setFrameShape(QFrame::NoFrame);
@@ -215,6 +216,7 @@ void PagePreview::placePages() {
     }
     // Pages scrolled away are not drawn; those in view go first.
     m_model.images()->keepOnly(m_pagesOf, int(span.first), int(span.last));
+    m_askForPages->request();
     m_column->update();
 }
 
@@ -235,10 +237,19 @@ QList<PageCanvas::Row> PagePreview::rowsOn(int page) const {
     return shown;
 }
 
+void PagePreview::askForPagesInView() {
+    if (!isVisible() || m_width != m_settledWidth)
+        return;
+    const double scrolled = this->scrolled();
+    const PageGeometry::PageSpan inView =
+        PageGeometry::pagesBetween(m_tops, scrolled, scrolled + viewport()->height());
+    for (qsizetype i = inView.first; i <= inView.last; ++i)
+        m_model.images()->image(m_pagesOf, int(i), 2 * m_width);
+}
+
 void PagePreview::settleWidth() {
     m_settledWidth = m_width;
-    for (PageCanvas *canvas : std::as_const(m_canvases))
-        canvas->setWidth(m_width, true);
+    placePages();
 }
 
 void PagePreview::resizeEvent(QResizeEvent *event) {

@@ -25,7 +25,8 @@ class QueuedRefresh;
 //
 // Only the pages in view, and one either side, have a page widget, so a
 // statement of any length scrolls at once; pages that leave the view are
-// dropped from the queue of pages to draw.
+// dropped from the queue of pages to draw, and those that come into it are
+// asked for after every scroll.
 class PagePreview : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -55,6 +56,10 @@ private:
     void placePages();
     // The rows with a box on the 0-based page, marked when selected.
     QList<PageCanvas::Row> rowsOn(int page) const;
+    // Asks for the pictures of the pages in view, top first, whether or not
+    // their widgets paint: a page whose render was dropped while it was out
+    // of view is drawn when it comes back.
+    void askForPagesInView();
     void settleWidth();
     // The row the view rests on: the first selected row, or right after a
     // switch of account, that account's first row with a page.
@@ -65,6 +70,7 @@ private:
 
     AppModel &m_model;
     QueuedRefresh *m_refresh;
+    QueuedRefresh *m_askForPages;
     QWidget *m_column;
     QList<PageCanvas *> m_canvases;
     QUuid m_pagesOf; // the statement whose pages are shown

@@ -8,6 +8,7 @@
 #include "tests/model/ModelFixtures.h"
 #include "tests/support/AccessibleNames.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
@@ -390,6 +391,7 @@ private slots:
     // change of choice from the keyboard is announced with the new value.
     void combosReadTheirValueAndAnnounceItsChange() {
         model->setStatements({readyStatement("A")});
+        setOptions([](ExportOptions &o) { o = ExportOptions{}; });
         ExportSheet *sheet = openSheet(false);
         sheet->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(sheet));

@@ -46,15 +46,13 @@ class PreviewScrollingTest : public QObject {
         return true;
     }
 
-    static void wheel(QWidget *viewport, int notches) {
+    // One notch of the wheel over the view, down or (negative) up.
+    static void wheel(QWidget *viewport, int notch) {
         const QPointF at = viewport->rect().center();
-        for (int i = 0; i < std::abs(notches); ++i) {
-            QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(),
-                              QPoint(0, notches < 0 ? 120 : -120), Qt::NoButton, Qt::NoModifier,
-                              Qt::NoScrollPhase, false);
-            QApplication::sendEvent(viewport, &event);
-            QCoreApplication::processEvents();
-        }
+        QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(),
+                          QPoint(0, notch < 0 ? 120 : -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &event);
     }
 
 private slots:
@@ -68,16 +66,23 @@ private slots:
         file.write(rawPdf(pages));
     }
 
-    // Down by several pages at once, down again, and back to the top.
+    // Down by several pages at once, down again, and back to the top; fast
+    // (each notch or key at once) or slow (each after the renders asked for
+    // so far have come back).
     void everyPageInViewIsDrawnAfterAScroll_data() {
         QTest::addColumn<bool>("keys");
+        QTest::addColumn<bool>("slow");
         QTest::addColumn<QList<int>>("steps"); // wheel notches, or Page Downs (negative: up)
-        QTest::newRow("wheel, many notches at a time") << false << QList<int>{60, 40, -100};
-        QTest::newRow("wheel, a few notches at a time") << false << QList<int>{12, 12, 12, -36};
-        QTest::newRow("Page Down and Page Up") << true << QList<int>{12, 6, -18};
+        QTest::newRow("wheel, many notches at a time") << false << false << QList<int>{60, 20, -80};
+        QTest::newRow("wheel, a few notches at a time")
+            << false << false << QList<int>{12, 12, 12, -36};
+        QTest::newRow("wheel, slowly") << false << true << QList<int>{40, -40};
+        QTest::newRow("Page Down and Page Up") << true << false << QList<int>{5, 3, -8};
+        QTest::newRow("Page Down and Page Up, slowly") << true << true << QList<int>{6, -6};
     }
     void everyPageInViewIsDrawnAfterAScroll() {
         QFETCH(bool, keys);
+        QFETCH(bool, slow);
         QFETCH(QList<int>, steps);
         WindowFixture f;
         f.model.setStatements({longStatement()});
@@ -99,13 +104,14 @@ private slots:
         QScrollBar *bar = preview->verticalScrollBar();
         for (const int step : steps) {
             const int before = bar->value();
-            if (keys) {
-                for (int i = 0; i < std::abs(step); ++i) {
+            for (int i = 0; i < std::abs(step); ++i) {
+                if (keys)
                     QTest::keyClick(preview, step < 0 ? Qt::Key_PageUp : Qt::Key_PageDown);
-                    QCoreApplication::processEvents();
-                }
-            } else {
-                wheel(preview->viewport(), step);
+                else
+                    wheel(preview->viewport(), step < 0 ? -1 : 1);
+                QCoreApplication::processEvents();
+                if (slow)
+                    QTRY_COMPARE(f.model.images()->rendering(), 0);
             }
             QVERIFY(bar->value() != before);
             QTRY_VERIFY2(drawn(),
