@@ -10,12 +10,18 @@ namespace {
 
 // Qt's own reading of a combo box that is not editable (its list as the one
 // child, the current choice as the value, the menu actions), named by the
-// box's name rather than by its current choice. Qt's combo box announces each
-// change of choice itself, so screen readers hear it here too.
+// box's name rather than by its current choice; each change of choice is
+// announced with the new one.
 class LabelledComboAccessible : public QAccessibleWidget {
 public:
     explicit LabelledComboAccessible(QComboBox *box)
-        : QAccessibleWidget(box, QAccessible::ComboBox) {}
+        : QAccessibleWidget(box, QAccessible::ComboBox) {
+        // Made once a screen reader asks, and kept while the box lives.
+        QObject::connect(box, &QComboBox::currentTextChanged, box, [box](const QString &text) {
+            QAccessibleValueChangeEvent changed(box, text);
+            QAccessible::updateAccessibility(&changed);
+        });
+    }
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Value)
