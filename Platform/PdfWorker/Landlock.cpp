@@ -66,8 +66,7 @@ int version(QString *missing) {
     return 0;
 }
 
-std::optional<QString> restrictSelf(int version, const std::vector<QByteArray> &readable,
-                                    const std::vector<QByteArray> &writable) {
+std::optional<QString> restrictSelf(int version, const std::vector<QByteArray> &readable) {
     RulesetAttributes attributes;
     size_t size = sizeof attributes.handledAccessFs;
     attributes.handledAccessFs = fsAbi1;
@@ -90,9 +89,6 @@ std::optional<QString> restrictSelf(int version, const std::vector<QByteArray> &
         return failure("Landlock ruleset", errno);
     for (const QByteArray &path : readable)
         if (auto error = allow(ruleset.get(), path, fsReadFile | fsReadDir))
-            return error;
-    for (const QByteArray &path : writable)
-        if (auto error = allow(ruleset.get(), path, fsReadFile | fsWriteFile))
             return error;
     if (::syscall(SYS_landlock_restrict_self, ruleset.get(), 0) != 0)
         return failure("Landlock", errno);
