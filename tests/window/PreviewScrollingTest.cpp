@@ -59,8 +59,11 @@ private slots:
     void initTestCase() {
         m_pdf = m_dir.filePath("long.pdf");
         QList<RawPage> pages;
-        for (int i = 1; i <= pageCount; ++i)
-            pages.append({.content = textAt(100, 680, "Page " + QByteArray::number(i), 40)});
+        for (int i = 1; i <= pageCount; ++i) {
+            RawPage page;
+            page.content = textAt(100, 680, "Page " + QByteArray::number(i), 40);
+            pages.append(page);
+        }
         QFile file(m_pdf);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(rawPdf(pages));
