@@ -80,7 +80,7 @@ QString statementName(const QUrl &url) {
 } // namespace
 
 // The message for the files of `names` that gave no statement, and why.
-QString AppModel::unopenedMessage(const QStringList &names, Unopened why) {
+QString AppModel::unopenedSentence(const QStringList &names, Unopened why) {
     if (names.size() == 1) {
         switch (why) {
         case Unopened::gone:
@@ -212,12 +212,28 @@ void AppModel::reportUnopened(const QString &name, const QUrl &url, ReadFailure 
     const Unopened why = url.isLocalFile() && !QFileInfo::exists(url.toLocalFile()) ? Unopened::gone
                          : failure == ReadFailure::tooLarge ? Unopened::tooLarge
                                                             : Unopened::damaged;
-    if (!m_errorMessage || *m_errorMessage != unopenedMessage(m_unopened, m_unopenedWhy) ||
-        why != m_unopenedWhy)
+    // A batch adds to the message while it shows; once closed, the next
+    // failure is told alone.
+    if (!m_errorMessage || *m_errorMessage != unopenedMessage(m_unopened))
         m_unopened.clear();
-    m_unopened.append(name);
-    m_unopenedWhy = why;
-    setErrorMessage(unopenedMessage(m_unopened, why));
+    m_unopened.append({name, why});
+    setErrorMessage(unopenedMessage(m_unopened));
+}
+
+QString AppModel::unopenedMessage(const QList<UnopenedFile> &files) {
+    QList<Unopened> kinds;
+    for (const UnopenedFile &file : files)
+        if (!kinds.contains(file.why))
+            kinds.append(file.why);
+    QStringList sentences;
+    for (const Unopened why : std::as_const(kinds)) {
+        QStringList names;
+        for (const UnopenedFile &file : files)
+            if (file.why == why)
+                names.append(file.name);
+        sentences.append(unopenedSentence(names, why));
+    }
+    return sentences.join(u' ');
 }
 
 std::optional<ReviewStatement> AppModel::makeStatement(const QUrl &url, DateOrder dateOrder,
