@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -20,10 +21,11 @@ int version(QString *missing);
 // beneath) for reading and `writable` files for reading and writing; it may
 // use no TCP port, and (ABI 6 on) may not signal a process outside its own
 // confinement nor reach an abstract socket. Paths that do not exist are left
-// out. Needs no new privileges set first. None on success, otherwise what
+// out, and so are paths it cannot reach, each named in `leftOut` with the
+// reason. Needs no new privileges set first. None on success, otherwise what
 // failed with the system's reason.
 std::optional<QString> restrictSelf(int version, const std::vector<QByteArray> &readable,
-                                    const std::vector<QByteArray> &writable);
+                                    const std::vector<QByteArray> &writable, QStringList *leftOut);
 
 } // namespace Landlock
 
