@@ -14,6 +14,15 @@ namespace tamberlode::WorkerProtocol {
 // another build (an upgrade installed while it runs).
 QByteArray buildIdentity();
 
+// A worker whose sandbox cannot be built says so instead, as this followed by
+// the reason, and ends: no PDF is read unconfined.
+inline constexpr char noSandboxMark[] = "no sandbox: ";
+
+// What a worker notes of its sandbox as it starts, alike for every worker,
+// goes to its standard error after this mark; the application logs each
+// such note once.
+inline constexpr char startNoteMark[] = "tamberlode-pdf-worker: note: ";
+
 // Each request is a message that starts with a RequestId, new for every
 // request, and its kind; the worker answers each with one message that starts
 // with the same RequestId.
@@ -22,8 +31,10 @@ using RequestId = quint64;
 // What the application asks of a worker.
 enum class Request : quint32 {
     // With the document's bytes as a sealed memfd: qint64 size, qint64
-    // deadline. Answer: OpenStatus, then per page quint8 whether it can be had,
-    // PageBox media, PageBox crop, qint32 rotation.
+    // deadline. Answer: OpenStatus; quint32 distinct page geometries, then
+    // each as PageBox media, PageBox crop, qint32 rotation; quint32 pages,
+    // then for each the quint32 index of its geometry among those, or
+    // PdfPageGeometries::absent for a page that cannot be had.
     open = 1,
     // qint32 page index, qint64 deadline. Answer: quint8 read, then quint32
     // text length in UTF-16 units, quint32 characters, the text, and the
@@ -37,7 +48,8 @@ enum class Request : quint32 {
     // memory's size, qint64 deadline: the page as viewed, rows as tight as
     // they go. Answer: quint8 drawn, qint32 width, qint32 height.
     draw = 4,
-    // Forgets the document. Answer: empty.
+    // Forgets the document. Answer: empty. The application ends a worker
+    // rather than have it serve another document, so it sends none.
     close = 5,
 };
 
