@@ -93,6 +93,7 @@ void PdfWorkerPool::watchIdle() {
         std::unique_lock lock(m_mutex);
         for (const Role role : {Role::reading, Role::drawing}) {
             Idle &available = idle(role);
+            const size_t before = available.size();
             for (auto worker = available.begin(); worker != available.end();) {
                 const qint64 spent = (*worker)->processorTimeMs();
                 if (spent - (*worker)->idleProcessorMs <= idleSpinMs) {
@@ -106,7 +107,8 @@ void PdfWorkerPool::watchIdle() {
                 ending.push_back(std::move(*worker));
                 worker = available.erase(worker);
             }
-            refill(role, lock);
+            if (available.size() < before)
+                refill(role, lock);
         }
         lock.unlock();
     }
@@ -172,9 +174,13 @@ void PdfWorkerPool::refill(Role role, std::unique_lock<std::mutex> &) {
         std::unique_lock lock(m_mutex);
         --starting(role);
         noteStart(worker != nullptr, error);
-        if (worker && !m_shutDown && program == m_program) {
-            worker->idleProcessorMs = worker->processorTimeMs();
-            idle(role).push_front(std::move(worker));
+        if (worker && !m_shutDown) {
+            // One of a program set aside meanwhile ends, and one of the
+            // program now takes its place.
+            if (program == m_program) {
+                worker->idleProcessorMs = worker->processorTimeMs();
+                idle(role).push_front(std::move(worker));
+            }
             refill(role, lock);
         }
         lock.unlock();

@@ -14,7 +14,8 @@ namespace tamberlode {
 // reaches the application's terminal or log file. A worker that writes
 // faster than `bytesPerSecond` after a first `burstBytes` is read no
 // faster, and waits in its writes; a line is cut at `lineLimit` bytes and
-// shows no control characters.
+// shows no control characters. A note every worker makes as it starts
+// (WorkerProtocol::startNoteMark) is logged once.
 namespace WorkerStandardError {
 
 inline constexpr qsizetype lineLimit = 1000;

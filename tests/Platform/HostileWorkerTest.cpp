@@ -200,6 +200,16 @@ private slots:
         QVERIFY2(log.line(said).endsWith(" ?]0;retitled?"), qPrintable(log.line(said)));
     }
 
+    // A system where no worker can have a sandbox is told from a damaged
+    // file, with the reason, and no file is read there.
+    void aWorkerWithoutASandboxIsRefused() {
+        const HostilePool pool("hasNoSandbox");
+        QVERIFY(pool.isValid());
+        QVERIFY(!PdfDocument::fromData(helloPdf(), QDeadlineTimer(patienceMs)));
+        QCOMPARE(PdfWorkerPool::instance().sandboxRefused(),
+                 "no sandbox: Landlock ruleset: Invalid argument");
+    }
+
     // Taken over by one file, a worker would see every file after it; so
     // each document has workers of its own.
     void aWorkerServesOneDocument() {

@@ -8,6 +8,7 @@
 //   writesToStandardError writes what its standard error is, and a terminal's
 //                         control sequence, there, then works
 //   otherBuild            says it is ready as a worker of another build
+//   hasNoSandbox          says its sandbox cannot be built, and ends
 //   answersTwice          answers every request twice, in one write
 //   answersAnotherRequest answers with the id of a request not asked
 //   sendsDescriptor       hands a descriptor over with its answer
@@ -124,6 +125,12 @@ int main(int, char **argv) {
                 int(std::max<ssize_t>(length, 0)), target);
     }
     const WorkerChannel channel(connection);
+    if (mode == "hasNoSandbox") {
+        channel.send(WorkerProtocol::noSandboxMark +
+                         QByteArray("Landlock ruleset: Invalid argument"),
+                     {}, nullptr);
+        return 2;
+    }
     if (!channel.send(mode == "otherBuild" ? QByteArray("0.0-another")
                                            : WorkerProtocol::buildIdentity(),
                       {}, nullptr))
