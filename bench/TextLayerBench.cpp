@@ -537,6 +537,11 @@ const HostileCase hostileCases[] = {
     {"soft mask of 400 MB",
      [] { return testing::bombPdf(testing::BombAt::softMask, qint64(400) << 20); }},
     {"one form drawn 15,000 times", [] { return testing::formUsedPdf(15000); }},
+    {"linearized, claiming 20,000,000 pages",
+     [] { return testing::linearizedPageCountPdf(20000000); }},
+    {"page tree 60,000 deep", [] { return testing::deepPageTreePdf(60000); }},
+    {"parse going round in circles on a page tree node",
+     [] { return testing::parseLoopPdf(testing::ParseLoopAt::pagesNode); }},
 };
 
 // Each hostile case read and parsed as the application reads it (each page

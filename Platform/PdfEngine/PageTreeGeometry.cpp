@@ -4,11 +4,18 @@
 #include <XRef.h>
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 namespace tamberlode {
 
 namespace {
+
+// A tree that writers make is a few levels deep: a million pages, ten to a
+// node, take six. One far deeper is made to cost time, in poppler's walk
+// too, which checks each kid against every node above it; the pages beneath
+// this depth, and after it, are not had.
+constexpr size_t maxDepth = 1000;
 
 struct Box {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -112,8 +119,7 @@ bool readPageTreeGeometry(PDFDoc &document, int count, PdfPageGeometries &pages,
     if (document.isLinearized() || (root.isDict() && !root.dictLookup("Count").isNum()))
         return false;
     const auto fill = [&] {
-        while (int(pages.size()) < count)
-            pages.append(std::nullopt);
+        pages.fillAbsent(size_t(count));
         return true;
     };
     const Object &rootRef = catalog.dictLookupNF("Pages");
@@ -128,12 +134,15 @@ bool readPageTreeGeometry(PDFDoc &document, int count, PdfPageGeometries &pages,
         Inherited inherited;
     };
     std::vector<Node> nodes;
+    std::unordered_set<int> ancestors; // the nodes' objects
     nodes.push_back({rootRef.getRefNum(), root.dictLookup("Kids"), 0, merged({}, root)});
+    ancestors.insert(rootRef.getRefNum());
     while (!nodes.empty() && int(pages.size()) < count) {
         Node &node = nodes.back();
         if (!node.kids.isArray())
             break;
         if (node.next >= node.kids.arrayGetLength()) {
+            ancestors.erase(node.num);
             nodes.pop_back();
             continue;
         }
@@ -141,19 +150,27 @@ bool readPageTreeGeometry(PDFDoc &document, int count, PdfPageGeometries &pages,
         if (!kidRef.isRef())
             break;
         const int num = kidRef.getRefNum();
-        if (std::any_of(nodes.begin(), nodes.end(), [&](const Node &n) { return n.num == num; }))
+        if (ancestors.count(num))
             continue;
         if (!nextPage())
             break;
         const Object kid = kidRef.fetch(xref);
+        const bool late = !inTime();
         if (kid.isDict("Page") || (kid.isDict() && !kid.getDict()->hasKey("Kids"))) {
             if (!isPage(kid))
                 break;
             const PdfPageGeometry geometry = pageGeometry(node.inherited, kid);
-            pages.append(inTime() && geometry.isSane() ? std::optional(geometry) : std::nullopt);
+            pages.append(!late && geometry.isSane() ? std::optional(geometry) : std::nullopt);
+        } else if (late) {
+            // What a node read after its time holds is not known, nor then
+            // which pages lie beneath it and which after it.
+            break;
         } else if (kid.isDict()) {
+            if (nodes.size() >= maxDepth)
+                break;
             Inherited inherited = merged(node.inherited, kid);
             nodes.push_back({num, kid.dictLookup("Kids"), 0, inherited});
+            ancestors.insert(num);
         }
     }
     return fill();

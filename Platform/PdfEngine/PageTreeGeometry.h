@@ -18,10 +18,12 @@ namespace tamberlode {
 // Appends `count` pages to `pages` (poppler's count of the document's pages),
 // absent where poppler would have no page. `nextPage` is called before each
 // object of the tree is fetched, and says whether there is time for it; where
-// there is none the pages left are absent. `inTime` says after a page's fetch
-// whether it finished in time; where not, the page is absent. False, with
-// nothing appended, for a tree poppler reads some other way (a linearized
-// file's, whose pages come from its hint tables; a root that is a page).
+// there is none the pages left are absent. `inTime` says after an object's
+// fetch whether it finished in time; where not, a page is absent, and a node
+// of the tree ends the walk there (what it holds is not known), as a tree
+// deeper than any a writer makes does. False, with nothing appended, for a
+// tree poppler reads some other way (a linearized file's, whose pages come
+// from its hint tables; a root that is a page).
 bool readPageTreeGeometry(PDFDoc &document, int count, PdfPageGeometries &pages,
                           const std::function<bool()> &nextPage,
                           const std::function<bool()> &inTime);

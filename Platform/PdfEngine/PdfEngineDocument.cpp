@@ -328,7 +328,10 @@ void PdfEngineDocument::open(QDeadlineTimer deadline) {
         m_status = Status::locked;
         return;
     }
-    const int count = std::max(0, m_document->getNumPages());
+    // Each page is an object of its own. poppler holds the page tree's count
+    // to that, but takes a linearized file's from its first object unchecked.
+    const int count =
+        std::clamp(m_document->getNumPages(), 0, m_document->getXRef()->getNumObjects());
     m_pages.reserve(size_t(count));
     // The pages' geometry is read from the page tree: poppler makes a page
     // when a call needs it (see PageTreeGeometry). Each object of the tree is
@@ -339,8 +342,17 @@ void PdfEngineDocument::open(QDeadlineTimer deadline) {
     };
     const auto inTime = [&] { return !m_readDeadline->passed(); };
     if (!readPageTreeGeometry(*m_document, count, m_pages, nextObject, inTime)) {
-        for (int i = 0; i < count; ++i) {
-            nextObject();
+        // poppler has a linearized file's pages from its hint tables, which
+        // it makes when the first page is asked for, at a cost of the pages
+        // the file claims, and checks against every page's object: opening's
+        // work, in opening's time rather than the first page's.
+        if (m_document->isLinearized()) {
+            m_readDeadline->renew(std::min(deadline, QDeadlineTimer(openingMs)));
+            m_document->checkLinearization();
+            if (m_readDeadline->passed())
+                return;
+        }
+        for (int i = 0; i < count && nextObject(); ++i) {
             const ::Page *page = m_document->getPage(i + 1);
             // poppler turns a page by quarter turns only, and draws it
             // unturned otherwise.
@@ -352,16 +364,18 @@ void PdfEngineDocument::open(QDeadlineTimer deadline) {
                     : std::nullopt;
             m_pages.append(geometry && geometry->isSane() ? geometry : std::nullopt);
         }
+        m_pages.fillAbsent(size_t(count));
     }
     m_status = Status::opened;
 }
 
 bool PdfEngineDocument::prepare(QDeadlineTimer deadline) {
-    // What poppler half-parsed before a call gave up stays in its caches: a
-    // cross-reference table rebuilt from the part of the file read in time,
-    // objects of a stream half read, a page's annotations. Later calls would
-    // find it there and read less than the file holds, so the document is
-    // opened afresh, as a worker new to it would.
+    // What poppler half-parsed before a call ran out of time stays in its
+    // caches, the file having read as ending there: a cross-reference table
+    // rebuilt from the part of the file read in time, objects of a stream
+    // half read, a page's annotations. Later calls would find it there and
+    // read less than the file holds, so the document is opened afresh, as a
+    // worker new to it would.
     if (m_gaveUp) {
         open(deadline);
         m_gaveUp = m_status != Status::opened;
@@ -393,7 +407,7 @@ bool PdfEngineDocument::readCharacters(int index, PdfCharacters &out, QDeadlineT
         m_readDeadline->renew(deadline);
         PDFDoc &document = *m_document;
         if (!contentFits(document, index + 1, document.getXRef(), PdfPageLimits::content)) {
-            m_gaveUp = true;
+            m_gaveUp = m_readDeadline->passed();
             return false;
         }
         // Measured from the unrotated crop box's top-left corner, y downward.
@@ -413,8 +427,10 @@ bool PdfEngineDocument::readCharacters(int index, PdfCharacters &out, QDeadlineT
                                       -1, -1, CharacterDevice::shouldStop, &device);
             stopped = device.stopped();
         }
-        m_gaveUp = drawn == Drawn::NotRead || stopped || m_readDeadline->passed();
-        return !m_gaveUp;
+        // A page over a limit was read no further, but what poppler read of
+        // the file it read whole.
+        m_gaveUp = m_readDeadline->passed();
+        return drawn != Drawn::NotRead && !stopped && !m_gaveUp;
     }();
     if (read) {
         m_fonts->keepNew();

@@ -47,7 +47,8 @@ private:
 // A PDF document read by poppler in this process: what the worker process
 // runs, and what fuzzing, benchmarks and tests call directly. Each call ends
 // by itself at its deadline (the earlier of its own and the document's). A
-// call that gives up leaves the document to be opened afresh by the next.
+// call whose time ran out while poppler read the file leaves the document to
+// be opened afresh by the next.
 // Not to be used from two threads at once.
 class PdfEngineDocument {
 public:
@@ -89,7 +90,7 @@ private:
     // its status, its pages, and no fonts read yet.
     void open(QDeadlineTimer deadline);
     // Whether the document is open for a call ending at `deadline`, opened
-    // afresh first when the call before gave up.
+    // afresh first when the call before ran out of time.
     bool prepare(QDeadlineTimer deadline);
     bool hasPage(int index) const;
 
@@ -100,7 +101,7 @@ private:
     std::unique_ptr<FontCache> m_fonts; // read for the pages' characters
     Status m_status = Status::notPdf;
     PdfPageGeometries m_pages;
-    bool m_gaveUp = false; // the last call into poppler ended before its work did
+    bool m_gaveUp = false; // the last call's time ran out while poppler read the file
 };
 
 } // namespace tamberlode

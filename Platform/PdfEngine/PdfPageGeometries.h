@@ -46,6 +46,11 @@ public:
         return true;
     }
     void reserve(size_t pages) { m_pages.reserve(pages); }
+    // Absent pages up to `count` in all.
+    void fillAbsent(size_t count) {
+        if (m_pages.size() < count)
+            m_pages.resize(count, absent);
+    }
     void clear() { *this = PdfPageGeometries(); }
 
     size_t size() const { return m_pages.size(); }

@@ -73,7 +73,7 @@ int version(QString *missing) {
 }
 
 std::optional<QString> restrictSelf(int version, const std::vector<QByteArray> &readable,
-                                    const std::vector<QByteArray> &writable, QStringList *leftOut) {
+                                    QStringList *leftOut) {
     RulesetAttributes attributes;
     size_t size = sizeof attributes.handledAccessFs;
     attributes.handledAccessFs = fsAbi1;
@@ -96,9 +96,6 @@ std::optional<QString> restrictSelf(int version, const std::vector<QByteArray> &
         return failure("Landlock ruleset", errno);
     for (const QByteArray &path : readable)
         if (auto error = allow(ruleset.get(), path, fsReadFile | fsReadDir, leftOut))
-            return error;
-    for (const QByteArray &path : writable)
-        if (auto error = allow(ruleset.get(), path, fsReadFile | fsWriteFile, leftOut))
             return error;
     if (::syscall(SYS_landlock_restrict_self, ruleset.get(), 0) != 0)
         return failure("Landlock", errno);

@@ -18,14 +18,13 @@ int version(QString *missing);
 
 // Confines the calling process and its future threads for good: of the file
 // system it may only open `readable` (files, and folders with everything
-// beneath) for reading and `writable` files for reading and writing; it may
-// use no TCP port, and (ABI 6 on) may not signal a process outside its own
-// confinement nor reach an abstract socket. Paths that do not exist are left
-// out, and so are paths it cannot reach, each named in `leftOut` with the
-// reason. Needs no new privileges set first. None on success, otherwise what
-// failed with the system's reason.
+// beneath), and only for reading; it may use no TCP port, and (ABI 6 on) may
+// not signal a process outside its own confinement nor reach an abstract
+// socket. Paths that do not exist are left out, and so are paths it cannot
+// reach, each named in `leftOut` with the reason. Needs no new privileges set
+// first. None on success, otherwise what failed with the system's reason.
 std::optional<QString> restrictSelf(int version, const std::vector<QByteArray> &readable,
-                                    const std::vector<QByteArray> &writable, QStringList *leftOut);
+                                    QStringList *leftOut);
 
 } // namespace Landlock
 

@@ -75,17 +75,15 @@ struct Bind {
     QByteArray target; // where it is seen in the new root
     QByteArray source; // what it is in the old one, symbolic links resolved
     bool folder;
-    bool writable;
 };
 
 // Each path at its own name, and also where symbolic links on the way lead,
 // so that a link within another of the folders leads somewhere too. What is
 // beneath a folder already bound is left out, and so is a path this process
 // cannot reach, named in `leftOut` with the reason.
-void plan(const std::vector<QByteArray> &readable, const std::vector<QByteArray> &writable,
-          std::vector<Bind> &binds, QStringList *leftOut) {
+void plan(const std::vector<QByteArray> &readable, std::vector<Bind> &binds, QStringList *leftOut) {
     std::vector<Bind> all;
-    const auto add = [&all, leftOut](const QByteArray &path, bool canWrite) {
+    const auto add = [&all, leftOut](const QByteArray &path) {
         char resolved[PATH_MAX];
         struct stat status {};
         if (!::realpath(path.constData(), resolved) || ::stat(resolved, &status) != 0) {
@@ -95,12 +93,10 @@ void plan(const std::vector<QByteArray> &readable, const std::vector<QByteArray>
         }
         const QByteArray named = QDir::cleanPath(QString::fromLocal8Bit(path)).toLocal8Bit();
         for (const QByteArray &target : {named, QByteArray(resolved)})
-            all.push_back({target, resolved, S_ISDIR(status.st_mode), canWrite});
+            all.push_back({target, resolved, S_ISDIR(status.st_mode)});
     };
     for (const QByteArray &path : readable)
-        add(path, false);
-    for (const QByteArray &path : writable)
-        add(path, true);
+        add(path);
     const auto beneathAFolder = [&all](const QByteArray &target) {
         return std::any_of(all.begin(), all.end(), [&target](const Bind &bind) {
             return bind.folder && target.startsWith(bind.target + '/');
@@ -126,9 +122,8 @@ std::optional<QString> makeMountPoint(const QByteArray &path, bool folder) {
 }
 
 // Binds what `bind` names, with the mounts beneath it, then makes it read
-// only (unless writable), without set-user-ID programs and (unless writable)
-// devices. In a user namespace a mount keeps the restrictions it came with,
-// which its remount must name again.
+// only, without set-user-ID programs and devices. In a user namespace a mount
+// keeps the restrictions it came with, which its remount must name again.
 std::optional<QString> bindInto(const Bind &bind) {
     const QByteArray source = oldRoot + bind.source, target = newRoot + bind.target;
     if (::mount(source.constData(), target.constData(), nullptr, MS_BIND | MS_REC, nullptr) != 0)
@@ -136,13 +131,7 @@ std::optional<QString> bindInto(const Bind &bind) {
     struct statvfs status {};
     if (::statvfs(target.constData(), &status) != 0)
         return failure("statvfs " + bind.target, errno);
-    unsigned long flags = MS_REMOUNT | MS_BIND | MS_NOSUID;
-    if (!bind.writable)
-        flags |= MS_RDONLY | MS_NODEV;
-    if (status.f_flag & ST_RDONLY)
-        flags |= MS_RDONLY;
-    if (status.f_flag & ST_NODEV)
-        flags |= MS_NODEV;
+    unsigned long flags = MS_REMOUNT | MS_BIND | MS_NOSUID | MS_RDONLY | MS_NODEV;
     if (status.f_flag & ST_NOEXEC)
         flags |= MS_NOEXEC;
     return check(::mount(nullptr, target.constData(), nullptr, flags, nullptr),
@@ -168,22 +157,22 @@ std::optional<QString> split(pid_t *child, QString *refused) {
         *refused = failure("unshare", errno);
         return std::nullopt;
     }
-    if (auto error = mapIdentity(user, group)) {
-        *refused = *error;
-        return std::nullopt;
-    }
+    // From here on the process is in a user namespace of its own, with every
+    // capability there, which a process going on alone must not keep.
+    const auto refuse = [refused](const QString &reason) {
+        *refused = reason;
+        return dropCapabilities();
+    };
+    if (auto error = mapIdentity(user, group))
+        return refuse(*error);
     // Tells the child whether this process ended before the child asked to
     // end with it.
     const UniqueFd parent(int(::syscall(SYS_pidfd_open, ::getpid(), 0)));
-    if (!parent.isValid()) {
-        *refused = failure("pidfd_open", errno);
-        return std::nullopt;
-    }
+    if (!parent.isValid())
+        return refuse(failure("pidfd_open", errno));
     const pid_t forked = ::fork();
-    if (forked < 0) {
-        *refused = failure("fork", errno);
-        return std::nullopt;
-    }
+    if (forked < 0)
+        return refuse(failure("fork", errno));
     if (forked > 0) {
         // A signal ends this process as it would end the child, whatever
         // handlers the sanitizers installed.
@@ -217,8 +206,7 @@ void relay(pid_t child) {
     ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 2);
 }
 
-std::optional<QString> enterMinimalRoot(const std::vector<QByteArray> &readable,
-                                        const std::vector<QByteArray> &writable, QString *refused,
+std::optional<QString> enterMinimalRoot(const std::vector<QByteArray> &readable, QString *refused,
                                         QStringList *leftOut) {
     // Nothing mounted from here on shows outside, nor the other way round.
     // Then /proc shows the processes of the new PID namespace alone, numbered
@@ -233,7 +221,7 @@ std::optional<QString> enterMinimalRoot(const std::vector<QByteArray> &readable,
         return dropCapabilities();
     }
     std::vector<Bind> binds;
-    plan(readable, writable, binds, leftOut);
+    plan(readable, binds, leftOut);
     // An empty file system becomes the root, with the old root beneath it at
     // /old while the new one is built beside it at /new. It is mounted on
     // /tmp, which shows again in the old root once it has moved away.

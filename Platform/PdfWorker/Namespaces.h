@@ -22,9 +22,10 @@ namespace Namespaces {
 // parent, without the namespace's capabilities, gets the child's process id
 // and must do nothing but lock itself down and `relay` the child's end. When
 // the system refuses namespaces (to unprivileged users, or too many),
-// `child` is 0, `refused` says why, and the process goes on alone as it was.
-// None, otherwise what failed with the system's reason, and the process must
-// not go on.
+// `child` is 0, `refused` says why, and the process goes on alone as it was,
+// without the capabilities a user namespace it entered gave it. None,
+// otherwise what failed with the system's reason, and the process must not
+// go on.
 std::optional<QString> split(pid_t *child, QString *refused);
 
 // Waits for `child` and ends the calling process as the child ended: with
@@ -35,17 +36,15 @@ std::optional<QString> split(pid_t *child, QString *refused);
 
 // Makes the root of the calling process, the child of `split`, a new one
 // that holds only `readable` (files, and folders with all beneath them)
-// read only, with no set-user-ID programs and no devices, and the `writable`
-// files, at the paths they have now (paths that are not there are left out,
-// and so are paths it cannot reach, each named in `leftOut` with the reason);
-// its `/proc` is one of its own PID namespace, so that /proc/self is
-// /proc/1. It drops the old root and gives up the capabilities the user
-// namespace gave it. None on success, otherwise what failed with the
-// system's reason, and the process must not go on; when the system refuses
-// the mounts before anything changed, `refused` says why and the process may
-// go on as it was.
-std::optional<QString> enterMinimalRoot(const std::vector<QByteArray> &readable,
-                                        const std::vector<QByteArray> &writable, QString *refused,
+// read only, with no set-user-ID programs and no devices, at the paths they
+// have now (paths that are not there are left out, and so are paths it
+// cannot reach, each named in `leftOut` with the reason); its `/proc` is one
+// of its own PID namespace, so that /proc/self is /proc/1. It drops the old
+// root and gives up the capabilities the user namespace gave it. None on
+// success, otherwise what failed with the system's reason, and the process
+// must not go on; when the system refuses the mounts before anything
+// changed, `refused` says why and the process may go on as it was.
+std::optional<QString> enterMinimalRoot(const std::vector<QByteArray> &readable, QString *refused,
                                         QStringList *leftOut);
 
 } // namespace Namespaces

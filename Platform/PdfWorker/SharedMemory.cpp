@@ -41,22 +41,44 @@ bool seal(int fd, int seals, QString *error) {
 // No process can change, shrink or grow the bytes, nor take the seals off.
 constexpr int readOnlySeals = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL;
 
+// Writes all `size` bytes at `at` in `fd`; false, with errno set, otherwise.
+bool writeAll(int fd, const char *bytes, size_t size, off_t at) {
+    for (size_t written = 0; written < size;) {
+        const ssize_t n = ::pwrite(fd, bytes + written, size - written, at + off_t(written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        written += size_t(n);
+    }
+    return true;
+}
+
+// Copies up to `count` bytes of `from` at `*offset` to the same place in
+// `to` through a buffer of this process, and moves `*offset` on, as
+// sendfile does; what it copied, 0 at the end of `from`, or -1.
+ssize_t copyThroughBuffer(int to, int from, off_t *offset, size_t count) {
+    char buffer[1 << 16];
+    const ssize_t n = ::pread(from, buffer, std::min(count, sizeof buffer), *offset);
+    if (n <= 0 || !writeAll(to, buffer, size_t(n), *offset))
+        return n <= 0 ? n : -1;
+    *offset += n;
+    return n;
+}
+
 } // namespace
 
 std::optional<SharedMemory> SharedMemory::sealedCopy(QByteArrayView bytes, QString *error) {
     std::optional<UniqueFd> fd = createSized(bytes.size(), error);
     if (!fd)
         return std::nullopt;
-    for (qsizetype written = 0; written < bytes.size();) {
-        const ssize_t n = ::pwrite(fd->get(), bytes.data() + written,
-                                   size_t(bytes.size() - written), off_t(written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            failed(error, "write");
-            return std::nullopt;
-        }
-        written += n;
+    if (!writeAll(fd->get(), bytes.data(), size_t(bytes.size()), 0)) {
+        failed(error, "write");
+        return std::nullopt;
     }
     if (!seal(fd->get(), readOnlySeals, error))
         return std::nullopt;
@@ -70,14 +92,21 @@ std::optional<SharedMemory> SharedMemory::sealedCopy(int fd, qint64 size, QStrin
     // From the start of the file, wherever its offset stands; the memory file
     // grows as it is written.
     off_t from = 0;
+    bool sending = true;
     while (from < size) {
         constexpr qint64 chunk = qint64(64) << 20;
-        const ssize_t n =
-            ::sendfile(memory->get(), fd, &from, size_t(std::min(qint64(size - from), chunk)));
+        const size_t count = size_t(std::min(qint64(size - from), chunk));
+        const ssize_t n = sending ? ::sendfile(memory->get(), fd, &from, count)
+                                  : copyThroughBuffer(memory->get(), fd, &from, count);
         if (n < 0 && errno == EINTR)
             continue;
+        // Some file systems cannot send their pages to another file.
+        if (n < 0 && sending && (errno == EINVAL || errno == ENOSYS)) {
+            sending = false;
+            continue;
+        }
         if (n < 0) {
-            failed(error, "sendfile");
+            failed(error, sending ? "sendfile" : "read");
             return std::nullopt;
         }
         if (n == 0) // the file was cut short meanwhile

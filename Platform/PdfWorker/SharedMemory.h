@@ -22,7 +22,8 @@ public:
     static std::optional<SharedMemory> sealedCopy(QByteArrayView bytes, QString *error);
     // A sealed copy of the first `size` bytes of the file open at `fd`, or of
     // fewer when it ends sooner, copied by the kernel from file to memory
-    // without passing through a buffer of this process.
+    // without passing through a buffer of this process where the file's file
+    // system allows it, and through one where not.
     static std::optional<SharedMemory> sealedCopy(int fd, qint64 size, QString *error);
     // `size` zero bytes for a worker to write into, sealed against shrinking
     // (a worker that shrank it would make reading it fault) and growing. Its

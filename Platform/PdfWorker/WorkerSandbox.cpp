@@ -258,11 +258,18 @@ void take(FcStrList *list, std::vector<QByteArray> &paths) {
 // process's memory and environment lie) and its program, for a sanitizer's
 // report.
 std::vector<QByteArray> drawingFiles() {
-    std::vector<QByteArray> paths = {"/etc/fonts",         "/usr/share/fontconfig",
-                                     "/usr/share/fonts",   "/usr/local/share/fonts",
-                                     "/usr/share/poppler", "/etc/localtime",
-                                     "/usr/lib",           "/lib",
-                                     "/etc/ld.so.cache",   "/proc/self"};
+    std::vector<QByteArray> paths = {"/etc/fonts",
+                                     "/usr/share/fontconfig",
+                                     "/usr/share/fonts",
+                                     "/usr/local/share/fonts",
+                                     "/usr/share/poppler",
+                                     "/etc/localtime",
+                                     "/usr/lib",
+                                     "/usr/lib64",
+                                     "/lib",
+                                     "/lib64",
+                                     "/etc/ld.so.cache",
+                                     "/proc/self"};
     char program[4096];
     const ssize_t length = readlink("/proc/self/exe", program, sizeof program);
     if (length > 0 && length < ssize_t(sizeof program))
@@ -328,7 +335,7 @@ std::optional<QString> confineFilesInNamespaces(QString *refused, QStringList *l
     }
     if (!refused->isEmpty())
         return std::nullopt;
-    return Namespaces::enterMinimalRoot(drawingFiles(), {"/dev/null"}, refused, leftOut);
+    return Namespaces::enterMinimalRoot(drawingFiles(), refused, leftOut);
 }
 
 } // namespace
@@ -357,7 +364,7 @@ std::optional<QString> enterWorkerSandbox(FileConfinement confinement, QStringLi
     if (auto error = notDumpableNoNewPrivileges())
         return error;
     if (landlock != 0) {
-        if (auto error = Landlock::restrictSelf(landlock, drawingFiles(), {"/dev/null"}, &leftOut))
+        if (auto error = Landlock::restrictSelf(landlock, drawingFiles(), &leftOut))
             return error;
     }
     for (const QString &path : std::as_const(leftOut))

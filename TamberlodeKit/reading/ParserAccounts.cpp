@@ -223,8 +223,14 @@ const QStringList &creditSectionWords() {
 }
 
 // A group heading names its section and nothing else: "Fees", "Payments and
-// Credits".
-constexpr qsizetype maxGroupHeadingWords = 3;
+// Other Credits", "Interest Charged".
+constexpr qsizetype maxGroupHeadingWords = 4;
+
+// The words a heading may add to its section's words.
+const QStringList &headingFillers() {
+    static const QStringList words{"and", "other", "interest", "paid", "electronic"};
+    return words;
+}
 
 } // namespace
 
@@ -254,8 +260,8 @@ std::optional<int> groupHeadingSign(const QString &normalizedText, qsizetype wor
     for (const QStringList *list : {&debitSectionWords(), &creditSectionWords()})
         for (const QString &word : *list)
             strip(word);
-    for (const QString &joiner : {QStringLiteral("and"), QStringLiteral("other")})
-        strip(joiner);
+    for (const QString &filler : headingFillers())
+        strip(filler);
     if (!rest.trimmed().isEmpty())
         return std::nullopt;
     return sign;

@@ -28,6 +28,8 @@ constexpr double moneyColumnsReach = 25;
 // No statement prints a table with more columns than this; a line with more
 // labels is not a header, so the per-row work under a header stays small.
 constexpr qsizetype maxHeaderLabels = 64;
+// A section's title over its rows is a few words.
+constexpr qsizetype maxTitleWords = 4;
 
 const QHash<QString, Role> &headerPhrases() {
     static const QHash<QString, Role> phrases = [] {
@@ -229,6 +231,41 @@ std::optional<ColumnChoice> wideColumn(const QList<Label> &labels, double x0, do
     return std::nullopt;
 }
 
+// A section's header line of its title and "Amount" alone ("Payments" ...
+// "Amount"): the title stands over the dates, the descriptions follow it.
+std::optional<Table> titledAmountHeader(const QList<Word> &words, const QStringList &norms) {
+    if (words.size() < 2 || norms.last() != u"amount")
+        return std::nullopt;
+    const QList<QList<qsizetype>> groups = cells(words);
+    if (groups.size() != 2 || groups[1].size() != 1 || groups[0].size() > maxTitleWords)
+        return std::nullopt;
+    QStringList title;
+    for (const qsizetype i : groups[0]) {
+        if (norms[i].isEmpty() ||
+            std::any_of(norms[i].begin(), norms[i].end(), [](QChar c) { return c.isDigit(); }))
+            return std::nullopt;
+        title << norms[i];
+    }
+    // A title may name money in or out ("Credits"), not another column.
+    const auto namesColumn = [](const QHash<QString, Role> &names, const QString &name) {
+        const auto found = names.constFind(name);
+        return found != names.cend() && *found != Role::credit && *found != Role::debit;
+    };
+    const QString text = title.join(u' ');
+    if (namesColumn(headerPhrases(), text) || mentionsDateWords(text) ||
+        std::any_of(title.begin(), title.end(),
+                    [&](const QString &w) { return namesColumn(headerWords(), w); }))
+        return std::nullopt;
+    const Word &first = words[groups[0].first()];
+    const Word &last = words[groups[0].last()];
+    const Word &amount = words.last();
+    return Table{Table::Kind::ledger,
+                 Columns{{{Role::date, QString(), first.minX, last.maxX},
+                          {Role::desc, text, last.maxX, last.maxX},
+                          {Role::amount, norms.last(), amount.minX, amount.maxX}}},
+                 {}};
+}
+
 } // namespace
 
 bool isMoneyRole(Role role) {
@@ -272,6 +309,8 @@ void refineLabel(Label &label, int &matched) {
 
 std::optional<Table> tableHeader(const QList<Word> &words, const QStringList &norms,
                                  QStringView normalizedText) {
+    if (auto titled = titledAmountHeader(words, norms))
+        return titled;
     // Every table below has a date column: without a word of a date label the
     // line is no header, and the labels need not be made.
     if (!mentionsDateWords(normalizedText))
@@ -297,7 +336,9 @@ std::optional<Table> tableHeader(const QList<Word> &words, const QStringList &no
     const int money = count(Role::debit, labels) + count(Role::credit, labels) + a;
     if ((d == 1 || d == 2) && s >= 1 && money >= 1)
         return Table{Table::Kind::ledger, Columns{labels}, {}};
-    const bool gridShape = s == 0 && a >= 2 && d >= 2;
+    // A check list one check to a line, the number first, is a grid of one group.
+    const bool numberFirst = labels.first().role == Role::ref && a == 1 && d == 1;
+    const bool gridShape = s == 0 && ((a >= 2 && d >= 2) || numberFirst);
     if (gridShape && count(Role::ref, labels) > 0)
         return Table{Table::Kind::grid, {}, gridRanges(labels)};
     if (!gridShape && (d == 0 || s >= 1))

@@ -78,6 +78,25 @@ bool namesReference(const Label &label) {
     return words.contains(QStringLiteral("ref")) || words.contains(QStringLiteral("reference"));
 }
 
+// A balance's sign printed after it as a word of its own: "103.64 D" or
+// "OD" overdrawn, "DR" and "CR" as they are on their own amounts.
+qint64 markedBalance(const Amount &amount, const QList<Word> &words, qsizetype at,
+                     std::vector<char> &used) {
+    const qsizetype next = at + 1;
+    if (next >= words.size() || used[size_t(next)])
+        return amount.signedCents();
+    static const QStringList overdrawn{"D", "OD", "DR", "Dr"};
+    static const QStringList credit{"CR", "Cr"};
+    const Word &marker = words[next];
+    const bool out = overdrawn.contains(marker.text);
+    const bool in = credit.contains(marker.text);
+    const double gap = marker.minX - words[at].maxX;
+    if ((!out && !in) || gap > suffixMarkerGapShare * std::max(marker.height(), words[at].height()))
+        return amount.signedCents();
+    used[size_t(next)] = true;
+    return out ? -amount.cents : amount.cents;
+}
+
 PartialDate firstDayOf(const Period &period) {
     return {period.start.y, period.start.m, period.start.d};
 }
@@ -154,7 +173,7 @@ LedgerLine splitLedgerLine(const LedgerWords &input, const QList<Label> &labels,
         if (role != Role::balance)
             line.money.append({*amount, role, column->ambiguous});
         else if (!line.balance)
-            line.balance = amount->signedCents();
+            line.balance = markedBalance(*amount, words, i, used);
     }
 
     QVarLengthArray<QStringView, 32> texts;
@@ -296,7 +315,7 @@ bool readBalanceOrDatedLine(int pageIndex, const QList<Word> &words, double top,
 
 std::optional<QString> checkNumber(const QString &text) {
     qsizetype from = 0, to = text.size();
-    const auto isMark = [](QChar c) { return c == u'*' || c == u'#'; };
+    const auto isMark = [](QChar c) { return c == u'*' || c == u'#' || c == u'^'; };
     while (from < to && isMark(text[from]))
         ++from;
     while (to > from && isMark(text[to - 1]))

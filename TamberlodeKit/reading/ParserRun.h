@@ -27,6 +27,9 @@ namespace tamberlode::StatementParser {
 // A description may start this far (points) left of its column's label:
 // labels and the text under them are aligned by eye, not exactly.
 constexpr double descColumnSlack = 6;
+// A sign marker set apart after its amount: "12.34 CR" may be spaced wider
+// than "$ 12.34" is, within about a character's height.
+constexpr double suffixMarkerGapShare = 1.2; // of the taller word's height
 
 // The column a header cell names.
 enum class Role { date, desc, debit, credit, amount, balance, ref, other };

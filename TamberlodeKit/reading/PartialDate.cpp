@@ -30,6 +30,20 @@ std::optional<PartialDate::Parsed> dated(std::optional<int> year, std::optional<
     return PartialDate::Parsed{PartialDate{year, *month, *day}, wordsUsed};
 }
 
+bool isDateMark(QChar c) {
+    return c == u'*' || c == u'^';
+}
+
+bool isMarkWord(const QString &word) {
+    return word.size() == 1 && isDateMark(word.front());
+}
+
+const QRegularExpression &dashedDatePattern() {
+    static const QRegularExpression pattern =
+        regex(QStringLiteral(R"(^(\d{1,2})-(\d{1,2})(?:-(\d{2}|\d{4}))?$)"));
+    return pattern;
+}
+
 bool hasYearShape(const QString &word, bool twoDigitsAllowed) {
     return Unicode::isAsciiDigits(word) &&
            (word.size() == 4 || (twoDigitsAllowed && word.size() == 2));
@@ -41,7 +55,10 @@ std::optional<PartialDate::Parsed> PartialDate::parse(const QStringList &words, 
     const qsizetype n = words.size();
     if (n == 0)
         return std::nullopt;
-    const QString &w0 = words[0];
+    // A mark after a date points to a footnote ("* posting date").
+    QString w0 = words[0];
+    if (w0.size() > 1 && isDateMark(w0.back()))
+        w0.chop(1);
 
     // Most words have neither separator, and no pattern of one word matches them.
     if (w0.contains(u'/')) {
@@ -51,7 +68,7 @@ std::optional<PartialDate::Parsed> PartialDate::parse(const QStringList &words, 
             if (dayFirst)
                 std::swap(month, day);
             const auto year = slash->year.isEmpty() ? std::nullopt : yearNumber(slash->year);
-            return dated(year, month, day, 1);
+            return dated(year, month, day, n >= 2 && isMarkWord(words[1]) ? 2 : 1);
         }
     }
     if (w0.contains(u'-')) {
@@ -61,6 +78,14 @@ std::optional<PartialDate::Parsed> PartialDate::parse(const QStringList &words, 
         if (const auto groups = firstMatchGroups(dayMonthNameDatePattern(), w0)) {
             if (const std::optional<int> month = monthNumber(*groups->at(1)))
                 return dated(yearNumber(groups->at(2)), month, smallNumber(groups->at(0)), 1);
+        }
+        // 02-01 and 02-01-26, as 02/01 is read
+        if (const auto groups = firstMatchGroups(dashedDatePattern(), w0)) {
+            std::optional<int> month = smallNumber(groups->at(0));
+            std::optional<int> day = smallNumber(groups->at(1));
+            if (dayFirst)
+                std::swap(month, day);
+            return dated(yearNumber(groups->at(2)), month, day, 1);
         }
     }
 

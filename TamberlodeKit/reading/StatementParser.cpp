@@ -29,9 +29,8 @@ constexpr qsizetype maxAccountKindWords = 6;
 // column; one point less than the description slack, so a line starting in
 // between may be a heading and still keeps the account number it names.
 constexpr double headingIndent = 5;
-// A sign marker set apart from its amount: "12.34 CR" may be spaced wider
-// than "$ 12.34", both within about a character's height.
-constexpr double suffixMarkerGapShare = 1.2; // of the taller word's height
+// A currency sign or minus set apart before its amount, within about a
+// character's height.
 constexpr double prefixMarkerGapShare = 1.0;
 
 // The page numbers of the page indexes counted, as ranges: "1, 3–5".

@@ -65,6 +65,26 @@ private slots:
         }
     }
 
+    // A file on a file system that cannot send its pages to another file is
+    // read all the same, through a buffer, however many of those it takes.
+    void readsAFileTheKernelCannotSend() {
+        QTemporaryDir dir;
+        QFile file(dir.filePath("s.pdf"));
+        const QByteArray contents = "%PDF-1.4\n" + QByteArray(200000, 'x') + "%%EOF\n";
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size());
+        file.close();
+        QString error;
+        SystemCallSpy::refuseSendfile(true);
+        const std::optional<SharedMemory> bytes =
+            LocalFile::read(file.fileName(), PdfDocument::maxFileSize, &error);
+        SystemCallSpy::refuseSendfile(false);
+        QVERIFY2(bytes, qPrintable(error));
+        const std::optional<MappedMemory> mapped =
+            MappedMemory::map(bytes->fd(), bytes->size(), false, &error);
+        QVERIFY2(mapped, qPrintable(error));
+        QCOMPARE(QByteArrayView(mapped->data(), mapped->size()), QByteArrayView(contents));
+    }
+
     // When a replace returns, the new file is on the disk and so is its name
     // in the folder: synced before the rename, the folder after it (else a
     // power cut can bring the old file back).

@@ -454,6 +454,39 @@ private slots:
         QCOMPARE(pagesRead(*document), expected);
     }
 
+    // A page refused for a limit was read as far as it went, the file with
+    // it: the next call goes on with the document as opened, as is seen by
+    // breaking its catalog behind its back (opened afresh, it has no pages).
+    void aPageOverALimitLeavesTheDocumentAsOpened_data() {
+        QTest::addColumn<QByteArray>("pdf");
+        QTest::newRow("characters") << rawPdf({overprintedPage(PdfPageLimits::characters + 1)});
+        QTest::newRow("graphics states")
+            << rawPdf({RawPage{"0 0 612 792",
+                               {},
+                               0,
+                               QByteArray("q ").repeated(PdfPageLimits::states + 1) +
+                                   QByteArray("Q ").repeated(PdfPageLimits::states + 1)}});
+        QTest::newRow("decompressed content")
+            << bombPdf(BombAt::content, PdfPageLimits::content + (1 << 20));
+    }
+    void aPageOverALimitLeavesTheDocumentAsOpened() {
+        QFETCH(QByteArray, pdf);
+        QByteArray file = pdf;
+        file.detach();
+        const QDeadlineTimer noDeadline(QDeadlineTimer::Forever);
+        PdfEngineDocument document(QByteArray::fromRawData(file.constData(), file.size()),
+                                   noDeadline);
+        QCOMPARE(document.pages().size(), size_t(1));
+        PdfCharacters characters;
+        QVERIFY(!document.readCharacters(0, characters, noDeadline));
+        const qsizetype pages = file.indexOf("/Pages 2 0 R");
+        QVERIFY(pages > 0);
+        file.data()[pages + 5] = 'x';
+        QVERIFY(!document.readCharacters(0, characters, noDeadline));
+        QCOMPARE(document.status(), PdfEngineDocument::Status::opened);
+        QCOMPARE(document.pages().size(), size_t(1));
+    }
+
     void rendersThePage() {
         const auto document = PdfDocument::fromData(writerPdf("Hello"));
         const QImage image = document->page(0)->render(144);

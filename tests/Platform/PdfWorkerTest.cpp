@@ -85,11 +85,50 @@ private slots:
         QVERIFY(!next->page(0)->renderMediaBox(QSize(612, 792), 1).isNull());
     }
 
+    // Small files made to hold up opening: each opens within the file's time,
+    // in a worker and in this process, with the pages that can be had.
+    void opensHostileFilesInTime_data() {
+        QTest::addColumn<QByteArray>("pdf");
+        QTest::addColumn<int>("engine");        // a PdfDocument::Engine
+        QTest::addColumn<QList<bool>>("pages"); // whether each can be had
+        // No more pages than the file has objects, as poppler counts them in
+        // a table it rebuilt: in blocks of 256.
+        QList<bool> onePageOf256(256, false);
+        onePageOf256[0] = true;
+        for (const auto &[engine, name] : {std::pair(PdfDocument::Engine::worker, "in a worker"),
+                                           std::pair(PdfDocument::Engine::inProcess, "here")}) {
+            QTest::addRow("%s, linearized, claiming 20,000,000 pages", name)
+                << linearizedPageCountPdf(20000000) << int(engine) << onePageOf256;
+            QTest::addRow("%s, a page tree 60,000 deep", name)
+                << deepPageTreePdf(60000) << int(engine) << QList<bool>{false};
+            // Where the pages after a node read out of time lie is not known.
+            QTest::addRow("%s, a page tree node parsed in circles", name)
+                << parseLoopPdf(ParseLoopAt::pagesNode) << int(engine) << QList<bool>{true, false};
+        }
+    }
+    void opensHostileFilesInTime() {
+        QFETCH(QByteArray, pdf);
+        QFETCH(int, engine);
+        QFETCH(QList<bool>, pages);
+        QString error;
+        const std::shared_ptr<const PdfBytes> bytes = PdfBytes::copy(pdf, &error);
+        QVERIFY2(bytes, qPrintable(error));
+        PdfEngineDocument::Status failure = PdfEngineDocument::Status::opened;
+        const auto document = PdfDocument::fromBytes(bytes, QDeadlineTimer(TextLayer::fileBudget),
+                                                     PdfDocument::Engine(engine), &failure);
+        QVERIFY2(document, qPrintable(QString::number(int(failure))));
+        QList<bool> had;
+        for (int i = 0; i < document->pageCount(); ++i)
+            had.append(document->page(i).has_value());
+        QCOMPARE(had, pages);
+    }
+
     void saysADocumentTooLargeForAWorkersMemoryIsTooLarge_data() {
         QTest::addColumn<QByteArray>("pdf");
         QTest::addColumn<bool>("byOperatorNew");
-        // A page count whose table of pages alone is beyond the budget.
-        QTest::newRow("more pages than memory holds") << linearizedPageCountPdf(1000000000) << true;
+        // A hint table of 2 GB, which the library reads into memory whole.
+        QTest::newRow("a hint table larger than memory holds")
+            << linearizedPageCountPdf(1, 2000000000) << true;
         // More rows of 250 MB than the budget holds, in the library's own
         // allocator, which aborts where operator new throws.
         QTest::newRow("the library's allocator fails")

@@ -4,6 +4,7 @@
 #include <QMutex>
 
 #include <dlfcn.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@ struct State {
     QMutex mutex;
     bool watching = false;
     bool failPermissions = false;
+    bool refuseSendfile = false;
     QStringList seen;
 };
 
@@ -41,6 +43,12 @@ bool failsPermissions() {
     State &s = state();
     const QMutexLocker lock(&s.mutex);
     return s.failPermissions;
+}
+
+bool refusesSendfile() {
+    State &s = state();
+    const QMutexLocker lock(&s.mutex);
+    return s.refuseSendfile;
 }
 
 // The C library's own definition of `name`.
@@ -68,6 +76,12 @@ void failPermissionChanges(bool fail) {
     State &s = state();
     const QMutexLocker lock(&s.mutex);
     s.failPermissions = fail;
+}
+
+void refuseSendfile(bool refuse) {
+    State &s = state();
+    const QMutexLocker lock(&s.mutex);
+    s.refuseSendfile = refuse;
 }
 
 } // namespace tamberlode::testing::SystemCallSpy
@@ -104,4 +118,13 @@ extern "C" int fchmod(int descriptor, mode_t mode) noexcept {
         return -1;
     }
     return real(descriptor, mode);
+}
+
+extern "C" ssize_t sendfile(int to, int from, off_t *offset, size_t count) noexcept {
+    static auto *const real = next<ssize_t(int, int, off_t *, size_t)>("sendfile");
+    if (refusesSendfile()) {
+        errno = EINVAL;
+        return -1;
+    }
+    return real(to, from, offset, count);
 }

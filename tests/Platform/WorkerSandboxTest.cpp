@@ -1,4 +1,5 @@
 #include "Platform/PdfWorker/WorkerSandbox.h"
+#include "Platform/PdfBytes.h"
 #include "Platform/PdfDocument.h"
 #include "Platform/PdfWorkerPool.h"
 #include "TamberlodeKit/reading/TextLayer.h"
@@ -28,8 +29,9 @@ namespace {
 
 // What confines the files of the probe: Landlock; the namespaces that do
 // where the kernel has no Landlock; or nothing, where the system refuses
-// namespaces too.
-enum class Files { landlock, namespaces, neither };
+// namespaces too, before the probe has entered one, or after it entered a
+// user namespace (it cannot fork).
+enum class Files { landlock, namespaces, neither, forkRefused };
 
 // The answer of a probe the sandbox ended (SIGSYS) before it could say anything.
 const QByteArray killed = "killed";
@@ -40,18 +42,28 @@ const char *const fontBesideAFolderOutOfReach = "findFontBesideAFolderOutOfReach
 
 const QString fontFile = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
 
-// A memfd holding `bytes`, sealed against any change when `sealed`, as the
-// application hands a document to a worker.
-int memoryFile(const QByteArray &bytes, bool sealed) {
-    const int descriptor = memfd_create("handed", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-    if (descriptor < 0 ||
-        write(descriptor, bytes.constData(), size_t(bytes.size())) != bytes.size())
-        return -1;
-    if (sealed && fcntl(descriptor, F_ADD_SEALS,
-                        F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0)
-        return -1;
-    return descriptor;
-}
+// How the application hands memory to a worker: a document's bytes, or
+// memory for the worker to draw into.
+enum class Handed { document, pixels };
+
+// Memory holding `bytes`, made as the application makes what it hands over.
+struct HandedMemory {
+    std::shared_ptr<const PdfBytes> document;
+    std::optional<SharedMemory> pixels;
+
+    HandedMemory(const QByteArray &bytes, Handed as, QString *error) {
+        if (as == Handed::document) {
+            document = PdfBytes::copy(bytes, error);
+            return;
+        }
+        pixels = SharedMemory::writable(bytes.size(), error);
+        if (pixels &&
+            pwrite(pixels->fd(), bytes.constData(), size_t(bytes.size()), 0) != bytes.size())
+            pixels.reset();
+    }
+    // -1 when it could not be made.
+    int fd() const { return document ? document->memory().fd() : pixels ? pixels->fd() : -1; }
+};
 
 QByteArray contents(int descriptor) {
     QByteArray bytes(qsizetype(lseek(descriptor, 0, SEEK_END)), '\0');
@@ -145,8 +157,8 @@ private slots:
     void confinesTheWorker_data() {
         QTest::addColumn<int>("files"); // a Files
         QTest::addColumn<QByteArray>("action");
-        QTest::addColumn<QByteArray>("handed"); // put in a memfd sent to it; empty: none
-        QTest::addColumn<bool>("sealed");
+        QTest::addColumn<QByteArray>("handed"); // sent to it in memory; empty: none
+        QTest::addColumn<int>("handedAs");      // a Handed
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<QByteArray>("handedAfter");
 
@@ -165,63 +177,74 @@ private slots:
             const QByteArray refused = "refused: Operation not permitted";
             for (const char *action : {"openForWriting", "openCreating", "openTruncating", "unlink",
                                        "rename", "mkdir", "chmod"})
-                row(action) << QByteArray(action) << QByteArray() << false << refused
-                            << QByteArray();
+                row(action) << QByteArray(action) << QByteArray() << 0 << refused << QByteArray();
             for (const char *action :
                  {"truncate", "symlink", "socket", "socketpair", "fork", "execve", "setOwner",
                   "setSignal", "setAsync", "setLease", "signalParent", "sendOutOfBand"})
-                row(action) << QByteArray(action) << QByteArray() << false << killed
-                            << QByteArray();
+                row(action) << QByteArray(action) << QByteArray() << 0 << killed << QByteArray();
             // Told apart from a worker whose memory ran out, also as
             // process 1 of its namespace.
             for (const char *action : {"abort", "abortAfterRefusedAllocation"})
-                row(action) << QByteArray(action) << QByteArray() << false << aborted
-                            << QByteArray();
+                row(action) << QByteArray(action) << QByteArray() << 0 << aborted << QByteArray();
+            const int pixels = int(Handed::pixels), document = int(Handed::document);
             row("ftruncate of a handed memfd")
-                << QByteArray("ftruncateReceived") << QByteArray("ping") << false << killed
+                << QByteArray("ftruncateReceived") << QByteArray("ping") << pixels << killed
                 << QByteArray("ping");
+            // A document's bytes are sealed: no worker can change them under
+            // another that reads them, nor under the application.
+            row("document written")
+                << QByteArray("writeReceived") << pdf << document << refused << pdf;
+            row("document mapped writable")
+                << QByteArray("writeReceivedMapping") << pdf << document << refused << pdf;
             // Files beyond the fonts, and other processes, are out of sight:
             // refused by Landlock, not there at all in the namespaces.
             const QByteArray unseen = files == Files::namespaces
                                           ? "refused: No such file or directory"
                                           : "refused: Permission denied";
-            row("parent's memory") << QByteArray("readParentMemory") << QByteArray() << false
-                                   << unseen << QByteArray();
+            row("parent's memory")
+                << QByteArray("readParentMemory") << QByteArray() << 0 << unseen << QByteArray();
             row("file in the home folder")
-                << QByteArray("readHomeFile") << QByteArray() << false << unseen << QByteArray();
+                << QByteArray("readHomeFile") << QByteArray() << 0 << unseen << QByteArray();
+            // Outside the temporary folder too, which the home folder is in.
+            row("system file") << QByteArray("readSystemFile") << QByteArray() << 0 << unseen
+                               << QByteArray();
 
-            row("thread") << QByteArray("thread") << QByteArray() << false << QByteArray("ok")
+            row("thread") << QByteArray("thread") << QByteArray() << 0 << QByteArray("ok")
                           << QByteArray();
             row("shared memory written") << QByteArray("writeReceivedMapping") << QByteArray("ping")
-                                         << false << QByteArray("ok ping") << QByteArray("pong");
-            row("pdf read and drawn") << QByteArray("readPdf") << pdf << true
+                                         << pixels << QByteArray("ok ping") << QByteArray("pong");
+            row("pdf read and drawn") << QByteArray("readPdf") << pdf << document
                                       << QByteArray("ok 1 Closing42.00 inked") << pdf;
             row("font found, its cache not written")
-                << QByteArray("findFont") << QByteArray() << false
+                << QByteArray("findFont") << QByteArray() << 0
                 << QByteArray("ok fonts/LiberationSans-Regular.ttf") << QByteArray();
             row("font found beside a font folder out of reach")
-                << QByteArray(fontBesideAFolderOutOfReach) << QByteArray() << false
+                << QByteArray(fontBesideAFolderOutOfReach) << QByteArray() << 0
                 << QByteArray("ok fonts/LiberationSans-Regular.ttf") << QByteArray();
-            row("memory limit") << QByteArray("exhaustMemory") << QByteArray() << false
+            row("memory limit") << QByteArray("exhaustMemory") << QByteArray() << 0
                                 << QByteArray("refused within the budget") << QByteArray();
         }
         // Where namespaces are refused too, the files are the user's to read,
         // and the rest holds.
         QTest::newRow("neither: file in the home folder")
-            << int(Files::neither) << QByteArray("readHomeFile") << QByteArray() << false
+            << int(Files::neither) << QByteArray("readHomeFile") << QByteArray() << 0
             << QByteArray("ok") << QByteArray();
         QTest::newRow("neither: setOwner") << int(Files::neither) << QByteArray("setOwner")
-                                           << QByteArray() << false << killed << QByteArray();
+                                           << QByteArray() << 0 << killed << QByteArray();
         QTest::newRow("neither: pdf read and drawn")
-            << int(Files::neither) << QByteArray("readPdf") << pdf << true
+            << int(Files::neither) << QByteArray("readPdf") << pdf << int(Handed::document)
             << QByteArray("ok 1 Closing42.00 inked") << pdf;
+        // The capabilities of the user namespace it entered go with it.
+        QTest::newRow("fork refused: capabilities")
+            << int(Files::forkRefused) << QByteArray("capabilities") << QByteArray() << 0
+            << QByteArray("ok 0000000000000000") << QByteArray();
     }
 
     void confinesTheWorker() {
         QFETCH(int, files);
         QFETCH(QByteArray, action);
         QFETCH(QByteArray, handed);
-        QFETCH(bool, sealed);
+        QFETCH(int, handedAs);
         QFETCH(QByteArray, answer);
         QFETCH(QByteArray, handedAfter);
         if (action == "exhaustMemory" && !tamberlode::workerMemoryLimited)
@@ -277,6 +300,8 @@ private slots:
         for (const char *sanitizer : {"ASAN_OPTIONS", "TSAN_OPTIONS"})
             environment.insert(sanitizer,
                                environment.value(sanitizer) + ":allocator_may_return_null=1");
+        if (Files(files) == Files::forkRefused)
+            environment.insert("SANDBOX_PROBE_REFUSE_FORK", "1");
         probe.setProcessEnvironment(environment);
         QStringList command = {TAMBERLODE_SANDBOX_PROBE, QString(action), QString::number(pair[1]),
                                folder.path()};
@@ -297,23 +322,29 @@ private slots:
         close(pair[1]);
         QVERIFY2(started, qPrintable(probe.errorString()));
 
-        int descriptor = -1;
+        std::optional<HandedMemory> memory;
         if (!handed.isEmpty()) {
-            descriptor = memoryFile(handed, sealed);
-            QVERIFY2(descriptor >= 0, strerror(errno));
-            QVERIFY2(sendDescriptor(pair[0], descriptor), strerror(errno));
+            QString error;
+            memory.emplace(handed, Handed(handedAs), &error);
+            QVERIFY2(memory->fd() >= 0, qPrintable(error));
+            QVERIFY2(sendDescriptor(pair[0], memory->fd()), strerror(errno));
         }
         QVERIFY(probe.waitForFinished(60000));
         const QByteArray errors = probe.readAllStandardError();
         // What confines the files is said at every start, unless it is Landlock.
+        const auto noNamespaces = [](const QByteArray &reason) {
+            return "sandbox: Landlock is left out on request and it may have no namespaces of "
+                   "its own (" +
+                   reason + "); it reads files as the user, with system calls filtered\n";
+        };
         const QByteArray note =
             Files(files) == Files::landlock ? ""
             : Files(files) == Files::namespaces
                 ? "sandbox: Landlock is left out on request; it sees only the files it needs, in "
                   "user, mount, PID and network namespaces of its own\n"
-                : "sandbox: Landlock is left out on request and it may have no namespaces of its "
-                  "own (unshare: No space left on device); it reads files as the user, with "
-                  "system calls filtered\n";
+            : Files(files) == Files::neither
+                ? noNamespaces("unshare: No space left on device")
+                : noNamespaces("fork: Resource temporarily unavailable");
         // A folder out of reach is left out with the reason, and the rest holds.
         QByteArray notes = errors;
         if (outOfReach) {
@@ -339,10 +370,8 @@ private slots:
         close(pair[0]);
         QCOMPARE(QByteArray(reply, std::max<ssize_t>(length, 0)),
                  answer == killed || answer == aborted ? "" : answer);
-        if (descriptor >= 0) {
-            QCOMPARE(contents(descriptor), handedAfter);
-            close(descriptor);
-        }
+        if (memory)
+            QCOMPARE(contents(memory->fd()), handedAfter);
         QCOMPARE(snapshot(folder.path()), before);
     }
 };

@@ -102,6 +102,30 @@ private slots:
         QTest::newRow("grid without check numbers") << "Date@100;Amount@160;Date@350;Amount@410"
                                                     << "skip"
                                                     << "";
+        QTest::newRow("checks number first") << "Number@50;Date@100;Amount@160"
+                                             << "grid"
+                                             << "";
+        QTest::newRow("checks dated first") << "Date@50;Check No@100;Amount@160"
+                                            << "skip"
+                                            << "";
+        QTest::newRow("title and amount") << "Payments@50;Amount@400"
+                                          << "ledger"
+                                          << "date desc amount";
+        QTest::newRow("two-word title and amount") << "Detail Continued@50;Amount@400"
+                                                   << "ledger"
+                                                   << "date desc amount";
+        QTest::newRow("money title and amount") << "Credits@50;Amount@400"
+                                                << "ledger"
+                                                << "date desc amount";
+        QTest::newRow("column label and amount") << "Balance@50;Amount@400"
+                                                 << "none"
+                                                 << "";
+        QTest::newRow("title with a number and amount") << "Page 2@50;Amount@400"
+                                                        << "none"
+                                                        << "";
+        QTest::newRow("title, amount and more") << "Payments@50;Amount@300;Total@400"
+                                                << "none"
+                                                << "";
         QTest::newRow("summary box") << "Opening Balance@50;Closing Balance@150;Interest@250"
                                      << "none"
                                      << "";

@@ -299,8 +299,13 @@ private slots:
             << "Payments and Credits" << 1 << QStringList{"Coffee"};
         QTest::newRow("more than section words")
             << "Card purchase" << 0 << QStringList{"Coffee", "Card", "purchase"};
-        QTest::newRow("four words") << "Fees and other charges" << 0
-                                    << QStringList{"Coffee", "Fees", "and", "other", "charges"};
+        QTest::newRow("payments and other credits")
+            << "Payments and Other Credits" << 1 << QStringList{"Coffee"};
+        QTest::newRow("interest charged") << "Interest Charged" << -1 << QStringList{"Coffee"};
+        QTest::newRow("checks paid") << "Checks Paid" << -1 << QStringList{"Coffee"};
+        QTest::newRow("five words")
+            << "Fees and other charges paid" << 0
+            << QStringList{"Coffee", "Fees", "and", "other", "charges", "paid"};
     }
     void groupHeadings() {
         QFETCH(QString, line);

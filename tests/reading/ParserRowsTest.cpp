@@ -84,6 +84,53 @@ private slots:
         QCOMPARE(run.txs[0].bottom, taken ? top + 10 : 110.0);
     }
 
+    // An overdrawn or credit marker after the balance signs it.
+    void balanceMarker_data() {
+        QTest::addColumn<QString>("balance"); // cells after the balance's own
+        QTest::addColumn<qint64>("cents");
+        QTest::addColumn<QString>("desc");
+        QTest::newRow("none") << "" << qint64(10164) << "Garage";
+        QTest::newRow("D") << ";D@498" << qint64(-10164) << "Garage";
+        QTest::newRow("OD") << ";OD@498" << qint64(-10164) << "Garage";
+        QTest::newRow("DR") << ";DR@498" << qint64(-10164) << "Garage";
+        QTest::newRow("CR") << ";CR@498" << qint64(10164) << "Garage";
+        QTest::newRow("set apart") << ";D@520" << qint64(10164) << "Garage D";
+        QTest::newRow("another word") << ";ODD@498" << qint64(10164) << "Garage ODD";
+    }
+    void balanceMarker() {
+        QFETCH(QString, balance);
+        QFETCH(qint64, cents);
+        QFETCH(QString, desc);
+        Run run = runIn(bankLedger);
+        QVERIFY(offer(run, "05/03@50;Garage@100;325.60@330r;101.64@495r" + balance, 100));
+        QCOMPARE(run.txs[0].balance, cents);
+        QCOMPARE(run.txs[0].desc, desc);
+    }
+
+    // A check list one check to a line, the number first, a mark after it
+    // when out of sequence.
+    void checkNumberFirst_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("desc");
+        QTest::newRow("plain") << "1234@50;07/14@100;$1,471.99@190r"
+                               << "Check 1234";
+        QTest::newRow("mark apart") << "1236 ^@50;07/16@100;$85.00@190r"
+                                    << "Check 1236";
+        QTest::newRow("mark joined") << "1236^@50;07/16@100;$85.00@190r"
+                                     << "Check 1236";
+    }
+    void checkNumberFirst() {
+        QFETCH(QString, line);
+        QFETCH(QString, desc);
+        Run run = runIn("Number@50;Date@100;Amount@160");
+        QCOMPARE(run.table->kind, Table::Kind::grid);
+        QVERIFY(offer(run, line, 100));
+        QCOMPARE(run.txs.size(), 1);
+        QCOMPARE(run.txs[0].desc, desc);
+        QVERIFY(run.txs[0].flags.isEmpty());
+        QVERIFY(run.txs[0].amount->markedNegative());
+    }
+
     void dateRightOfTheDateColumnIsNoDate() {
         Run run = runIn(simpleLedger);
         QVERIFY(!offer(run, "01/05@99;Coffee@130;4.50@430r", 100));

@@ -136,6 +136,16 @@ private slots:
         row("month 31st", "Sep 31", false, 0, 0, 0, 0);
         row("plain words", "Coffee 5", false, 0, 0, 0, 0);
         row("signed day", "+5 Mar", false, 0, 0, 0, 0);
+        row("dashes month first", "02-01 125.00", false, 0, 2, 1, 1);
+        row("dashes day first", "02-01", true, 0, 1, 2, 1);
+        row("dashes short year", "02-01-26", false, 2026, 2, 1, 1);
+        row("dashes long year", "12-31-2025", false, 2025, 12, 31, 1);
+        row("dashes month 13", "13-01", false, 0, 0, 0, 0);
+        row("dashes three-digit part", "02-001", false, 0, 0, 0, 0);
+        row("marked", "12/03/22* JANE", false, 2022, 12, 3, 1);
+        row("mark as a word", "12/03/22 ^ JANE", false, 2022, 12, 3, 2);
+        row("mark alone", "*", false, 0, 0, 0, 0);
+        row("marked plain word", "Coffee*", false, 0, 0, 0, 0);
     }
 
     void partialDate() {

@@ -71,13 +71,14 @@ QByteArray parseLoopPdf(ParseLoopAt where) {
                             "/Resources << /Font << /F1 7 0 R >> >> /Contents ";
 
     QByteArray pdf = "%PDF-1.4\n";
-    qsizetype offsets[10] = {};
+    qsizetype offsets[11] = {};
     const auto add = [&](int number, const QByteArray &body) {
         offsets[number] = pdf.size();
         pdf += QByteArray::number(number) + " 0 obj\n" + body + "\nendobj\n";
     };
+    const bool inNode = where == ParseLoopAt::pagesNode;
     add(1, "<< /Type /Catalog /Pages 2 0 R" + (where == ParseLoopAt::opening ? extra : "") + " >>");
-    add(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>");
+    add(2, "<< /Type /Pages /Kids [3 0 R " + QByteArray(inNode ? "10" : "4") + " 0 R] /Count 2 >>");
     add(3, page + "8 0 R >>");
     add(4, page + "5 0 R" + (where == ParseLoopAt::pageObject ? extra : "") + " >>");
     add(5, "<< /Length " + length + " >>\nstream\n" + hello + "\nendstream");
@@ -87,13 +88,17 @@ QByteArray parseLoopPdf(ParseLoopAt where) {
     add(9, "[ " + loop + ' ' + loop + " ]");
     // Object 6 is nowhere: its entry points at object 9's array, past its header.
     offsets[6] = offsets[9] + qsizetype(qstrlen("9 0 obj\n"));
+    if (inNode)
+        add(10, "<< /Type /Pages /Parent 2 0 R /Kids [4 0 R] /Count 1" + extra +
+                    " /MediaBox [0 0 300 400] >>");
+    const QByteArray size = inNode ? "11" : "10";
 
     const qsizetype xref = pdf.size();
-    pdf += "xref\n0 10\n0000000000 65535 f \n";
-    for (int number = 1; number < 10; ++number)
+    pdf += "xref\n0 " + size + "\n0000000000 65535 f \n";
+    for (int number = 1; number < size.toInt(); ++number)
         pdf += QByteArray::number(offsets[number]).rightJustified(10, '0') + " 00000 n \n";
-    pdf +=
-        "trailer\n<< /Size 10 /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    pdf += "trailer\n<< /Size " + size + " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) +
+           "\n%%EOF\n";
     return pdf;
 }
 
@@ -175,10 +180,20 @@ QByteArray formUsedPdf(int uses) {
          streamObject("0 0 1 1 re f\n", {}, " /Type /XObject /Subtype /Form /BBox [0 0 1 1]")});
 }
 
-QByteArray linearizedPageCountPdf(qint64 pages) {
+QByteArray deepPageTreePdf(int depth) {
+    QList<QByteArray> objects = {"<< /Type /Catalog /Pages 2 0 R >>"};
+    for (int node = 2; node < depth + 2; ++node)
+        objects.append("<< /Type /Pages /Kids [" + QByteArray::number(node + 1) +
+                       " 0 R] /Count 1 >>");
+    objects.append("<< /Type /Page /MediaBox [0 0 612 792] >>");
+    return objectsPdf(objects);
+}
+
+QByteArray linearizedPageCountPdf(qint64 pages, qint64 hintBytes) {
+    const QByteArray hints = hintBytes ? " /H [1 " + QByteArray::number(hintBytes) + "]" : "";
     // The length a linearized file states is its own, in ten digits here.
     QByteArray pdf = objectsPdf(
-        {"<< /Linearized 1 /L 0000000000 /N " + QByteArray::number(pages) + " >>",
+        {"<< /Linearized 1 /L 0000000000 /N " + QByteArray::number(pages) + hints + " >>",
          "<< /Type /Catalog /Pages 3 0 R >>", "<< /Type /Pages /Kids [4 0 R] /Count 1 >>",
          "<< /Type /Page /MediaBox [0 0 612 792] >>"},
         "");

@@ -6,7 +6,10 @@
 // the fonts of fontconfig's configuration; the actions that need a descriptor
 // receive it over the connection once inside the sandbox, as a worker
 // receives a document. With --without-landlock the files are confined by
-// namespaces, as where the kernel has no Landlock.
+// namespaces, as where the kernel has no Landlock; with
+// SANDBOX_PROBE_REFUSE_FORK set in the environment fork fails, as on a
+// system out of processes, so that namespaces are refused after the probe
+// entered a user namespace.
 
 #include "Platform/PdfEngine/PdfEngineDocument.h"
 #include "Platform/PdfWorker/WorkerAbort.h"
@@ -22,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <fontconfig/fontconfig.h>
 #include <functional>
@@ -170,6 +174,20 @@ void *nothing(void *) {
     return nullptr;
 }
 
+// The process's effective capabilities, as /proc/self/status gives them.
+QByteArray capabilities() {
+    const int descriptor = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return refused(errno);
+    char status[8192];
+    const ssize_t length = read(descriptor, status, sizeof status);
+    close(descriptor);
+    for (const QByteArray &line : QByteArray(status, std::max<ssize_t>(length, 0)).split('\n'))
+        if (line.startsWith("CapEff:"))
+            return "ok " + line.mid(7).trimmed();
+    return "no CapEff";
+}
+
 const QHash<QByteArray, std::function<QByteArray(const Probe &)>> actions = {
     {"openForWriting",
      [](const Probe &p) { return outcome(open(p.path("kept"), O_WRONLY | O_CLOEXEC) >= 0); }},
@@ -218,6 +236,11 @@ const QHash<QByteArray, std::function<QByteArray(const Probe &)>> actions = {
      [](const Probe &p) {
          const int descriptor = receiveDescriptor(p.connection);
          return outcome(descriptor >= 0 && ftruncate(descriptor, 1 << 20) == 0);
+     }},
+    {"writeReceived",
+     [](const Probe &p) {
+         const int descriptor = receiveDescriptor(p.connection);
+         return outcome(descriptor >= 0 && write(descriptor, "pong", 4) == 4);
      }},
     {"writeReceivedMapping",
      [](const Probe &p) {
@@ -274,10 +297,22 @@ const QHash<QByteArray, std::function<QByteArray(const Probe &)>> actions = {
          const QByteArray path = qgetenv("HOME") + "/kept";
          return outcome(open(path.constData(), O_RDONLY | O_CLOEXEC) >= 0);
      }},
+    {"readSystemFile",
+     [](const Probe &) { return outcome(open("/etc/passwd", O_RDONLY | O_CLOEXEC) >= 0); }},
     {"exhaustMemory", [](const Probe &) { return exhaustMemory(); }},
+    {"capabilities", [](const Probe &) { return capabilities(); }},
 };
 
 } // namespace
+
+extern "C" pid_t fork() noexcept {
+    static auto *const real = reinterpret_cast<pid_t (*)()>(dlsym(RTLD_NEXT, "fork"));
+    if (qEnvironmentVariableIsSet("SANDBOX_PROBE_REFUSE_FORK")) {
+        errno = EAGAIN;
+        return -1;
+    }
+    return real();
+}
 
 int main(int argc, char **argv) {
     const bool withoutLandlock = argc == 5 && std::strcmp(argv[4], "--without-landlock") == 0;
@@ -303,5 +338,11 @@ int main(int argc, char **argv) {
         std::perror("sandbox_probe: answer");
         return 4;
     }
+    // Without its fork the probe is left in a PID namespace of its own making
+    // that it is not in: the tracer LeakSanitizer's check at exit clones
+    // would be that namespace's first process, cannot see the probe, and the
+    // probe would wait for it for good.
+    if (qEnvironmentVariableIsSet("SANDBOX_PROBE_REFUSE_FORK"))
+        _exit(0);
     return 0;
 }

@@ -47,7 +47,7 @@ def source(st, track=None, word_space=None, justify=False, font="R"):
             _, text, bold = block
             lines.append(f"\\fB{text}\\fP" if bold else text)
         else:
-            _, cols, cells, _ = block
+            cols, cells = block[1:3]
             lines += [".sp 0.5", ".TS", "tab(|);", " ".join(a for _, a in cols) + "."]
             lines.append("|".join(f"\\fB{t}\\fP" for t, _ in cols))
             lines += ["|".join(row) for row in cells]

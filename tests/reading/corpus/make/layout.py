@@ -7,7 +7,8 @@ from dataclasses import dataclass
 PAGE = (612, 792)
 LEFT = 54
 
-# Left edge, or right edge for right-aligned columns, by column count.
+# Left edge, or right edge for right-aligned columns, by column count; a
+# table block may give its own as a fifth item.
 COLUMN_X = {3: [54, 110, 558], 4: [54, 120, 470, 558], 5: [54, 110, 400, 476, 558]}
 
 
@@ -36,8 +37,8 @@ def pages(blocks, body=9.0, leading=13.0):
             out[-1].append(Item(LEFT, y, text, size, bold, "l", "text"))
             y += leading + (6 if size > body else 0)
         else:
-            _, cols, cells, roles = block
-            xs = COLUMN_X[len(cols)]
+            cols, cells, roles = block[1:4]
+            xs = block[4] if len(block) > 4 else COLUMN_X[len(cols)]
             y += 6
             for (title, align), x in zip(cols, xs):
                 out[-1].append(Item(x, y, title, body, True, align, "head"))

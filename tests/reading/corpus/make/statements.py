@@ -37,6 +37,7 @@ class Statement:
     short_dates: bool = False   # MM/DD in the table, the year from the period
     rows_per_page: int = 0      # 0: one page
     intro: list = field(default_factory=list)
+    laid: object = None         # a statement that lays out its own blocks
 
 
 def money(cents, sign=False):
@@ -132,6 +133,8 @@ def summary(st, account):
 
 
 def blocks(st):
+    if st.laid:
+        return st.laid(st)
     start, end = (date_text(st, st.period[0], False), date_text(st, st.period[1], False))
     out = [("text", st.bank, True)]
     out += [("text", line, False) for line in st.intro]
