@@ -3,6 +3,8 @@
 #include "Platform/HandedOver.h"
 #include "Platform/PdfBytes.h"
 #include "Platform/PdfDocument.h"
+#include "Platform/PdfChannel/WorkerProtocol.h"
+#include "Platform/PdfWorkerPool.h"
 #include "TamberlodeApp/model/Localized.h"
 #include "TamberlodeKit/export/StatementFingerprint.h"
 #include "TamberlodeKit/reading/ReadFailure.h"
@@ -18,6 +20,7 @@
 #include <QtConcurrent>
 
 #include <algorithm>
+#include <new>
 
 namespace tamberlode {
 
@@ -183,8 +186,15 @@ void AppModel::startRead(const QUrl &url, DateOrder dateOrder, const QUuid &id,
     });
     watcher->setFuture(QtConcurrent::run(&readPool(), HandedOver([url, dateOrder, id] {
         ReadFailure failure = ReadFailure::unreadable;
-        std::optional<ReviewStatement> statement = makeStatement(url, dateOrder, id, &failure);
-        return Outcome(std::move(statement), failure);
+        // Memory that runs out costs this statement, not the application.
+        try {
+            std::optional<ReviewStatement> statement = makeStatement(url, dateOrder, id, &failure);
+            return Outcome(std::move(statement), failure);
+        } catch (const std::bad_alloc &) {
+            qCWarning(readingLog).noquote()
+                << "no statement read from" << url.toLocalFile() << ": out of memory";
+            return Outcome(std::nullopt, ReadFailure::tooLarge);
+        }
     })));
 }
 
@@ -207,6 +217,15 @@ void AppModel::finishRead(const QString &name, const QUrl &url,
 }
 
 void AppModel::reportUnopened(const QString &name, const QUrl &url, ReadFailure failure) {
+    if (failure == ReadFailure::noSandbox) {
+        // One alert says why no file opens, the same for every file.
+        const QString reason = PdfWorkerPool::instance().sandboxRefused().value_or(QString());
+        m_unopened.clear();
+        setErrorMessage(localized("PDFs can’t be opened safely on this system: the sandbox they "
+                                  "are read in can’t be set up (%@).",
+                                  {reason.mid(qsizetype(qstrlen(WorkerProtocol::noSandboxMark)))}));
+        return;
+    }
     // A damaged file and a locked one are told alike; one too large to open
     // is neither, and no other copy of it would do better.
     const Unopened why = url.isLocalFile() && !QFileInfo::exists(url.toLocalFile()) ? Unopened::gone
@@ -259,9 +278,12 @@ std::optional<ReviewStatement> AppModel::makeStatement(const QUrl &url, DateOrde
     PdfOpenStatus status = PdfOpenStatus::notPdf;
     const std::unique_ptr<PdfDocument> document =
         PdfDocument::fromBytes(bytes, fileDeadline, &status);
-    if (!document)
+    if (!document) {
+        if (const std::optional<QString> refused = PdfWorkerPool::instance().sandboxRefused())
+            return failed(ReadFailure::noSandbox, *refused);
         return failed(status == PdfOpenStatus::tooLarge ? ReadFailure::tooLarge
                                                         : ReadFailure::notPdf);
+    }
     if (document->isLocked())
         return failed(ReadFailure::locked);
     QList<QSizeF> pageSizes;
