@@ -51,8 +51,8 @@ QAccessibleInterface *accessibleWithRole(const QString &, QObject *object) {
 
 // How long the file manager has to answer.
 constexpr int fileManagerMs = 3000;
-// Some desktops' xdg-open runs the folder's application in the foreground and
-// ends only with it: one still running by then has shown the folder.
+// Some desktops' xdg-open runs the folder's or the address's application in
+// the foreground and ends only with it: one still running by then has opened it.
 constexpr int openerMs = 5000;
 
 // Asks the file manager to show `path` selected; `then` learns whether it did.
@@ -79,11 +79,13 @@ void askFileManager(const QString &path, QObject *context, std::function<void(bo
                      });
 }
 
-// Opens `folder` with xdg-open; `then` learns whether it did, from its exit
-// status (xdg-open starts whether or not anything can open a folder).
-void openFolder(const QString &folder, QObject *context, std::function<void(bool)> then) {
+// Opens `target` (a folder, or a web address) with xdg-open; `then` learns
+// whether it did, from its exit status: xdg-open starts whether or not
+// anything on the desktop can open it.
+void runOpener(const QString &target, QObject *context, std::function<void(bool)> then) {
     // Parentless: destroying a running QProcess kills it, and with it a file
-    // manager run in the foreground. It deletes itself once it has ended.
+    // manager or browser run in the foreground. It deletes itself once it has
+    // ended.
     auto *opener = new QProcess;
     QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
     QObject::connect(opener, &QProcess::errorOccurred, opener, [opener](QProcess::ProcessError e) {
@@ -96,11 +98,11 @@ void openFolder(const QString &folder, QObject *context, std::function<void(bool
             then(shown);
     };
     QObject::connect(opener, &QProcess::finished, context,
-                     [opener, answer](int code, QProcess::ExitStatus status) {
+                     [opener, answer, target](int code, QProcess::ExitStatus status) {
                          const bool opened = status == QProcess::NormalExit && code == 0;
                          if (!opened)
                              qCInfo(desktopLog).noquote()
-                                 << "xdg-open could not open the folder:"
+                                 << "xdg-open could not open" << target << "-"
                                  << (status == QProcess::NormalExit
                                          ? QStringLiteral("exit status %1").arg(code)
                                          : opener->errorString());
@@ -114,7 +116,7 @@ void openFolder(const QString &folder, QObject *context, std::function<void(bool
             answer(false);
         });
     QTimer::singleShot(openerMs, context, [answer] { answer(true); });
-    opener->start(QStringLiteral("xdg-open"), {folder});
+    opener->start(QStringLiteral("xdg-open"), {target});
 }
 
 void systemReveal(const QString &path, QObject *context, std::function<void(bool)> done) {
@@ -124,7 +126,7 @@ void systemReveal(const QString &path, QObject *context, std::function<void(bool
             return;
         }
         const QFileInfo info(path);
-        openFolder(info.isDir() ? info.absoluteFilePath() : info.absolutePath(), context, done);
+        runOpener(info.isDir() ? info.absoluteFilePath() : info.absolutePath(), context, done);
     });
 }
 
@@ -144,6 +146,10 @@ void reveal(const QString &path, QObject *context, std::function<void(bool)> don
         done(state().reveal(path));
     else
         systemReveal(path, context, std::move(done));
+}
+
+void openUrl(const QUrl &url, QObject *context, std::function<void(bool)> done) {
+    runOpener(url.toString(QUrl::FullyEncoded), context, std::move(done));
 }
 
 void setBadge(const QString &label) {

@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 #include <optional>
@@ -20,6 +21,11 @@ void beep();
 // folder with xdg-open. Returns at once; `done`, when given, learns later on
 // `context`'s thread whether either showed it, unless `context` is gone.
 void reveal(const QString &path, QObject *context, std::function<void(bool shown)> done = {});
+
+// Opens a web address in the user's browser with xdg-open. Returns at once;
+// `done` learns later on `context`'s thread whether it opened, judged by
+// xdg-open's exit status, unless `context` is gone.
+void openUrl(const QUrl &url, QObject *context, std::function<void(bool opened)> done);
 
 // The count shown on the application's launcher entry; empty hides it. Kept
 // in this process (read back with `badge()`) and sent to the launcher.

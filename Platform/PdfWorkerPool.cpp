@@ -4,17 +4,21 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLoggingCategory>
 
 #include <cerrno>
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <future>
 #include <thread>
 
 namespace tamberlode {
 
 namespace {
+
+Q_LOGGING_CATEGORY(poolLog, "tamberlode.worker", QtInfoMsg)
 
 // Runs each task at once on a thread that lives as long as the process: a
 // thread waiting for work, or a new one when none is. A worker asks to be
@@ -77,11 +81,48 @@ PdfWorkerPool &PdfWorkerPool::instance() {
     return *pool;
 }
 
-PdfWorkerPool::PdfWorkerPool() : m_program(besideExecutable()) {}
+PdfWorkerPool::PdfWorkerPool() : m_program(besideExecutable()) {
+    // Never joined: the pool lives as long as the process.
+    std::thread([this] { watchIdle(); }).detach();
+}
+
+void PdfWorkerPool::watchIdle() {
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(idleCheckMs));
+        std::vector<std::unique_ptr<PdfWorkerProcess>> ending;
+        std::unique_lock lock(m_mutex);
+        for (const Role role : {Role::reading, Role::drawing}) {
+            Idle &available = idle(role);
+            const size_t before = available.size();
+            for (auto worker = available.begin(); worker != available.end();) {
+                const qint64 spent = (*worker)->processorTimeMs();
+                if (spent - (*worker)->idleProcessorMs <= idleSpinMs) {
+                    (*worker)->idleProcessorMs = spent;
+                    ++worker;
+                    continue;
+                }
+                qCWarning(poolLog).nospace()
+                    << "killed PDF worker " << (*worker)->processId() << ": it spent "
+                    << spent - (*worker)->idleProcessorMs << " ms of processor time while idle";
+                ending.push_back(std::move(*worker));
+                worker = available.erase(worker);
+            }
+            if (available.size() < before)
+                refill(role, lock);
+        }
+        lock.unlock();
+    }
+}
 
 void PdfWorkerPool::setProgram(const QString &path) {
+    std::vector<std::unique_ptr<PdfWorkerProcess>> ending;
     const std::lock_guard lock(m_mutex);
     m_program = path.toLocal8Bit();
+    // The workers free now run the program before; they end as this returns.
+    for (Idle &available : m_idle) {
+        std::move(available.begin(), available.end(), std::back_inserter(ending));
+        available.clear();
+    }
 }
 
 QString PdfWorkerPool::program() const {
@@ -102,11 +143,29 @@ int PdfWorkerPool::countOf(Role role) const {
            }));
 }
 
+int PdfWorkerPool::freshCount(Role role) const {
+    const auto &available = m_idle[int(role)];
+    return int(std::count_if(available.begin(), available.end(),
+                             [](const auto &worker) { return worker->document == 0; }));
+}
+
+PdfWorkerPool::Idle::iterator PdfWorkerPool::usable(Role role, quint64 document) {
+    // Its own worker if it is free, else a fresh one; never one that served
+    // another document.
+    Idle &available = idle(role);
+    const auto holding = [&](quint64 open) {
+        return std::find_if(available.begin(), available.end(),
+                            [open](const auto &worker) { return worker->document == open; });
+    };
+    const auto own = holding(document);
+    return own != available.end() ? own : holding(0);
+}
+
 void PdfWorkerPool::refill(Role role, std::unique_lock<std::mutex> &) {
     // One at a time, each once the one before is ready, so that starting them
     // all at launch does not take every processor from the application's own
     // start, and the first is ready soonest.
-    if (m_shutDown || starting(role) > 0 || countOf(role) >= ready(role))
+    if (m_shutDown || starting(role) > 0 || freshCount(role) >= ready(role))
         return;
     ++starting(role);
     launcher().post([this, role, program = m_program] {
@@ -114,8 +173,14 @@ void PdfWorkerPool::refill(Role role, std::unique_lock<std::mutex> &) {
         std::unique_ptr<PdfWorkerProcess> worker = PdfWorkerProcess::start(program, role, &error);
         std::unique_lock lock(m_mutex);
         --starting(role);
+        noteStart(worker != nullptr, error);
         if (worker && !m_shutDown) {
-            idle(role).push_front(std::move(worker));
+            // One of a program set aside meanwhile ends, and one of the
+            // program now takes its place.
+            if (program == m_program) {
+                worker->idleProcessorMs = worker->processorTimeMs();
+                idle(role).push_front(std::move(worker));
+            }
             refill(role, lock);
         }
         lock.unlock();
@@ -142,34 +207,28 @@ PdfWorkerPool::Lease PdfWorkerPool::take(Role role, quint64 document, QString *e
     // A worker already starting comes sooner than one started now, so as many
     // calls wait for one as are starting: the first read after launch waits
     // for the first worker; the calls beside it start their own.
-    if (idle(role).empty() && waiting(role) < starting(role)) {
+    if (usable(role, document) == idle(role).end() && waiting(role) < starting(role)) {
         ++waiting(role);
-        m_started.wait(lock,
-                       [&] { return m_shutDown || !idle(role).empty() || starting(role) == 0; });
+        m_started.wait(lock, [&] {
+            return m_shutDown || usable(role, document) != idle(role).end() || starting(role) == 0;
+        });
         --waiting(role);
     }
     if (m_shutDown) {
         *error = QStringLiteral("the application is quitting");
         return nullptr;
     }
-    std::deque<std::unique_ptr<PdfWorkerProcess>> &available = idle(role);
-    const auto withDocument = [&](quint64 open) {
-        return std::find_if(available.rbegin(), available.rend(),
-                            [open](const auto &worker) { return worker->document == open; });
-    };
-    auto chosen = withDocument(document);
-    if (chosen == available.rend())
-        chosen = withDocument(0);
-    if (chosen == available.rend() && !available.empty())
-        chosen = std::prev(available.rend()); // the one used longest ago
     std::unique_ptr<PdfWorkerProcess> worker;
-    if (chosen != available.rend()) {
+    if (const auto chosen = usable(role, document); chosen != idle(role).end()) {
         worker = std::move(*chosen);
-        available.erase(std::next(chosen).base());
+        idle(role).erase(chosen);
+        // Another takes a fresh one's place.
+        refill(role, lock);
     } else {
         lock.unlock();
         worker = start(role, error);
         lock.lock();
+        noteStart(worker != nullptr, *error);
         if (!worker)
             return nullptr;
         if (m_shutDown) {
@@ -189,42 +248,46 @@ void PdfWorkerPool::Return::operator()(PdfWorkerProcess *worker) const {
 void PdfWorkerPool::give(PdfWorkerProcess *lent) {
     std::unique_ptr<PdfWorkerProcess> worker(lent);
     const Role role = worker->role();
+    std::vector<std::unique_ptr<PdfWorkerProcess>> ending;
     std::unique_lock lock(m_mutex);
     m_busy.erase(worker->processId());
-    if (worker->isAlive() && !m_shutDown && countOf(role) < ready(role))
+    if (worker->isAlive() && !m_shutDown) {
+        worker->idleProcessorMs = worker->processorTimeMs();
         idle(role).push_back(std::move(worker));
-    else
-        refill(role, lock);
+        // Of the workers that hold a document, as many as are kept ready
+        // stay, those used last: a document read again soon finds its own.
+        Idle &available = idle(role);
+        for (int holding = int(available.size()) - freshCount(role); holding > ready(role);
+             --holding) {
+            const auto oldest = std::find_if(available.begin(), available.end(),
+                                             [](const auto &kept) { return kept->document != 0; });
+            ending.push_back(std::move(*oldest));
+            available.erase(oldest);
+        }
+    } else {
+        ending.push_back(std::move(worker));
+    }
+    refill(role, lock);
     lock.unlock();
     // A worker not kept is killed and reaped here, outside the lock: it is
     // no longer in the lists, so nothing else signals its process id.
 }
 
 void PdfWorkerPool::closeDocument(quint64 document) {
-    std::vector<Lease> holding;
-    {
-        const std::lock_guard lock(m_mutex);
-        for (std::deque<std::unique_ptr<PdfWorkerProcess>> &available : m_idle) {
-            for (auto worker = available.begin(); worker != available.end();) {
-                if ((*worker)->document != document) {
-                    ++worker;
-                    continue;
-                }
-                m_busy[(*worker)->processId()] = {worker->get(), document};
-                holding.emplace_back(worker->release());
+    // A worker serves one document, so that one a file took over sees no
+    // other: its workers end with it, and fresh ones take their place.
+    std::vector<std::unique_ptr<PdfWorkerProcess>> ending;
+    const std::lock_guard lock(m_mutex);
+    for (const Role role : {Role::reading, Role::drawing}) {
+        Idle &available = idle(role);
+        for (auto worker = available.begin(); worker != available.end();) {
+            if ((*worker)->document == document) {
+                ending.push_back(std::move(*worker));
                 worker = available.erase(worker);
+            } else {
+                ++worker;
             }
         }
-    }
-    WorkerMessage close;
-    close.put(WorkerProtocol::Request::close);
-    for (Lease &worker : holding) {
-        WorkerMessage reply;
-        QString error;
-        if (worker->call(close, {}, reply, QDeadlineTimer(1000), &error) && reply.atEnd())
-            worker->document = 0;
-        else
-            worker->kill();
     }
 }
 
@@ -233,13 +296,13 @@ void PdfWorkerPool::shutdown() {
     {
         const std::lock_guard lock(m_mutex);
         m_shutDown = true;
-        // Still unreaped while lent out, so each id names its worker.
-        for (const auto &[pid, worker] : m_busy)
-            ::kill(pid, SIGKILL);
-        for (std::deque<std::unique_ptr<PdfWorkerProcess>> &available : m_idle)
+        // The one lent it may have reaped it already; its pidfd says so.
+        for (const auto &busy : m_busy)
+            busy.second.worker->signal(SIGKILL);
+        for (Idle &available : m_idle)
             for (std::unique_ptr<PdfWorkerProcess> &worker : available)
                 ending.push_back(std::move(worker));
-        for (std::deque<std::unique_ptr<PdfWorkerProcess>> &available : m_idle)
+        for (Idle &available : m_idle)
             available.clear();
     }
     m_started.notify_all();
@@ -269,12 +332,24 @@ bool PdfWorkerPool::signalWorkerServing(quint64 document, int signal) {
     });
     if (serving == m_busy.end())
         return false;
-    if (::kill(serving->first, signal) != 0) {
+    if (!serving->second.worker->signal(signal)) {
         qWarning("cannot signal PDF worker %d: %s", int(serving->first),
                  qPrintable(qt_error_string(errno)));
         return false;
     }
     return true;
+}
+
+void PdfWorkerPool::noteStart(bool started, const QString &error) {
+    if (started)
+        m_sandboxRefused.reset();
+    else if (error.startsWith(QLatin1String(WorkerProtocol::noSandboxMark)))
+        m_sandboxRefused = error;
+}
+
+std::optional<QString> PdfWorkerPool::sandboxRefused() const {
+    const std::lock_guard lock(m_mutex);
+    return m_sandboxRefused;
 }
 
 int PdfWorkerPool::processCount() const {

@@ -11,13 +11,17 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace tamberlode {
 
-// The application's PDF worker processes: a few of each role started ahead of
-// need and reused from file to file, more started when all are busy, and a
-// killed one replaced. A worker keeps the last document it opened, and a call
-// for that document goes back to it when it is free.
+// The application's PDF worker processes: a few fresh ones of each role
+// started ahead of need, more started when none is free, and each one that
+// is taken or killed replaced. A worker serves one document and no other: a
+// call for that document goes back to it when it is free, and it ends when
+// the document closes, or earlier when more workers than are kept ready hold
+// a document. An idle worker that spends processor time is killed and
+// logged: nothing of its own should run.
 class PdfWorkerPool {
 public:
     using Role = PdfWorkerProcess::Role;
@@ -25,12 +29,13 @@ public:
     static PdfWorkerPool &instance();
 
     // The worker program; by default `tamberlode-pdf-worker` beside the
-    // running executable.
+    // running executable. Free workers of the program before end.
     void setProgram(const QString &path);
     QString program() const;
-    // Keeps `count` workers of `role`, started now in the background. Until
-    // this is called, one of each role is kept once it has served a call, so
-    // that a document's pages do not each start a worker and open it anew.
+    // Keeps `count` fresh workers of `role`, started now in the background,
+    // and as many holding a document. Until this is called, one of each role
+    // is kept once it has served a call, so that a document's pages do not
+    // each start a worker and open it anew.
     void keepReady(Role role, int count);
 
     struct Return {
@@ -38,10 +43,10 @@ public:
     };
     // A worker lent for a call; it returns to the pool when the lease goes.
     using Lease = std::unique_ptr<PdfWorkerProcess, Return>;
-    // A worker of `role`, preferably one with `document` open; null with the
+    // A worker of `role` with `document` open, or a fresh one; null with the
     // reason in `error` when none can be started or the pool has shut down.
     Lease take(Role role, quint64 document, QString *error);
-    // `document` is gone: free workers close it.
+    // `document` is gone: the free workers that served it end.
     void closeDocument(quint64 document);
     // Ends every worker at once, busy or not, so that nothing waits for one;
     // no worker is started afterwards. For quitting.
@@ -53,17 +58,36 @@ public:
     QList<quint64> busyDocuments() const;
     // How many worker processes live, free or lent out.
     int processCount() const;
+    // Why no PDF can be read safely on this system: the reason a worker gave
+    // for having no sandbox (starting with WorkerProtocol::noSandboxMark),
+    // once one has; none until then.
+    std::optional<QString> sandboxRefused() const;
+
+    // How often idle workers are looked at, and the processor time one may
+    // spend between two looks before it is killed.
+    static constexpr int idleCheckMs = 1000;
+    static constexpr qint64 idleSpinMs = 300;
 
 private:
     // Tests end the worker they mean through it, although workers pass from
     // document to document (tests/Platform/PdfWorkerPoolTestAccess.h).
     friend class PdfWorkerPoolTestAccess;
 
+    using Idle = std::deque<std::unique_ptr<PdfWorkerProcess>>;
+
     PdfWorkerPool();
     // Sends `signal` to a worker lent out now for a call on `document`, as a
     // crash would come to it; false when none is.
     bool signalWorkerServing(quint64 document, int signal);
+    // Kills idle workers that spend processor time, every idleCheckMs.
+    [[noreturn]] void watchIdle();
+    // The free worker for a call on `document`, or end.
+    Idle::iterator usable(Role role, quint64 document);
+    // How many free workers of `role` hold no document.
+    int freshCount(Role role) const;
     void give(PdfWorkerProcess *worker);
+    // Notes whether a worker started, and why not, under the lock.
+    void noteStart(bool started, const QString &error);
     // Starts a worker now on a launching thread (see .cpp).
     std::unique_ptr<PdfWorkerProcess> start(Role role, QString *error);
     // Starts workers in the background, one after another, until `role` has
@@ -72,17 +96,18 @@ private:
     int &ready(Role role) { return m_ready[int(role)]; }
     int &starting(Role role) { return m_starting[int(role)]; }
     int &waiting(Role role) { return m_waiting[int(role)]; }
-    std::deque<std::unique_ptr<PdfWorkerProcess>> &idle(Role role) { return m_idle[int(role)]; }
+    Idle &idle(Role role) { return m_idle[int(role)]; }
     int countOf(Role role) const;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_started; // a worker started in the background is free
     QByteArray m_program;
     bool m_shutDown = false;
+    std::optional<QString> m_sandboxRefused;
     int m_ready[2] = {1, 1};
     int m_starting[2] = {0, 0};
     int m_waiting[2] = {0, 0}; // calls waiting for a worker that is starting
-    std::deque<std::unique_ptr<PdfWorkerProcess>> m_idle[2]; // most recently used last
+    Idle m_idle[2];            // most recently used last
     struct Lent {
         const PdfWorkerProcess *worker;
         quint64 document; // whose call it serves

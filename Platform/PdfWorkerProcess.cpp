@@ -2,7 +2,9 @@
 
 #include "Platform/PdfChannel/WorkerChannel.h"
 #include "Platform/PdfChannel/WorkerProtocol.h"
+#include "Platform/WorkerStandardError.h"
 
+#include <QFile>
 #include <QLoggingCategory>
 
 #include <fcntl.h>
@@ -51,7 +53,35 @@ QString systemError(const char *what, int error) {
                                         QString::fromLocal8Bit(std::strerror(error)));
 }
 
+// The processor time process `pid` has spent, in clock ticks; -1 when it
+// cannot be read (it has ended).
+qint64 processorTicks(const QByteArray &pid) {
+    QFile stat("/proc/" + pid + "/stat");
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    // The name, in parentheses, may hold spaces; the fields after it are
+    // counted from the state, field 3: utime and stime are fields 14 and 15.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return fields[11].toLongLong() + fields[12].toLongLong();
+}
+
 } // namespace
+
+qint64 PdfWorkerProcess::processorTimeMs() const {
+    const QByteArray pid = QByteArray::number(m_pid);
+    qint64 ticks = processorTicks(pid);
+    if (ticks < 0)
+        return -1;
+    QFile children("/proc/" + pid + "/task/" + pid + "/children");
+    if (children.open(QIODevice::ReadOnly))
+        for (const QByteArray &child : children.readAll().split(' '))
+            if (!child.trimmed().isEmpty())
+                ticks += std::max<qint64>(0, processorTicks(child.trimmed()));
+    return ticks * 1000 / ::sysconf(_SC_CLK_TCK);
+}
 
 std::unique_ptr<PdfWorkerProcess> PdfWorkerProcess::start(const QByteArray &program, Role role,
                                                           QString *error) {
@@ -70,6 +100,14 @@ std::unique_ptr<PdfWorkerProcess> PdfWorkerProcess::start(const QByteArray &prog
             return nullptr;
         }
     }
+    // The worker's standard error is a pipe the application reads and logs:
+    // none of the application's terminal or files reaches it.
+    int errorPipe[2];
+    if (::pipe2(errorPipe, O_CLOEXEC) != 0) {
+        *error = systemError("pipe2", errno);
+        return nullptr;
+    }
+    UniqueFd errorsRead(errorPipe[0]), errorsWritten(errorPipe[1]);
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
     sigset_t none;
@@ -80,6 +118,7 @@ std::unique_ptr<PdfWorkerProcess> PdfWorkerProcess::start(const QByteArray &prog
     // what it has to say goes to standard error.
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, errorsWritten.get(), 2);
     posix_spawn_file_actions_adddup2(&actions, theirs.get(), 3);
     // Whatever this thread blocks, the worker starts with every signal open.
     posix_spawnattr_setsigmask(&attributes, &none);
@@ -100,18 +139,38 @@ std::unique_ptr<PdfWorkerProcess> PdfWorkerProcess::start(const QByteArray &prog
     // With the worker's end closed here, a worker that ends at start closes
     // the socket, and the wait below ends at once.
     theirs.reset();
+    errorsWritten.reset();
     if (spawned != 0) {
         *error = systemError("posix_spawn", spawned);
         return nullptr;
     }
-    std::unique_ptr<PdfWorkerProcess> worker(new PdfWorkerProcess(pid, std::move(ours), role));
+    // Opened before anything can reap the worker, so it names this process.
+    // glibc 2.36 declares pidfd_open without C linkage.
+    UniqueFd process(int(::syscall(SYS_pidfd_open, pid, 0)));
+    if (!process.isValid()) {
+        *error = systemError("pidfd_open", errno);
+        ::kill(pid, SIGKILL);
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        return nullptr;
+    }
+    WorkerStandardError::follow(std::move(errorsRead), pid);
+    std::unique_ptr<PdfWorkerProcess> worker(
+        new PdfWorkerProcess(pid, std::move(process), std::move(ours), role));
     // A worker that cannot start (its sandbox refused, a library missing) is
     // known here rather than at its first call.
     QByteArray ready;
     if (!WorkerChannel(worker->m_socket.get())
              .receive(ready, nullptr, QDeadlineTimer(startLimitMs), error)) {
         *error = QStringLiteral("the worker did not start: %1").arg(*error);
-        return nullptr; // killed and reaped as it goes
+        // One that ended of itself (its sandbox killed it) is logged as such.
+        worker->endFailed();
+        return nullptr; // reaped as it goes
+    }
+    if (ready.startsWith(WorkerProtocol::noSandboxMark)) {
+        *error = QString::fromUtf8(ready);
+        qCWarning(workerLog).noquote() << "a PDF worker cannot start:" << *error;
+        return nullptr;
     }
     if (ready != WorkerProtocol::buildIdentity()) {
         *error = QStringLiteral("the worker is of another build (%1, this is %2)")
@@ -134,9 +193,18 @@ PdfWorkerProcess::~PdfWorkerProcess() {
 }
 
 bool PdfWorkerProcess::call(const WorkerMessage &request, std::span<const int> fds,
-                            WorkerMessage &reply, QDeadlineTimer deadline, QString *error) {
+                            WorkerMessage &reply, QDeadlineTimer deadline, QString *error,
+                            qsizetype maxAnswer) {
     if (!m_alive) {
         *error = QStringLiteral("the worker has ended");
+        return false;
+    }
+    // Whatever came between calls was not asked for, and would be taken for
+    // the answer to this one.
+    if (hasSpoken()) {
+        *error = connectionClosed() ? QStringLiteral("the peer closed the connection")
+                                    : QStringLiteral("the worker spoke unasked");
+        endFailed();
         return false;
     }
     const WorkerChannel channel(m_socket.get());
@@ -145,13 +213,9 @@ bool PdfWorkerProcess::call(const WorkerMessage &request, std::span<const int> f
     // A worker hands nothing over (the channel refuses a descriptor), and
     // answers each request once.
     if (!channel.send(WorkerMessage().put(id).bytes() + request.bytes(), fds, error) ||
-        !channel.receive(answer, nullptr, deadline + graceMs, error)) {
-        // The connection closes as the worker ends, so one that closed it is
-        // given a moment to finish ending of itself: its status then says why
-        // it ended. Any other failure is the worker's fault, and it goes now.
-        if (connectionClosed())
-            awaitEnd(QDeadlineTimer(endingMs));
-        kill();
+        !channel.receive(answer, nullptr, deadline + graceMs, error,
+                         qsizetype(sizeof id) + maxAnswer)) {
+        endFailed();
         return false;
     }
     reply = WorkerMessage(std::move(answer));
@@ -164,20 +228,27 @@ bool PdfWorkerProcess::call(const WorkerMessage &request, std::span<const int> f
     return true;
 }
 
+void PdfWorkerProcess::endFailed() {
+    // The connection closes as the worker ends, so one that closed it is
+    // given a moment to finish ending of itself. Any other failure is the
+    // worker's fault, and it goes now.
+    if (connectionClosed())
+        awaitEnd(QDeadlineTimer(endingMs));
+    kill();
+}
+
+bool PdfWorkerProcess::hasSpoken() const {
+    pollfd socket{m_socket.get(), POLLIN, 0};
+    return ::poll(&socket, 1, 0) == 1 && socket.revents != 0;
+}
+
 bool PdfWorkerProcess::connectionClosed() const {
     pollfd socket{m_socket.get(), POLLRDHUP, 0};
     return ::poll(&socket, 1, 0) == 1 && (socket.revents & (POLLHUP | POLLRDHUP)) != 0;
 }
 
 void PdfWorkerProcess::awaitEnd(QDeadlineTimer deadline) const {
-    // glibc 2.36 declares pidfd_open without C linkage.
-    const UniqueFd process(int(::syscall(SYS_pidfd_open, m_pid, 0)));
-    if (!process.isValid()) {
-        qCWarning(workerLog).noquote()
-            << "cannot wait for a PDF worker to end:" << systemError("pidfd_open", errno);
-        return;
-    }
-    pollfd ended{process.get(), POLLIN, 0};
+    pollfd ended{m_process.get(), POLLIN, 0};
     for (;;) {
         const int waitMs = int(std::min<qint64>(deadline.remainingTime(), INT_MAX));
         if (::poll(&ended, 1, waitMs) >= 0)
@@ -207,10 +278,14 @@ bool PdfWorkerProcess::ranOutOfMemory() {
 }
 
 void PdfWorkerProcess::kill() {
-    // Not reaped yet, so the process id still names this worker.
-    if (m_alive)
-        ::kill(m_pid, SIGKILL);
+    if (m_alive && !signal(SIGKILL))
+        qCWarning(workerLog).noquote()
+            << "cannot end a PDF worker:" << systemError("pidfd_send_signal", errno);
     m_alive = false;
+}
+
+bool PdfWorkerProcess::signal(int number) const {
+    return ::syscall(SYS_pidfd_send_signal, m_process.get(), number, nullptr, 0) == 0;
 }
 
 } // namespace tamberlode

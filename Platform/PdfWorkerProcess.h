@@ -27,10 +27,12 @@ public:
     static constexpr qint64 startLimitMs = 10000;
 
     // Starts `program` with its end of a new socket pair as descriptor 3,
-    // /dev/null as standard input and output and a minimal environment, and
+    // /dev/null as standard input and output, a pipe the application logs
+    // (WorkerStandardError) as standard error and a minimal environment, and
     // waits until it says it is ready; null with the reason in `error` when it
-    // cannot be started, is not ready within `startLimitMs` or is of another
-    // build (also logged).
+    // cannot be started, is not ready within `startLimitMs`, is of another
+    // build or has no sandbox (also logged; the reason then starts with
+    // WorkerProtocol::noSandboxMark).
     static std::unique_ptr<PdfWorkerProcess> start(const QByteArray &program, Role role,
                                                    QString *error);
     ~PdfWorkerProcess();
@@ -45,31 +47,49 @@ public:
     // and a moment more, for a worker that stops itself at the deadline to
     // say so. A worker that has not answered by then, has died, or answers
     // with something that is not a message, an answer to another request or
-    // a descriptor is killed, and the call is false with the reason in
-    // `error`; one that closed the connection is first given a moment to end
-    // of itself, so that how it ended can be told.
+    // a descriptor, an answer longer than `maxAnswer` bytes (after the
+    // request's id) or a message it sent unasked is killed, and the call is
+    // false with the reason in `error`; one that closed the connection is
+    // first given a moment to end of itself, so that how it ended can be told.
     bool call(const WorkerMessage &request, std::span<const int> fds, WorkerMessage &reply,
-              QDeadlineTimer deadline, QString *error);
+              QDeadlineTimer deadline, QString *error, qsizetype maxAnswer);
     // Ends the process now; it is reaped when this object goes.
     void kill();
+    // Sends signal `number` to the process; false with errno set when it cannot,
+    // ESRCH once it has been reaped. Safe from any thread while this object
+    // lives: it names the process by a pidfd, so a process id the system has
+    // given again after the reap is never signalled.
+    bool signal(int number) const;
     // Whether the process ended of itself because its memory ran out; kills
     // and reaps it, so only for a worker that is done with.
     bool ranOutOfMemory();
 
-    // The document it has open, 0 for none.
+    // The processor time it has spent, its own and, in namespaces, the
+    // worker's it waits for, in ms; -1 when it cannot be read.
+    qint64 processorTimeMs() const;
+
+    // The document it serves, 0 until it opens one; it serves no other.
     quint64 document = 0;
+    // Its processor time when last seen idle, for the pool.
+    qint64 idleProcessorMs = 0;
 
 private:
-    PdfWorkerProcess(pid_t pid, UniqueFd socket, Role role)
-        : m_pid(pid), m_socket(std::move(socket)), m_role(role) {}
+    PdfWorkerProcess(pid_t pid, UniqueFd process, UniqueFd socket, Role role)
+        : m_pid(pid), m_process(std::move(process)), m_socket(std::move(socket)), m_role(role) {}
     // Whether the worker's end of the socket is closed.
     bool connectionClosed() const;
+    // Whether anything waits to be read from the worker.
+    bool hasSpoken() const;
+    // Kills the worker for a failed call, given a moment first to end of
+    // itself when it closed the connection, so that its status says why.
+    void endFailed();
     // Waits until the process ends or `deadline` passes.
     void awaitEnd(QDeadlineTimer deadline) const;
     // Kills the process unless it has ended and reaps it, once; its wait status.
     int reap();
 
     pid_t m_pid;
+    UniqueFd m_process; // pidfd
     UniqueFd m_socket;
     Role m_role;
     bool m_alive = true;

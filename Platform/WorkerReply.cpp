@@ -36,7 +36,8 @@ std::optional<PdfOpenStatus> statusFrom(PdfOpenStatus status) {
 
 bool takePages(WorkerMessage &answer, PdfPageGeometries &pages) {
     quint32 distinct, count;
-    if (!answer.take(distinct))
+    constexpr qsizetype geometrySize = 2 * sizeof(PageBox) + sizeof(qint32);
+    if (!answer.take(distinct) || qint64(distinct) * geometrySize > answer.remaining())
         return false;
     for (quint32 i = 0; i < distinct; ++i) {
         PageBox media, crop;
@@ -44,11 +45,11 @@ bool takePages(WorkerMessage &answer, PdfPageGeometries &pages) {
         if (!answer.take(media) || !answer.take(crop) || !answer.take(rotation))
             return false;
         const PdfPageGeometry page{rectFrom(media), rectFrom(crop), rotation};
-        if (!page.isSane())
+        if (!page.isSane() || !pages.appendDistinct(page))
             return false;
-        pages.appendDistinct(page);
     }
-    if (!answer.take(count) || qint64(count) * 4 > WorkerChannel::maxMessage)
+    if (!answer.take(count) || count < distinct ||
+        qint64(count) * qint64(sizeof(quint32)) != answer.remaining())
         return false;
     pages.reserve(count);
     for (quint32 i = 0; i < count; ++i) {
@@ -59,11 +60,30 @@ bool takePages(WorkerMessage &answer, PdfPageGeometries &pages) {
     return answer.atEnd();
 }
 
+namespace {
+
+// Whether `entry` is the text that follows `from` in `text`: one code point.
+bool isOneCodePoint(const QString &text, const PdfCharacters::Entry &entry, qint64 from) {
+    if (entry.from != from || from + entry.length > text.size())
+        return false;
+    const QChar *const unit = text.constData() + from;
+    return entry.length == 1
+               ? !unit->isSurrogate()
+               : entry.length == 2 && unit[0].isHighSurrogate() && unit[1].isLowSurrogate();
+}
+
+} // namespace
+
 bool takeCharacters(WorkerMessage &answer, PdfCharacters &out) {
     quint32 textLength, count;
+    // Each character is one code point, so the text has one or two units for
+    // each; the sizes are checked against the bytes that follow before
+    // anything is sized by them.
     if (!answer.take(textLength) || !answer.take(count) ||
-        count > quint32(PdfPageLimits::characters) ||
-        qint64(textLength) * 2 > WorkerChannel::maxMessage)
+        count > quint32(PdfPageLimits::characters) || textLength < count ||
+        qint64(textLength) > 2 * qint64(count) ||
+        answer.remaining() !=
+            qint64(textLength) * 2 + qint64(count) * qint64(sizeof(PdfCharacters::Entry)))
         return false;
     out.text.resize(qsizetype(textLength));
     out.entries.resize(count);
@@ -71,11 +91,13 @@ bool takeCharacters(WorkerMessage &answer, PdfCharacters &out) {
         !answer.takeBytes(out.entries.data(), qsizetype(count * sizeof(PdfCharacters::Entry))) ||
         !answer.atEnd())
         return false;
-    return std::all_of(out.entries.begin(), out.entries.end(), [&](const auto &entry) {
-        return entry.from >= 0 && entry.length >= 0 &&
-               qint64(entry.from) + entry.length <= qint64(textLength) && entry.word >= -1 &&
-               isFinite(entry.box);
-    });
+    qint64 next = 0;
+    for (const PdfCharacters::Entry &entry : out.entries) {
+        if (!isOneCodePoint(out.text, entry, next) || entry.word < -1 || !isFinite(entry.box))
+            return false;
+        next += entry.length;
+    }
+    return next == textLength;
 }
 
 } // namespace tamberlode::WorkerReply

@@ -93,7 +93,7 @@ PdfWorkerPool::Lease WorkerSource::worker(PdfWorkerPool::Role role, QDeadlineTim
     request.put(Request::open).put(qint64(m_bytes->size())).put(wireDeadline(deadline));
     const int fds[] = {m_bytes->memory().fd()};
     worker->document = 0;
-    if (!worker->call(request, fds, answer, deadline, &error)) {
+    if (!worker->call(request, fds, answer, deadline, &error, openAnswerLimit)) {
         if (worker->ranOutOfMemory()) {
             qCInfo(workerLog) << "a PDF worker ran out of memory opening a document";
             if (outOfMemory)
@@ -118,14 +118,14 @@ PdfWorkerPool::Lease WorkerSource::worker(PdfWorkerPool::Role role, QDeadlineTim
 }
 
 bool WorkerSource::call(PdfWorkerPool::Role role, const WorkerMessage &request,
-                        std::span<const int> fds, QDeadlineTimer deadline,
+                        std::span<const int> fds, QDeadlineTimer deadline, qsizetype maxAnswer,
                         const std::function<std::optional<bool>(WorkerMessage &)> &take) {
     PdfWorkerPool::Lease worker = this->worker(role, deadline);
     if (!worker)
         return false;
     WorkerMessage answer;
     QString error;
-    if (!worker->call(request, fds, answer, deadline, &error)) {
+    if (!worker->call(request, fds, answer, deadline, &error, maxAnswer)) {
         qCInfo(workerLog).noquote() << "a PDF worker ended in a call:" << error;
         return false;
     }
@@ -142,7 +142,7 @@ bool WorkerSource::readCharacters(int index, PdfCharacters &out, QDeadlineTimer 
     deadline = callDeadline(deadline);
     WorkerMessage request;
     request.put(Request::read).put(qint32(index)).put(wireDeadline(deadline));
-    const bool read = call(PdfWorkerPool::Role::reading, request, {}, deadline,
+    const bool read = call(PdfWorkerPool::Role::reading, request, {}, deadline, readAnswerLimit,
                            [&](WorkerMessage &answer) -> std::optional<bool> {
                                quint8 wasRead;
                                if (!answer.take(wasRead) || !takeCharacters(answer, out) ||
@@ -174,7 +174,7 @@ QImage WorkerSource::drawMediaBox(int index, QSize size, double scale, QDeadline
         .put(qint64(rowSize))
         .put(wireDeadline(deadline));
     const int fds[] = {pixels->memory.fd()};
-    const bool drawn = call(PdfWorkerPool::Role::drawing, request, fds, deadline,
+    const bool drawn = call(PdfWorkerPool::Role::drawing, request, fds, deadline, drawAnswerLimit,
                             [&](WorkerMessage &answer) -> std::optional<bool> {
                                 quint8 wasDrawn;
                                 if (!answer.take(wasDrawn) || !answer.atEnd())
@@ -206,7 +206,7 @@ QImage WorkerSource::draw(int index, const PdfPageGeometry &page, double dpi,
     const int fds[] = {pixels->memory.fd()};
     qint32 width = 0, height = 0;
     const bool drawn =
-        call(PdfWorkerPool::Role::drawing, request, fds, deadline,
+        call(PdfWorkerPool::Role::drawing, request, fds, deadline, drawAnswerLimit,
              [&](WorkerMessage &answer) -> std::optional<bool> {
                  quint8 wasDrawn;
                  if (!answer.take(wasDrawn) || !answer.take(width) || !answer.take(height) ||

@@ -35,12 +35,13 @@ private:
     // `outOfMemory` then saying whether the worker ran out of memory opening it.
     PdfWorkerPool::Lease worker(PdfWorkerPool::Role role, QDeadlineTimer deadline,
                                 WorkerMessage *opened = nullptr, bool *outOfMemory = nullptr);
-    // One request to a worker of `role`, its answer handed to `take`, which
+    // One request to a worker of `role`, its answer (at most `maxAnswer`
+    // bytes) handed to `take`, which
     // says whether the worker did what was asked, or nothing when the answer
     // is malformed; true when it did. A worker that did not answer in time or
     // answered with a malformed message is killed.
     bool call(PdfWorkerPool::Role role, const WorkerMessage &request, std::span<const int> fds,
-              QDeadlineTimer deadline,
+              QDeadlineTimer deadline, qsizetype maxAnswer,
               const std::function<std::optional<bool>(WorkerMessage &)> &take);
     QDeadlineTimer callDeadline(QDeadlineTimer deadline) const;
 

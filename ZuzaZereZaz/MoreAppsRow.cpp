@@ -5,6 +5,7 @@
 
 #include <QAccessibleWidget>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
@@ -91,6 +92,15 @@ MoreAppsRow::MoreAppsRow(const QString &symbol, const QColor &tint, const QStrin
     const QColor accent = palette().color(QPalette::Highlight);
     layout->addWidget(
         picture(MoreAppsIcons::glyph("arrow.up.forward.app", accent, 16, ratio), this));
+}
+
+void MoreAppsRow::keyPressEvent(QKeyEvent *event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 QColor MoreAppsRow::tintColor(const QString &name) {

@@ -28,6 +28,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Return and Enter open the row, as Space does: it reads as a link.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QUrl url_;

@@ -1,8 +1,12 @@
 // Bytes as what a PDF worker sends the application: the socket's stream,
-// taken apart into messages by the application's end of the channel, and
-// each message read as every kind of answer the application reads.
+// taken apart into messages by the application's end of the channel, each
+// message read as every kind of answer the application reads, and the
+// characters of a page it takes on through the text layer and the parse, as
+// the application reads a statement.
 #include "Platform/PdfChannel/WorkerChannel.h"
 #include "Platform/WorkerReply.h"
+#include "TamberlodeKit/reading/StatementParser.h"
+#include "TamberlodeKit/reading/TextLayer.h"
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -25,17 +29,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     const WorkerChannel channel(application.get());
     QByteArray message;
+    PdfPageGeometries pages;
+    TextLayer::Reader reader;
+    StatementParser::PageReader parser(ParseOptions{});
+    int pageIndex = 0;
     while (channel.receive(message, nullptr, QDeadlineTimer(0), nullptr)) {
         WorkerMessage opened(message);
         PdfOpenStatus status;
-        PdfPageGeometries pages;
-        if (opened.take(status) && WorkerReply::statusFrom(status))
+        if (opened.take(status) && WorkerReply::statusFrom(status)) {
+            pages.clear();
             (void)WorkerReply::takePages(opened, pages);
+        }
         WorkerMessage read(message);
         quint8 wasRead;
         PdfCharacters characters;
-        if (read.take(wasRead))
-            (void)WorkerReply::takeCharacters(read, characters);
+        if (read.take(wasRead) && WorkerReply::takeCharacters(read, characters)) {
+            // The page's geometry as the last answer to opening gave it, or a
+            // letter page.
+            const std::optional<PdfPageGeometry> page =
+                pages.empty() ? std::nullopt : pages.at(size_t(pageIndex) % pages.size());
+            const QRectF mediaBox = page ? page->mediaBox : QRectF(0, 0, 612, 792);
+            parser.read(reader.page(characters, mediaBox, pageIndex++));
+        }
     }
+    (void)parser.finish();
     return 0;
 }

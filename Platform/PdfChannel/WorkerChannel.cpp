@@ -87,7 +87,9 @@ bool WorkerChannel::waitReadable(QDeadlineTimer deadline, QString *error) const 
 }
 
 bool WorkerChannel::receive(QByteArray &message, std::vector<UniqueFd> *fds,
-                            QDeadlineTimer deadline, QString *error) const {
+                            QDeadlineTimer deadline, QString *error, qsizetype maxLength) const {
+    // What a message's memory starts at, doubled as it fills.
+    constexpr qsizetype firstPiece = 64 * 1024;
     if (fds)
         fds->clear();
     quint32 length = 0;
@@ -97,7 +99,12 @@ bool WorkerChannel::receive(QByteArray &message, std::vector<UniqueFd> *fds,
     while (got < want) {
         if (!waitReadable(deadline, error))
             return false;
-        iovec part = {into + got, size_t(want - got)};
+        if (!header && got == message.size()) {
+            message.resize(std::min(want, std::max(firstPiece, got * 2)));
+            into = message.data();
+        }
+        const qsizetype room = header ? want : message.size();
+        iovec part = {into + got, size_t(room - got)};
         alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * maxFds)];
         msghdr received = {};
         received.msg_iov = &part;
@@ -127,11 +134,10 @@ bool WorkerChannel::receive(QByteArray &message, std::vector<UniqueFd> *fds,
             return fail(error, QStringLiteral("descriptors that were not expected"));
         got += n;
         if (header && got == want) {
-            if (length > quint32(maxMessage))
+            if (qint64(length) > std::min(maxLength, maxMessage))
                 return fail(error, QStringLiteral("message too large"));
             header = false;
-            message.resize(qsizetype(length));
-            into = message.data();
+            message.clear();
             got = 0;
             want = qsizetype(length);
         }

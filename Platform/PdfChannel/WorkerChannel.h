@@ -26,11 +26,13 @@ public:
     // The next message and the descriptors that came with it, waiting until
     // `deadline`; false with the reason when time ran out, the peer is gone,
     // the message is malformed or it brings descriptors when `fds` is null,
-    // more than `maxFds` otherwise. A descriptor not expected never enters
-    // this process: the kernel drops it with the part of the message it came
-    // with, and the message is refused there.
+    // more than `maxFds` otherwise, or it is longer than `maxLength`. A
+    // descriptor not expected never enters this process: the kernel drops it
+    // with the part of the message it came with, and the message is refused
+    // there. The message's memory grows with what arrives, not with the
+    // length it announces.
     bool receive(QByteArray &message, std::vector<UniqueFd> *fds, QDeadlineTimer deadline,
-                 QString *error) const;
+                 QString *error, qsizetype maxLength = maxMessage) const;
 
     // At most this many descriptors come with one message.
     static constexpr int maxFds = 1;

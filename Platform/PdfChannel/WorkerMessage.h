@@ -39,6 +39,9 @@ public:
         return true;
     }
     bool ok() const { return m_ok; }
+    // The bytes not taken yet, so that a count is checked against what can
+    // follow it before anything is sized by it.
+    qsizetype remaining() const { return m_ok ? m_bytes.size() - m_read : 0; }
     // Whether every byte was taken, and nothing was missing.
     bool atEnd() const { return m_ok && m_read == m_bytes.size(); }
 

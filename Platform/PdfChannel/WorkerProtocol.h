@@ -14,6 +14,15 @@ namespace tamberlode::WorkerProtocol {
 // another build (an upgrade installed while it runs).
 QByteArray buildIdentity();
 
+// A worker whose sandbox cannot be built says so instead, as this followed by
+// the reason, and ends: no PDF is read unconfined.
+inline constexpr char noSandboxMark[] = "no sandbox: ";
+
+// What a worker notes of its sandbox as it starts, alike for every worker,
+// goes to its standard error after this mark; the application logs each
+// such note once.
+inline constexpr char startNoteMark[] = "tamberlode-pdf-worker: note: ";
+
 // Each request is a message that starts with a RequestId, new for every
 // request, and its kind; the worker answers each with one message that starts
 // with the same RequestId and holds nothing after what its kind says below.
@@ -49,7 +58,9 @@ enum class Request : quint32 {
     // width, qint32 height of the page as drawn, whether or not it fitted in
     // the memory.
     draw = 4,
-    // Forgets the document. Answer: nothing after the id.
+    // Forgets the document. Answer: nothing after the id. The application
+    // ends a worker rather than have it serve another document, so it sends
+    // none.
     close = 5,
 };
 

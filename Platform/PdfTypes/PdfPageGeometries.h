@@ -37,9 +37,13 @@ public:
         m_pages.push_back(index);
         return true;
     }
-    void appendDistinct(const PdfPageGeometry &page) {
-        m_index.try_emplace(keyOf(page), quint32(m_distinct.size()));
+    // A geometry that differs from all before it; false, and nothing added,
+    // when it does not.
+    bool appendDistinct(const PdfPageGeometry &page) {
+        if (!m_index.try_emplace(keyOf(page), quint32(m_distinct.size())).second)
+            return false;
         m_distinct.push_back(page);
+        return true;
     }
     void reserve(size_t pages) { m_pages.reserve(pages); }
     // Absent pages up to `count` in all.

@@ -1,7 +1,9 @@
-// The PDF worker: poppler reading and drawing one document at a time for the
-// application that started it, over the socket it was handed as descriptor 3.
+// The PDF worker: poppler reading and drawing a document for the application
+// that started it, over the socket it was handed as descriptor 3.
+#include "Platform/PdfChannel/WorkerChannel.h"
 #include "Platform/PdfChannel/WorkerProtocol.h"
 #include "Platform/PdfWorker/WorkerServer.h"
+#include "Platform/Sandbox/WorkerAbort.h"
 #include "Platform/Sandbox/WorkerSandbox.h"
 
 #include <sys/prctl.h>
@@ -12,20 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-namespace {
-
-// poppler's allocator writes "Out of memory" to unbuffered stderr and aborts
-// when malloc fails, as it does at the worker's memory limit; errno is still
-// malloc's ENOMEM then, as a write that succeeds leaves it. Such a worker
-// ends with the status that says so, for the application to call the file
-// too large rather than damaged. Any other abort goes on to SIGABRT.
-extern "C" void endIfOutOfMemory(int) {
-    if (errno == ENOMEM)
-        ::_exit(tamberlode::WorkerProtocol::outOfMemoryExit);
-}
-
-} // namespace
 
 #ifdef TAMBERLODE_ADDRESS_SANITIZER
 // An allocation the memory limit refuses fails, as in other builds, rather
@@ -59,23 +47,24 @@ int main(int argc, char **argv) {
         return 2;
     }
     using tamberlode::FileConfinement;
-    QString filesNote;
+    using namespace tamberlode::WorkerProtocol;
+    QStringList notes;
     if (const std::optional<QString> failed = tamberlode::enterWorkerSandbox(
             withoutLandlock ? FileConfinement::namespacesOnly : FileConfinement::landlockFirst,
-            &filesNote)) {
-        std::fprintf(stderr, "tamberlode-pdf-worker: no sandbox: %s\n",
+            &notes)) {
+        // The application tells the user, who would otherwise see every file
+        // called damaged.
+        std::fprintf(stderr, "tamberlode-pdf-worker: %s%s\n", noSandboxMark,
                      failed->toLocal8Bit().constData());
+        tamberlode::WorkerChannel(3).send(noSandboxMark + failed->toUtf8(), {}, nullptr);
         return 2;
     }
-    if (!filesNote.isEmpty())
-        std::fprintf(stderr, "tamberlode-pdf-worker: %s\n", filesNote.toLocal8Bit().constData());
+    for (const QString &note : std::as_const(notes))
+        std::fprintf(stderr, "%s%s\n", startNoteMark, note.toLocal8Bit().constData());
     // Set in the worker alone: in namespaces, the process left outside ends
     // with the signal that ended the worker, which must then end it.
-    struct sigaction onAbort = {};
-    onAbort.sa_handler = endIfOutOfMemory;
-    sigemptyset(&onAbort.sa_mask);
-    if (::sigaction(SIGABRT, &onAbort, nullptr) != 0) {
-        std::perror("tamberlode-pdf-worker: sigaction(SIGABRT)");
+    if (const std::optional<QString> failed = tamberlode::endAbortsByCause()) {
+        std::fprintf(stderr, "tamberlode-pdf-worker: %s\n", failed->toLocal8Bit().constData());
         return 2;
     }
     return tamberlode::WorkerServer(3).run();

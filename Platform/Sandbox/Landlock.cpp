@@ -33,16 +33,22 @@ QString failure(const char *what, int error) {
 }
 
 // Adds `path` to `ruleset` with `rights`, less what a file (not a folder)
-// cannot have; a path that is not there is skipped.
-std::optional<QString> allow(int ruleset, const QByteArray &path, quint64 rights) {
+// cannot have. A path that is not there is skipped, and one this process
+// cannot reach (a folder of another user's on the way) is left out and named
+// in `leftOut` with the reason.
+std::optional<QString> allow(int ruleset, const QByteArray &path, quint64 rights,
+                             QStringList *leftOut) {
+    const auto out = [&](const char *what) -> std::optional<QString> {
+        if (errno != ENOENT && errno != ENOTDIR)
+            leftOut->append(failure((path + ": " + what).constData(), errno));
+        return std::nullopt;
+    };
     const UniqueFd fd(::open(path.constData(), O_PATH | O_CLOEXEC));
     if (!fd.isValid())
-        return errno == ENOENT || errno == ENOTDIR
-                   ? std::nullopt
-                   : std::optional(failure(("Landlock rule for " + path).constData(), errno));
+        return out("open");
     struct stat status {};
     if (::fstat(fd.get(), &status) != 0)
-        return failure(("Landlock rule for " + path).constData(), errno);
+        return out("fstat");
     if (!S_ISDIR(status.st_mode))
         rights &= fsExecute | fsWriteFile | fsReadFile | fsTruncate | fsIoctlDev;
     landlock_path_beneath_attr rule{};
@@ -66,7 +72,8 @@ int version(QString *missing) {
     return 0;
 }
 
-std::optional<QString> restrictSelf(int version, const std::vector<QByteArray> &readable) {
+std::optional<QString> restrictSelf(int version, const std::vector<QByteArray> &readable,
+                                    QStringList *leftOut) {
     RulesetAttributes attributes;
     size_t size = sizeof attributes.handledAccessFs;
     attributes.handledAccessFs = fsAbi1;
@@ -88,7 +95,7 @@ std::optional<QString> restrictSelf(int version, const std::vector<QByteArray> &
     if (!ruleset.isValid())
         return failure("Landlock ruleset", errno);
     for (const QByteArray &path : readable)
-        if (auto error = allow(ruleset.get(), path, fsReadFile | fsReadDir))
+        if (auto error = allow(ruleset.get(), path, fsReadFile | fsReadDir, leftOut))
             return error;
     if (::syscall(SYS_landlock_restrict_self, ruleset.get(), 0) != 0)
         return failure("Landlock", errno);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -19,9 +20,11 @@ int version(QString *missing);
 // system it may only open `readable` (files, and folders with everything
 // beneath), and only for reading; it may use no TCP port, and (ABI 6 on) may
 // not signal a process outside its own confinement nor reach an abstract
-// socket. Paths that do not exist are left out. Needs no new privileges set
+// socket. Paths that do not exist are left out, and so are paths it cannot
+// reach, each named in `leftOut` with the reason. Needs no new privileges set
 // first. None on success, otherwise what failed with the system's reason.
-std::optional<QString> restrictSelf(int version, const std::vector<QByteArray> &readable);
+std::optional<QString> restrictSelf(int version, const std::vector<QByteArray> &readable,
+                                    QStringList *leftOut);
 
 } // namespace Landlock
 

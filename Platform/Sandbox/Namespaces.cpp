@@ -79,23 +79,24 @@ struct Bind {
 
 // Each path at its own name, and also where symbolic links on the way lead,
 // so that a link within another of the folders leads somewhere too. What is
-// beneath a folder already bound is left out.
-std::optional<QString> plan(const std::vector<QByteArray> &readable, std::vector<Bind> &binds) {
+// beneath a folder already bound is left out, and so is a path this process
+// cannot reach, named in `leftOut` with the reason.
+void plan(const std::vector<QByteArray> &readable, std::vector<Bind> &binds, QStringList *leftOut) {
     std::vector<Bind> all;
-    const auto add = [&all](const QByteArray &path) -> std::optional<QString> {
+    const auto add = [&all, leftOut](const QByteArray &path) {
         char resolved[PATH_MAX];
         struct stat status {};
-        if (!::realpath(path.constData(), resolved) || ::stat(resolved, &status) != 0)
-            return errno == ENOENT || errno == ENOTDIR ? std::nullopt
-                                                       : std::optional(failure(path, errno));
+        if (!::realpath(path.constData(), resolved) || ::stat(resolved, &status) != 0) {
+            if (errno != ENOENT && errno != ENOTDIR)
+                leftOut->append(failure(path, errno));
+            return;
+        }
         const QByteArray named = QDir::cleanPath(QString::fromLocal8Bit(path)).toLocal8Bit();
         for (const QByteArray &target : {named, QByteArray(resolved)})
             all.push_back({target, resolved, S_ISDIR(status.st_mode)});
-        return std::nullopt;
     };
     for (const QByteArray &path : readable)
-        if (auto error = add(path))
-            return error;
+        add(path);
     const auto beneathAFolder = [&all](const QByteArray &target) {
         return std::any_of(all.begin(), all.end(), [&target](const Bind &bind) {
             return bind.folder && target.startsWith(bind.target + '/');
@@ -107,7 +108,6 @@ std::optional<QString> plan(const std::vector<QByteArray> &readable, std::vector
         if (bind.target != "/" && !beneathAFolder(bind.target) &&
             (binds.empty() || binds.back().target != bind.target))
             binds.push_back(bind);
-    return std::nullopt;
 }
 
 // Makes `path` as a folder or an empty file, with the folders above it.
@@ -199,10 +199,15 @@ void relay(pid_t child) {
             ::_exit(2);
     if (WIFSIGNALED(status))
         ::raise(WTERMSIG(status));
+    // Process 1 of its namespace, the child could not end by a signal it
+    // sent itself, and says which it was as a shell would.
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGABRT)
+        ::raise(SIGABRT);
     ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 2);
 }
 
-std::optional<QString> enterMinimalRoot(const std::vector<QByteArray> &readable, QString *refused) {
+std::optional<QString> enterMinimalRoot(const std::vector<QByteArray> &readable, QString *refused,
+                                        QStringList *leftOut) {
     // Nothing mounted from here on shows outside, nor the other way round.
     // Then /proc shows the processes of the new PID namespace alone, numbered
     // as they see themselves (/proc/self is /proc/1), as the sanitizers need
@@ -216,8 +221,7 @@ std::optional<QString> enterMinimalRoot(const std::vector<QByteArray> &readable,
         return dropCapabilities();
     }
     std::vector<Bind> binds;
-    if (auto error = plan(readable, binds))
-        return error;
+    plan(readable, binds, leftOut);
     // An empty file system becomes the root, with the old root beneath it at
     // /old while the new one is built beside it at /new. It is mounted on
     // /tmp, which shows again in the old root once it has moved away.

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <sys/types.h>
 
@@ -29,19 +30,22 @@ std::optional<QString> split(pid_t *child, QString *refused);
 
 // Waits for `child` and ends the calling process as the child ended: with
 // its exit status, or killed by the same signal (`split` left the parent no
-// handler for a signal that ends a process).
+// handler for a signal that ends a process), also when the child, which as
+// process 1 cannot end by its own SIGABRT, exits 128 + SIGABRT instead.
 [[noreturn]] void relay(pid_t child);
 
 // Makes the root of the calling process, the child of `split`, a new one
 // that holds only `readable` (files, and folders with all beneath them)
 // read only, with no set-user-ID programs and no devices, at the paths they
-// have now (paths that are not there are left out); its `/proc` is one of
-// its own PID namespace, so that /proc/self is /proc/1. It drops the old
+// have now (paths that are not there are left out, and so are paths it
+// cannot reach, each named in `leftOut` with the reason); its `/proc` is one
+// of its own PID namespace, so that /proc/self is /proc/1. It drops the old
 // root and gives up the capabilities the user namespace gave it. None on
 // success, otherwise what failed with the system's reason, and the process
 // must not go on; when the system refuses the mounts before anything
 // changed, `refused` says why and the process may go on as it was.
-std::optional<QString> enterMinimalRoot(const std::vector<QByteArray> &readable, QString *refused);
+std::optional<QString> enterMinimalRoot(const std::vector<QByteArray> &readable, QString *refused,
+                                        QStringList *leftOut);
 
 } // namespace Namespaces
 

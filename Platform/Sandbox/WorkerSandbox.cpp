@@ -16,6 +16,7 @@
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace tamberlode {
@@ -168,10 +169,18 @@ std::optional<QString> filterSystemCalls() {
 
     // The descriptors the worker holds: its connection to the application
     // (descriptors passed over it included) and stderr. New sockets, pipes
-    // and memfds are refused by omission.
-    for (const int call : {SCMP_SYS(write), SCMP_SYS(writev), SCMP_SYS(sendmsg), SCMP_SYS(sendto),
-                           SCMP_SYS(recvmsg), SCMP_SYS(recvfrom), SCMP_SYS(poll), SCMP_SYS(ppoll)})
+    // and memfds are refused by omission. Messages go with the flags the
+    // channel uses and no others: not out-of-band data, whose code in the
+    // kernel has held a way out of sandboxes.
+    for (const int call : {SCMP_SYS(write), SCMP_SYS(writev), SCMP_SYS(poll), SCMP_SYS(ppoll)})
         filter.allow(call);
+    const auto onlyFlags = [](int flags) { return ~scmp_datum_t(flags) & 0xffffffff; };
+    const scmp_datum_t otherSend = onlyFlags(MSG_NOSIGNAL),
+                       otherReceive = onlyFlags(MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
+    filter.allow(SCMP_SYS(sendmsg), {SCMP_A2(SCMP_CMP_MASKED_EQ, otherSend, 0)});
+    filter.allow(SCMP_SYS(sendto), {SCMP_A3(SCMP_CMP_MASKED_EQ, otherSend, 0)});
+    filter.allow(SCMP_SYS(recvmsg), {SCMP_A2(SCMP_CMP_MASKED_EQ, otherReceive, 0)});
+    filter.allow(SCMP_SYS(recvfrom), {SCMP_A3(SCMP_CMP_MASKED_EQ, otherReceive, 0)});
 
     // Memory. A shared anonymous mapping is the one kind RLIMIT_DATA does not
     // count, so mmap is allowed for private memory and for descriptors, such
@@ -315,7 +324,7 @@ std::optional<QString> lockDownWaiting() {
 // Where Landlock is not to be had: the worker goes on in namespaces of its
 // own with a root that holds only what drawing needs, unless the system
 // refuses them, which `refused` then says.
-std::optional<QString> confineFilesInNamespaces(QString *refused) {
+std::optional<QString> confineFilesInNamespaces(QString *refused, QStringList *leftOut) {
     pid_t worker = 0;
     if (auto error = Namespaces::split(&worker, refused))
         return error;
@@ -326,12 +335,12 @@ std::optional<QString> confineFilesInNamespaces(QString *refused) {
     }
     if (!refused->isEmpty())
         return std::nullopt;
-    return Namespaces::enterMinimalRoot(drawingFiles(), refused);
+    return Namespaces::enterMinimalRoot(drawingFiles(), refused, leftOut);
 }
 
 } // namespace
 
-std::optional<QString> enterWorkerSandbox(FileConfinement confinement, QString *filesNote) {
+std::optional<QString> enterWorkerSandbox(FileConfinement confinement, QStringList *notes) {
     if (auto error = setLimit(RLIMIT_CORE, 0, "core dump limit"))
         return error;
     if (auto error = limitMemory())
@@ -339,24 +348,27 @@ std::optional<QString> enterWorkerSandbox(FileConfinement confinement, QString *
     QString noLandlock = QStringLiteral("Landlock is left out on request");
     const int landlock =
         confinement == FileConfinement::landlockFirst ? Landlock::version(&noLandlock) : 0;
+    QStringList leftOut;
     if (landlock == 0) {
         QString refused;
-        if (auto error = confineFilesInNamespaces(&refused))
+        if (auto error = confineFilesInNamespaces(&refused, &leftOut))
             return error;
-        *filesNote =
+        notes->append(
             refused.isEmpty()
                 ? noLandlock + QStringLiteral("; it sees only the files it needs, in user, "
                                               "mount, PID and network namespaces of its own")
                 : noLandlock + QStringLiteral(" and it may have no namespaces of its own (%1); it "
                                               "reads files as the user, with system calls filtered")
-                                   .arg(refused);
+                                   .arg(refused));
     }
     if (auto error = notDumpableNoNewPrivileges())
         return error;
     if (landlock != 0) {
-        if (auto error = Landlock::restrictSelf(landlock, drawingFiles()))
+        if (auto error = Landlock::restrictSelf(landlock, drawingFiles(), &leftOut))
             return error;
     }
+    for (const QString &path : std::as_const(leftOut))
+        notes->append(QStringLiteral("out of reach, left out of the files it reads: %1").arg(path));
     return filterSystemCalls();
 }
 

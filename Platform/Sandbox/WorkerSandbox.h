@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -62,8 +63,10 @@ enum class FileConfinement { landlockFirst, namespacesOnly };
 // In namespaces the caller returns as process 1 of a PID namespace of its
 // own, forked off the process that called, which stays outside holding
 // nothing, waits for it and ends as it ends; killing that one kills both.
-// Unless Landlock confines the files, `filesNote` says what does, or why
-// nothing does (the rest still holds).
-std::optional<QString> enterWorkerSandbox(FileConfinement confinement, QString *filesNote);
+// `notes` gets a line for what confines the files unless Landlock does, or
+// why nothing does, and one for each file or folder the worker would read
+// (a font folder of another user's, say) that it cannot reach and so goes
+// without; the rest still holds.
+std::optional<QString> enterWorkerSandbox(FileConfinement confinement, QStringList *notes);
 
 } // namespace tamberlode

@@ -289,7 +289,14 @@ private:
     // message about them shows.
     void reportUnopened(const QString &name, const QUrl &url, ReadFailure failure);
     enum class Unopened { damaged, gone, tooLarge };
-    static QString unopenedMessage(const QStringList &names, Unopened why);
+    struct UnopenedFile {
+        QString name;
+        Unopened why;
+    };
+    // One sentence per kind of failure, in the order each was first met,
+    // naming every file that failed so.
+    static QString unopenedMessage(const QList<UnopenedFile> &files);
+    static QString unopenedSentence(const QStringList &names, Unopened why);
     void setReading(QStringList reading);
     void removeReading(const QString &name);
 
@@ -330,8 +337,7 @@ private:
     bool m_showExport = false;
     std::optional<ExportSummary> m_exportSummary;
     std::optional<QString> m_errorMessage;
-    QStringList m_unopened;                     // the files the unopened message names
-    Unopened m_unopenedWhy = Unopened::damaged; // why they were not opened
+    QList<UnopenedFile> m_unopened; // the files the unopened message names
     QUuid m_confirmAccount;
     int m_editingCells = 0;
     bool m_discardConfirmed = false;

@@ -1,7 +1,10 @@
 #include "TamberlodeApp/model/AppModel.h"
 
+#include "Platform/HandedOver.h"
 #include "Platform/PdfBytes.h"
 #include "Platform/PdfDocument.h"
+#include "Platform/PdfChannel/WorkerProtocol.h"
+#include "Platform/PdfWorkerPool.h"
 #include "TamberlodeApp/model/Localized.h"
 #include "TamberlodeKit/export/StatementFingerprint.h"
 #include "TamberlodeKit/reading/ReadFailure.h"
@@ -17,6 +20,7 @@
 #include <QtConcurrent>
 
 #include <algorithm>
+#include <new>
 
 namespace tamberlode {
 
@@ -79,7 +83,7 @@ QString statementName(const QUrl &url) {
 } // namespace
 
 // The message for the files of `names` that gave no statement, and why.
-QString AppModel::unopenedMessage(const QStringList &names, Unopened why) {
+QString AppModel::unopenedSentence(const QStringList &names, Unopened why) {
     if (names.size() == 1) {
         switch (why) {
         case Unopened::gone:
@@ -180,11 +184,18 @@ void AppModel::startRead(const QUrl &url, DateOrder dateOrder, const QUuid &id,
         Outcome outcome = watcher->result();
         done(std::move(outcome.first), outcome.second);
     });
-    watcher->setFuture(QtConcurrent::run(&readPool(), [url, dateOrder, id] {
+    watcher->setFuture(QtConcurrent::run(&readPool(), HandedOver([url, dateOrder, id] {
         ReadFailure failure = ReadFailure::unreadable;
-        std::optional<ReviewStatement> statement = makeStatement(url, dateOrder, id, &failure);
-        return Outcome(std::move(statement), failure);
-    }));
+        // Memory that runs out costs this statement, not the application.
+        try {
+            std::optional<ReviewStatement> statement = makeStatement(url, dateOrder, id, &failure);
+            return Outcome(std::move(statement), failure);
+        } catch (const std::bad_alloc &) {
+            qCWarning(readingLog).noquote()
+                << "no statement read from" << url.toLocalFile() << ": out of memory";
+            return Outcome(std::nullopt, ReadFailure::tooLarge);
+        }
+    })));
 }
 
 void AppModel::finishRead(const QString &name, const QUrl &url,
@@ -206,17 +217,42 @@ void AppModel::finishRead(const QString &name, const QUrl &url,
 }
 
 void AppModel::reportUnopened(const QString &name, const QUrl &url, ReadFailure failure) {
+    if (failure == ReadFailure::noSandbox) {
+        // One alert says why no file opens, the same for every file.
+        const QString reason = PdfWorkerPool::instance().sandboxRefused().value_or(QString());
+        m_unopened.clear();
+        setErrorMessage(localized("PDFs can’t be opened safely on this system: the sandbox they "
+                                  "are read in can’t be set up (%@).",
+                                  {reason.mid(qsizetype(qstrlen(WorkerProtocol::noSandboxMark)))}));
+        return;
+    }
     // A damaged file and a locked one are told alike; one too large to open
     // is neither, and no other copy of it would do better.
     const Unopened why = url.isLocalFile() && !QFileInfo::exists(url.toLocalFile()) ? Unopened::gone
                          : failure == ReadFailure::tooLarge ? Unopened::tooLarge
                                                             : Unopened::damaged;
-    if (!m_errorMessage || *m_errorMessage != unopenedMessage(m_unopened, m_unopenedWhy) ||
-        why != m_unopenedWhy)
+    // A batch adds to the message while it shows; once closed, the next
+    // failure is told alone.
+    if (!m_errorMessage || *m_errorMessage != unopenedMessage(m_unopened))
         m_unopened.clear();
-    m_unopened.append(name);
-    m_unopenedWhy = why;
-    setErrorMessage(unopenedMessage(m_unopened, why));
+    m_unopened.append({name, why});
+    setErrorMessage(unopenedMessage(m_unopened));
+}
+
+QString AppModel::unopenedMessage(const QList<UnopenedFile> &files) {
+    QList<Unopened> kinds;
+    for (const UnopenedFile &file : files)
+        if (!kinds.contains(file.why))
+            kinds.append(file.why);
+    QStringList sentences;
+    for (const Unopened why : std::as_const(kinds)) {
+        QStringList names;
+        for (const UnopenedFile &file : files)
+            if (file.why == why)
+                names.append(file.name);
+        sentences.append(unopenedSentence(names, why));
+    }
+    return sentences.join(u' ');
 }
 
 std::optional<ReviewStatement> AppModel::makeStatement(const QUrl &url, DateOrder dateOrder,
@@ -242,9 +278,12 @@ std::optional<ReviewStatement> AppModel::makeStatement(const QUrl &url, DateOrde
     PdfOpenStatus status = PdfOpenStatus::notPdf;
     const std::unique_ptr<PdfDocument> document =
         PdfDocument::fromBytes(bytes, fileDeadline, &status);
-    if (!document)
+    if (!document) {
+        if (const std::optional<QString> refused = PdfWorkerPool::instance().sandboxRefused())
+            return failed(ReadFailure::noSandbox, *refused);
         return failed(status == PdfOpenStatus::tooLarge ? ReadFailure::tooLarge
                                                         : ReadFailure::notPdf);
+    }
     if (document->isLocked())
         return failed(ReadFailure::locked);
     QList<QSizeF> pageSizes;

@@ -1,6 +1,7 @@
 #include "TamberlodeApp/model/AppModel.h"
 
 #include "AIKit/OnDeviceAI.h"
+#include "Platform/HandedOver.h"
 #include "TamberlodeApp/model/CategoryDisplayName.h"
 #include "TamberlodeApp/model/Localized.h"
 #include "TamberlodeApp/model/SuggestionRun.h"
@@ -66,9 +67,10 @@ void AppModel::runSuggestionBatch(std::shared_ptr<SuggestionRun> run) {
         suggestCategoriesIfNeeded();
     });
     watcher->setFuture(QtConcurrent::run(
-        &m_suggestPool,
-        [suggester = run->suggester, rows = run->batches.at(run->next), isCard = run->isCard,
-         stop = run->stop.get_token()] { return suggester->suggest(rows, isCard, stop); }));
+        &m_suggestPool, HandedOver([suggester = run->suggester, rows = run->batches.at(run->next),
+                                    isCard = run->isCard, stop = run->stop.get_token()] {
+            return suggester->suggest(rows, isCard, stop);
+        })));
 }
 
 void AppModel::applySuggestions(const QHash<QUuid, QString> &answers, const QUuid &statementID,

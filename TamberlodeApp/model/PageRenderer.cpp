@@ -1,5 +1,6 @@
 #include "TamberlodeApp/model/PageRenderer.h"
 
+#include "Platform/HandedOver.h"
 #include "Platform/PdfDocument.h"
 
 #include <QtConcurrent>
@@ -54,11 +55,12 @@ QList<std::pair<int, double>> PageRenderer::keepOnly(int first, int last) {
 
 void PageRenderer::startNext() {
     const Job job = m_jobs.front();
-    m_running.setFuture(QtConcurrent::run(m_pool, [source = m_source, job] {
+    const auto render = [source = m_source, job] {
         if (!source->document)
             source->document = PdfDocument::fromBytes(source->bytes);
         return renderPage(source->document->get(), job.page, job.width);
-    }));
+    };
+    m_running.setFuture(QtConcurrent::run(m_pool, HandedOver(render)));
 }
 
 void PageRenderer::finish() {

@@ -83,7 +83,7 @@ void AppCommands::addEditMenu(TamberlodeApp &app, MainWindow &window) {
     QAction *undo = window.undoStack()->createUndoAction(edit, QStringLiteral("Undo"));
     undo->setShortcut(MenuShortcuts::undo);
     QAction *redo = window.undoStack()->createRedoAction(edit, QStringLiteral("Redo"));
-    redo->setShortcut(MenuShortcuts::redo);
+    redo->setShortcuts({MenuShortcuts::redo, MenuShortcuts::redoAlso});
     edit->addActions({undo, redo});
     edit->addSeparator();
     // The clipboard items act on the focused view; a text field takes these
@@ -153,7 +153,7 @@ void AppCommands::addBaseline(TamberlodeApp &app, MainWindow &window, QMenu *fil
 
     m_closeWindow =
         MenuBaseline{CloseWindowAction::guarded(),
-                     MenuHelp{appName(), QKeySequence(),
+                     MenuHelp{appName(), MenuShortcuts::help,
                               [&window, url = Identity::makerUrl(QStringLiteral(
                                             "/mac/tamberlode"))] { openLink(url, &window); }},
                      {separator, m_checkForUpdates, m_moreApps, m_about}}

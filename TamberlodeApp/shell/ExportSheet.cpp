@@ -351,6 +351,7 @@ int ExportSheet::contentHeight() {
 void ExportSheet::fitHeight() {
     const ExportOptions &options = m_model.exportOptions();
     int tallest = 0;
+    m_measuring = true;
     for (const ExportFormat format : formats) {
         ExportOptions other = options;
         other.format = format;
@@ -358,7 +359,19 @@ void ExportSheet::fitHeight() {
         tallest = std::max(tallest, contentHeight());
     }
     showForm(options);
+    m_measuring = false;
     setFixedHeight(tallest);
+    // A control the form for these options hides gives up the focus.
+    if (const QWidget *focused = focusWidget(); focused && !focused->isVisible())
+        focusNextPrevChild(true);
+}
+
+bool ExportSheet::focusNextPrevChild(bool next) {
+    // Hiding the focused control while another format's form is measured
+    // would move the focus on, and the next key would change another option.
+    if (m_measuring)
+        return true;
+    return QDialog::focusNextPrevChild(next);
 }
 
 ExportForm ExportSheet::formFor(const ExportOptions &options) const {

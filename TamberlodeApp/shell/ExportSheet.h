@@ -43,6 +43,9 @@ public:
     // Runs a refresh the model asked for now.
     void flush();
 
+protected:
+    bool focusNextPrevChild(bool next) override;
+
 private:
     QWidget *makeForm();
     // Adds a row of the options form: a label (empty for a lone control) at
@@ -62,7 +65,8 @@ private:
     // The height the sheet's content needs as it shows now.
     int contentHeight();
     // The sheet is as tall as the tallest format's form: nothing is squeezed,
-    // and no control moves when the format changes.
+    // and no control moves when the format changes. The focus stays where it
+    // is while the forms are measured.
     void fitHeight();
     QWidget *makeStatementsColumn();
     // One user change of the options, stored in the model at once.
@@ -99,6 +103,7 @@ private:
     QList<ExportStatementRow *> m_rows;
     QPushButton *m_cancel = nullptr;
     QPushButton *m_export = nullptr;
+    bool m_measuring = false;
 };
 
 } // namespace tamberlode

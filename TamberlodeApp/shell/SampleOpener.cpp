@@ -1,5 +1,6 @@
 #include "TamberlodeApp/shell/SampleOpener.h"
 
+#include "Platform/HandedOver.h"
 #include "Platform/LocalFile.h"
 #include "TamberlodeApp/model/AppModel.h"
 
@@ -42,8 +43,8 @@ void openSampleStatements(AppModel &model, const QString &base) {
         watcher->deleteLater();
         model.open(watcher->result());
     });
-    watcher->setFuture(
-        QtConcurrent::run([root] { return writeSampleStatements(openedSamples(), root); }));
+    watcher->setFuture(QtConcurrent::run(
+        HandedOver([root] { return writeSampleStatements(openedSamples(), root); })));
 }
 
 } // namespace tamberlode::SampleOpener

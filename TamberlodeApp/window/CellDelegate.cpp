@@ -126,7 +126,7 @@ void CellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
         drawFocusFrame(*painter, option.rect, option.palette,
                        option.state & QStyle::State_Selected);
     if (column == GridColumn::flag) {
-        const FlagCell &flag = m_rows->flag(index.row());
+        const FlagCell flag = m_rows->flag(index.row());
         if (flag.symbol.isEmpty())
             return;
         // On a selected row the symbol takes the selection's text colour, as

@@ -8,10 +8,20 @@ namespace tamberlode {
 
 namespace {
 
+// Qt's own reading of a combo box that is not editable (its list as the one
+// child, the current choice as the value, the menu actions), named by the
+// box's name rather than by its current choice; each change of choice is
+// announced with the new one.
 class LabelledComboAccessible : public QAccessibleWidget {
 public:
     explicit LabelledComboAccessible(QComboBox *box)
-        : QAccessibleWidget(box, QAccessible::ComboBox) {}
+        : QAccessibleWidget(box, QAccessible::ComboBox) {
+        // Made once a screen reader asks, and kept while the box lives.
+        QObject::connect(box, &QComboBox::currentTextChanged, box, [box](const QString &text) {
+            QAccessibleValueChangeEvent changed(box, text);
+            QAccessible::updateAccessibility(&changed);
+        });
+    }
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Value)
@@ -26,16 +36,30 @@ public:
         return state;
     }
 
-    QStringList actionNames() const override {
-        return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+    int childCount() const override { return 1; }
+
+    QAccessibleInterface *child(int index) const override {
+        return index == 0 ? QAccessible::queryAccessibleInterface(box()->view()) : nullptr;
     }
 
-    void doAction(const QString &name) override {
-        if (name == showMenuAction() || name == pressAction())
-            box()->showPopup();
-        else
-            QAccessibleWidget::doAction(name);
+    int indexOfChild(const QAccessibleInterface *child) const override {
+        return child && child->object() == box()->view() ? 0 : -1;
     }
+
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+
+    void doAction(const QString &name) override {
+        if (name != showMenuAction() && name != pressAction())
+            return;
+        if (box()->view()->isVisible())
+            box()->hidePopup();
+        else
+            box()->showPopup();
+    }
+
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
 private:
     QComboBox *box() const { return static_cast<QComboBox *>(widget()); }

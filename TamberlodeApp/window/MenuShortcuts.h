@@ -21,6 +21,9 @@ inline const QKeySequence deleteRows{Qt::CTRL | Qt::Key_Backspace};
 inline const QKeySequence quit{Qt::CTRL | Qt::Key_Q};
 inline const QKeySequence undo{Qt::CTRL | Qt::Key_Z};
 inline const QKeySequence redo{Qt::CTRL | Qt::SHIFT | Qt::Key_Z};
+// Redo's second shortcut, the one most Linux applications use.
+inline const QKeySequence redoAlso{Qt::CTRL | Qt::Key_Y};
+inline const QKeySequence help{Qt::Key_F1};
 inline const QKeySequence settings{Qt::CTRL | Qt::Key_Comma};
 
 // "Ctrl+Shift+E": how a help text names a shortcut.

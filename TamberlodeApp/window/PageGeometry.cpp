@@ -78,12 +78,12 @@ double anchorY(const std::optional<QRectF> &box, double pageHeight) {
     return std::clamp(box->center().y() / std::max(1.0, pageHeight), 0.0, 1.0);
 }
 
-int scrollPosition(double pageTop, double pageDisplayHeight, double anchorY, double viewHeight,
-                   int maximum) {
+double scrollPosition(double pageTop, double pageDisplayHeight, double anchorY, double viewHeight,
+                      double maximum) {
     const double position = pageTop + anchorY * (pageDisplayHeight - viewHeight);
     if (std::isnan(position))
         return 0;
-    return int(std::round(std::clamp(position, 0.0, double(std::max(0, maximum)))));
+    return std::clamp(position, 0.0, std::max(0.0, maximum));
 }
 
 } // namespace tamberlode::PageGeometry

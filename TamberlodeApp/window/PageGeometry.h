@@ -48,7 +48,7 @@ std::optional<qsizetype> hit(const QList<QRectF> &highlights, QPointF point);
 double anchorY(const std::optional<QRectF> &box, double pageHeight);
 // The scroll position that shows the point at `anchorY` of a page at the same
 // fraction of the view's height, within 0…maximum.
-int scrollPosition(double pageTop, double pageDisplayHeight, double anchorY, double viewHeight,
-                   int maximum);
+double scrollPosition(double pageTop, double pageDisplayHeight, double anchorY, double viewHeight,
+                      double maximum);
 
 } // namespace tamberlode::PageGeometry

@@ -52,13 +52,13 @@ protected:
 PagePreview::PagePreview(AppModel &model, QWidget *parent)
     : QAbstractScrollArea(parent), m_model(model),
       m_refresh(new QueuedRefresh(this, [this] { refresh(); })),
+      m_askForPages(new QueuedRefresh(this, [this] { askForPagesInView(); })),
       m_column(new PageColumn(viewport())), m_scroll(verticalScrollBar(), "value") {
     setAccessibleName(uiText("Statement pages"));
     setFrameShape(QFrame::NoFrame);
     // A scroll bar that came and went would change the pages' width with it.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    verticalScrollBar()->setSingleStep(20);
     // A focus stop: the arrows and Page Up / Page Down scroll the pages.
     new FocusRing(this, viewport());
     m_scroll.setDuration(200);
@@ -154,14 +154,24 @@ void PagePreview::layoutPages() {
     }
     QScrollBar *bar = verticalScrollBar();
     const int view = viewport()->height();
-    bar->setRange(0, int(std::clamp(std::ceil(m_height) - view, 0.0, double(INT_MAX))));
-    bar->setPageStep(view);
+    // Half an int's range, so that Qt's own sums of steps never overflow.
+    constexpr double maxSteps = INT_MAX / 2;
+    m_range = std::max(0.0, std::ceil(m_height) - view);
+    m_unit = std::max(1.0, m_range / maxSteps);
+    bar->setRange(0, int(std::ceil(m_range / m_unit)));
+    bar->setPageStep(std::max(1, int(view / m_unit)));
+    bar->setSingleStep(std::max(1, int(singleStepPoints / m_unit)));
     m_column->resize(viewport()->size());
     placePages();
 }
 
+double PagePreview::scrolled() const {
+    const QScrollBar *bar = verticalScrollBar();
+    return std::min(bar->value() * m_unit, bar->maximum() == 0 ? 0.0 : m_range);
+}
+
 void PagePreview::placePages() {
-    const int scrolled = verticalScrollBar()->value();
+    const double scrolled = this->scrolled();
     PageGeometry::PageSpan span =
         PageGeometry::pagesBetween(m_tops, scrolled, scrolled + viewport()->height());
     span.first = std::max<qsizetype>(0, span.first - pagesAround);
@@ -206,6 +216,7 @@ void PagePreview::placePages() {
     }
     // Pages scrolled away are not drawn; those in view go first.
     m_model.images()->keepOnly(m_pagesOf, int(span.first), int(span.last));
+    m_askForPages->request();
     m_column->update();
 }
 
@@ -226,10 +237,19 @@ QList<PageCanvas::Row> PagePreview::rowsOn(int page) const {
     return shown;
 }
 
+void PagePreview::askForPagesInView() {
+    if (!isVisible() || m_width != m_settledWidth)
+        return;
+    const double scrolled = this->scrolled();
+    const PageGeometry::PageSpan inView =
+        PageGeometry::pagesBetween(m_tops, scrolled, scrolled + viewport()->height());
+    for (qsizetype i = inView.first; i <= inView.last; ++i)
+        m_model.images()->image(m_pagesOf, int(i), 2 * m_width);
+}
+
 void PagePreview::settleWidth() {
     m_settledWidth = m_width;
-    for (PageCanvas *canvas : std::as_const(m_canvases))
-        canvas->setWidth(m_width, true);
+    placePages();
 }
 
 void PagePreview::resizeEvent(QResizeEvent *event) {
@@ -254,10 +274,10 @@ void PagePreview::scrollToFocusedRow() {
     if (!row || row->page < 1 || row->page > m_pageSizes.size())
         return;
     const QSizeF size = m_pageSizes.at(row->page - 1);
-    const int target = PageGeometry::scrollPosition(
+    const double position = PageGeometry::scrollPosition(
         m_tops.at(row->page - 1), PageGeometry::displayHeight(size, m_width),
-        PageGeometry::anchorY(row->box, size.height()), viewport()->height(),
-        verticalScrollBar()->maximum());
+        PageGeometry::anchorY(row->box, size.height()), viewport()->height(), m_range);
+    const int target = std::min(verticalScrollBar()->maximum(), int(std::round(position / m_unit)));
     m_scroll.stop();
     if (Desktop::reducedMotion()) {
         verticalScrollBar()->setValue(target);

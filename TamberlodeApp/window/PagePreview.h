@@ -25,7 +25,8 @@ class QueuedRefresh;
 //
 // Only the pages in view, and one either side, have a page widget, so a
 // statement of any length scrolls at once; pages that leave the view are
-// dropped from the queue of pages to draw.
+// dropped from the queue of pages to draw, and those that come into it are
+// asked for after every scroll.
 class PagePreview : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -36,6 +37,8 @@ public:
     static constexpr int settleMilliseconds = 150;
     // Pages kept ready either side of those in view.
     static constexpr int pagesAround = 1;
+    // How far an arrow key or a wheel notch's step scrolls, in points.
+    static constexpr int singleStepPoints = 20;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -47,10 +50,16 @@ private:
     // Takes in the statement's pages and the rows with a box on them.
     void readStatement();
     void layoutPages();
+    // How far the column is scrolled, in points.
+    double scrolled() const;
     // Gives the pages in view their widgets, where they stand now.
     void placePages();
     // The rows with a box on the 0-based page, marked when selected.
     QList<PageCanvas::Row> rowsOn(int page) const;
+    // Asks for the pictures of the pages in view, top first, whether or not
+    // their widgets paint: a page whose render was dropped while it was out
+    // of view is drawn when it comes back.
+    void askForPagesInView();
     void settleWidth();
     // The row the view rests on: the first selected row, or right after a
     // switch of account, that account's first row with a page.
@@ -61,6 +70,7 @@ private:
 
     AppModel &m_model;
     QueuedRefresh *m_refresh;
+    QueuedRefresh *m_askForPages;
     QWidget *m_column;
     QList<PageCanvas *> m_canvases;
     QUuid m_pagesOf; // the statement whose pages are shown
@@ -74,6 +84,10 @@ private:
     bool m_placesChanged = true; // m_tops and m_height are to be worked out again
     QList<double> m_tops;        // of each page at m_width
     double m_height = 0;         // of the whole column at m_width
+    // Points the column moves per step of the scroll bar, whose range is an
+    // int: more than one only where the column is taller than that range.
+    double m_unit = 1;
+    double m_range = 0; // how far the column scrolls, in points
     double m_width = 0;
     double m_settledWidth = 0;
     QTimer m_settle;

@@ -25,7 +25,7 @@ GridCell RowTableModel::cell(const QModelIndex &index) const {
     return gridCell(m_rows.at(index.row()), GridColumn(index.column()), m_order, m_card);
 }
 
-const FlagCell &RowTableModel::flag(int row) const {
+FlagCell RowTableModel::flag(int row) const {
     auto made = m_flags.constFind(row);
     if (made == m_flags.cend()) {
         // Rows drawn long ago make room for those on screen.
@@ -46,7 +46,7 @@ QVariant RowTableModel::data(const QModelIndex &index, int role) const {
         case Qt::ToolTipRole:
             return flag(index.row()).toolTip();
         case Qt::AccessibleTextRole: {
-            const FlagCell &cell = flag(index.row());
+            const FlagCell cell = flag(index.row());
             return cell.hiddenFromAccessibility ? QString() : cell.accessibleLabel;
         }
         case RowIdRole:

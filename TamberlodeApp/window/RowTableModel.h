@@ -51,7 +51,8 @@ public:
     const ReviewRow &row(int index) const { return m_rows.at(index); }
     std::optional<int> rowOf(const QUuid &id) const;
     GridCell cell(const QModelIndex &index) const;
-    const FlagCell &flag(int row) const;
+    // A copy: the cell cache clears itself as it fills.
+    FlagCell flag(int row) const;
 
     bool hasAccount() const { return m_hasAccount; }
     bool card() const { return m_card; }

@@ -115,10 +115,18 @@ void StatementHeader::update(const ReviewStatement &statement, const ReviewAccou
             m_accounts->removeButton(button);
             delete button;
         }
+        // New widgets join the end of the Tab order; the picker's buttons
+        // go where the picker stands, after the last stop before it.
+        QWidget *before = m_picker->previousInFocusChain();
+        while (before != window() && !(before->focusPolicy() & Qt::TabFocus))
+            before = before->previousInFocusChain();
         for (int i = 0; i < labels.size(); ++i) {
             auto *button = new AccountButton(labels.at(i), shortLabels.at(i), m_picker);
             m_accounts->addButton(button, i);
             m_pickerLayout->addWidget(button);
+            if (before != window())
+                setTabOrder(before, button);
+            before = button;
         }
     }
     m_picker->setVisible(!labels.isEmpty());

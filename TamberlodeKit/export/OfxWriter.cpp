@@ -68,11 +68,12 @@ bool isAscii(QStringView text) {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
-// Accents dropped and full-width and half-width forms made plain, so that a
-// name keeps its letters when it is made ASCII.
-QString folded(const QString &text) {
-    if (isAscii(text))
-        return text;
+// Accents dropped, ligatures and full-width and half-width forms made plain,
+// so that a name keeps its letters when it is made ASCII.
+QString folded(const QString &input) {
+    if (isAscii(input))
+        return input;
+    const QString text = Unicode::withoutLigatures(input);
     QString plain;
     plain.reserve(text.size());
     for (char32_t c : Unicode::scalars(text)) {

@@ -57,8 +57,10 @@ bool isSpacedOut(QChar c) {
 
 // The text on one line as a cell shows it: a CR LF pair and every other control
 // character or separator become one space; the bidirectional controls, which
-// can reverse how the rest of a cell is shown, are dropped.
-QString onOneLine(const QString &text) {
+// can reverse how the rest of a cell is shown, are dropped; ligatures become
+// their letters, so that an importer's search finds the word.
+QString onOneLine(const QString &input) {
+    const QString text = Unicode::withoutLigatures(input);
     if (std::none_of(text.begin(), text.end(),
                      [](QChar c) { return isSpacedOut(c) || Unicode::isBidiControl(c.unicode()); }))
         return text;

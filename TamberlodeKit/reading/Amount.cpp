@@ -35,8 +35,8 @@ std::optional<Amount> Amount::parse(const QString &word) {
 
     Amount amount;
     amount.cents = whole * 100 + fraction;
-    amount.minus = !parts->open.isEmpty() || parts->sign == u"-" || parts->innerSign == u"-" ||
-                   !parts->trailingMinus.isEmpty();
+    amount.minus = !parts->open.isEmpty() || AmountWord::isMinus(parts->sign) ||
+                   AmountWord::isMinus(parts->innerSign) || !parts->trailingMinus.isEmpty();
     amount.plus = parts->sign == u"+" || parts->innerSign == u"+";
     if (!parts->marker.isEmpty()) {
         amount.cr = parts->marker.front().toUpper() == u'C';

@@ -50,16 +50,25 @@ QStringView wholeUnits(TextCursor &cursor) {
     return cursor.since(from);
 }
 
+// Typesetting programs print a minus sign, a figure or en dash, or a small
+// hyphen-minus where a statement means "-".
+constexpr std::u16string_view minusSigns = u"-\u2212\u2012\u2013\uFE63";
+constexpr std::u16string_view signs = u"+-\u2212\u2012\u2013\uFE63";
+
 } // namespace
+
+bool AmountWord::isMinus(QStringView sign) {
+    return sign.size() == 1 && minusSigns.find(sign.front().unicode()) != minusSigns.npos;
+}
 
 std::optional<AmountWord> AmountWord::scan(QStringView word) {
     TextCursor cursor(word);
     AmountWord parts;
     parts.open = cursor.takeOneOf(u"(");
-    parts.sign = cursor.takeOneOf(u"+-");
+    parts.sign = cursor.takeOneOf(signs);
     parts.currency = cursor.takeOneOf(u"$£€");
     cursor.skipIf(isPatternSpace);
-    parts.innerSign = cursor.takeOneOf(u"+-");
+    parts.innerSign = cursor.takeOneOf(signs);
     parts.whole = wholeUnits(cursor);
     if (parts.whole.isEmpty() || !cursor.take(u'.'))
         return std::nullopt;
@@ -67,7 +76,7 @@ std::optional<AmountWord> AmountWord::scan(QStringView word) {
     if (parts.cents.size() != 2)
         return std::nullopt;
     parts.close = cursor.takeOneOf(u")");
-    parts.trailingMinus = cursor.takeOneOf(u"-");
+    parts.trailingMinus = cursor.takeOneOf(minusSigns);
     parts.marker = cursor.takeFirstOf({u"CR", u"DR", u"Cr", u"Dr", u"cr", u"dr"});
     if (!cursor.atPatternEnd())
         return std::nullopt;

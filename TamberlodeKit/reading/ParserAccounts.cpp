@@ -179,6 +179,42 @@ std::optional<QString> accountNumber(const QString &lineText) {
     return digits.right(4);
 }
 
+std::optional<QString> headingAccountNumber(const QString &lineText,
+                                            const QString &normalizedText) {
+    static const QStringList kindWords{"account", "checking", "savings", "money market",
+                                       "card",    "share",    "current"};
+    static const QRegularExpression masked(
+        QStringLiteral("(?:^|\\s)[x*\u2022#]{2,}(?:[\\s-]?[x*\u2022#]+)*[\\s-]?(\\d{3,})$|"
+                       "\\bending\\s+in\\s*:?\\s*(\\d{4})$|"
+                       "^[\\p{L}\\s]+\\s[-\u2012\u2013\u2014]\\s+(\\d{4})$"),
+        patternOptions);
+    if (!containsWholeWords(normalizedText, kindWords))
+        return std::nullopt;
+    const auto groups = firstMatchGroups(masked, lineText.trimmed());
+    if (!groups)
+        return std::nullopt;
+    for (const std::optional<QString> &digits : *groups)
+        if (digits)
+            return digits->right(4);
+    return std::nullopt;
+}
+
+std::optional<Day> findStatementDate(const QList<Word> &words, const QStringList &norms,
+                                     bool dayFirst) {
+    for (qsizetype i = 0; i + 2 < norms.size(); ++i) {
+        if ((norms[i] != u"statement" && norms[i] != u"closing") || norms[i + 1] != u"date")
+            continue;
+        QStringList texts;
+        for (qsizetype j = i + 2; j < std::min(words.size(), i + 5); ++j)
+            texts << Unicode::trimmedOf(words[j].text, u":");
+        texts.removeAll(QString());
+        const auto parsed = PartialDate::parse(texts, dayFirst);
+        if (parsed && parsed->date.year)
+            return Day{*parsed->date.year, parsed->date.month, parsed->date.day};
+    }
+    return std::nullopt;
+}
+
 bool containsAnyPhrase(const QStringList &phrases, const QString &normalizedText) {
     // Compared only where a phrase's first letter stands: asked of most lines.
     const QStringView text(normalizedText);
@@ -287,24 +323,28 @@ bool PeriodClues::mayHoldPeriod() const {
 std::optional<Period> findPeriod(const QString &lineText, bool dayFirst) {
     static const QString months =
         QStringLiteral("((?:jan|feb|mar|apr|may|jun|jul|aug|sep|oct|nov|dec)[a-z]*)");
+    // Between two dates: a hyphen, a dash or minus sign typesetting puts in
+    // its place, or a word. ISO dates take no em dash.
+    static const QString rangeDash =
+        QStringLiteral("(?:[-\u2012\u2013\u2014\u2212\uFE63]|to|thru|through)");
+    static const QString isoRangeDash =
+        QStringLiteral("(?:[-\u2012\u2013\u2212\uFE63]|to|thru|through)");
     static const QRegularExpression numeric(
-        QStringLiteral("(\\d{1,2})/(\\d{1,2})/(\\d{2,4})\\s*(?:-|–|—|to|thru|through)\\s*"
-                       "(\\d{1,2})/(\\d{1,2})/(\\d{2,4})"),
+        QStringLiteral("(\\d{1,2})/(\\d{1,2})/(\\d{2,4})\\s*") + rangeDash +
+            QStringLiteral("\\s*(\\d{1,2})/(\\d{1,2})/(\\d{2,4})"),
         patternOptions);
-    static const QRegularExpression iso(
-        QStringLiteral("(\\d{4})-(\\d{2})-(\\d{2})\\s*(?:-|–|to|thru|through)\\s*"
-                       "(\\d{4})-(\\d{2})-(\\d{2})"),
-        patternOptions);
+    static const QRegularExpression iso(QStringLiteral("(\\d{4})-(\\d{2})-(\\d{2})\\s*") +
+                                            isoRangeDash +
+                                            QStringLiteral("\\s*(\\d{4})-(\\d{2})-(\\d{2})"),
+                                        patternOptions);
     static const QRegularExpression monthFirst(
-        months +
-            QStringLiteral("\\.?\\s+(\\d{1,2}),?\\s*(\\d{4})?\\s*(?:-|–|—|to|thru|through)"
-                           "\\s*") +
-            months + QStringLiteral("\\.?\\s+(\\d{1,2}),?\\s+(\\d{4})"),
+        months + QStringLiteral("\\.?\\s+(\\d{1,2}),?\\s*(\\d{4})?\\s*") + rangeDash +
+            QStringLiteral("\\s*") + months + QStringLiteral("\\.?\\s+(\\d{1,2}),?\\s+(\\d{4})"),
         patternOptions);
     static const QRegularExpression dayMonth(
-        QStringLiteral("(\\d{1,2})[\\s-]") + months +
-            QStringLiteral("[\\s-]?(\\d{4})?\\s*(?:-|–|—|to|thru|through)\\s*(\\d{1,2})[\\s-]") +
-            months + QStringLiteral("[\\s-](\\d{4})"),
+        QStringLiteral("(\\d{1,2})[\\s-]") + months + QStringLiteral("[\\s-]?(\\d{4})?\\s*") +
+            rangeDash + QStringLiteral("\\s*(\\d{1,2})[\\s-]") + months +
+            QStringLiteral("[\\s-](\\d{4})"),
         patternOptions);
 
     PeriodClues clues;

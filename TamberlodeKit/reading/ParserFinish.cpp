@@ -4,6 +4,7 @@
 #include "TamberlodeKit/reading/ParserRun.h"
 #include "TamberlodeKit/text/CentsFormat.h"
 #include "TamberlodeKit/text/CheckedMath.h"
+#include "TamberlodeKit/text/Unicode.h"
 
 #include <QHash>
 
@@ -55,17 +56,29 @@ struct Dated {
     QStringList notes;
 };
 
+// What gives a row without a printed year its year.
+struct YearSource {
+    std::optional<Period> period;
+    std::optional<Day> statementDate; // looked at only without a period
+    int statementYear = 0;
+    QString yearNote;
+};
+
 // The full date of a row, with the note that says why it may be wrong.
-Dated fullDate(const PartialDate &date, const std::optional<Period> &period, int statementYear,
-               const QString &yearNote) {
+Dated fullDate(const PartialDate &date, const YearSource &source) {
+    const std::optional<Period> &period = source.period;
     Dated dated;
     if (date.year) {
         dated.day = {*date.year, date.month, date.day};
         if (period && daysOutside(dated.day, *period) > periodSlackDays)
             dated.notes << QStringLiteral("date is far outside the statement period");
+    } else if (!period && source.statementDate) {
+        // A row's month after the statement's was last year's.
+        const Day &on = *source.statementDate;
+        dated.day = {on.y - (date.month > on.m ? 1 : 0), date.month, date.day};
     } else if (!period) {
-        dated.day = {statementYear, date.month, date.day};
-        dated.notes << yearNote;
+        dated.day = {source.statementYear, date.month, date.day};
+        dated.notes << source.yearNote;
     } else if (const auto resolved = date.resolve(period->start, period->end)) {
         dated.day = resolved->day;
         if (resolved->distance > periodSlackDays)
@@ -96,8 +109,7 @@ struct Building {
     bool overflow = false; // some sum left the 64-bit range
 };
 
-Building buildRows(const Run &run, const Acct &acct, int s, int statementYear,
-                   const QString &yearNote) {
+Building buildRows(const Run &run, const Acct &acct, int s, const YearSource &years) {
     const bool hasMarks = std::any_of(acct.items.begin(), acct.items.end(), [&](const Item &i) {
         if (i.kind != Item::Kind::tx)
             return false;
@@ -122,10 +134,10 @@ Building buildRows(const Run &run, const Acct &acct, int s, int statementYear,
             continue;
         }
         const Signed amount = signedAmount(tx, s, hasMarks);
-        const Dated dated = fullDate(tx.date, run.period, statementYear, yearNote);
+        const Dated dated = fullDate(tx.date, years);
         Transaction t;
         t.date = dated.day;
-        t.description = tx.desc;
+        t.description = Unicode::withoutLigatures(tx.desc);
         t.cents = amount.cents;
         t.balance = tx.balance;
         t.account = acct.key;
@@ -195,6 +207,44 @@ void walkBalances(const Acct &acct, int s, Building &b) {
             b.rows[r].flags << signNote;
 }
 
+const QString unevidencedSignNote =
+    QStringLiteral("signs not checked: nothing shows whether this is a bank account or a card, "
+                   "and no balance is printed; if charges show as money in, select the rows "
+                   "and use Reverse Sign");
+
+// Whether the account's rows took their signs from the bank account's
+// convention alone: no card summary and no kind printed, a single amount
+// column and no section heading, and no printed balance to check them by.
+// On a card, every such row would be the other way round.
+bool signsRestOnNothing(const Run &run, const Acct &acct, const Building &b) {
+    if (acct.cardEvidence || acct.kind)
+        return false;
+    if (std::any_of(b.rows.begin(), b.rows.end(), [](const Transaction &t) { return t.balance; }))
+        return false;
+    return std::any_of(acct.items.begin(), acct.items.end(), [&](const Item &item) {
+        if (item.kind != Item::Kind::tx)
+            return false;
+        const RawTx &tx = run.txs[item.tx];
+        return tx.amount && tx.role && *tx.role != Role::debit && *tx.role != Role::credit &&
+               !tx.section;
+    });
+}
+
+// A statement whose numeric dates can only be read in the other order, where
+// the period, when printed, reads in that order too: its rows would be dated
+// wrong, some of them silently.
+std::optional<QString> dateOrderNote(const Run &run) {
+    const auto suggested = run.hints.suggestedDateOrder();
+    const DateOrder chosen = run.dayFirst ? DateOrder::dayFirst : DateOrder::monthFirst;
+    if (!suggested || *suggested == chosen || (run.period && !run.otherOrderPeriod))
+        return std::nullopt;
+    return *suggested == DateOrder::dayFirst
+               ? QStringLiteral("dates here can only be day first (DD/MM), but were read month "
+                                "first; choose Statement > Read Dates as DD/MM")
+               : QStringLiteral("dates here can only be month first (MM/DD), but were read day "
+                                "first; choose Statement > Read Dates as MM/DD (US)");
+}
+
 } // namespace
 
 std::optional<int> mostCommonYear(const QList<int> &years) {
@@ -218,14 +268,14 @@ qint64 daysOutside(const Day &day, const Period &period) {
 
 StatementResult finish(const Run &run) {
     const auto commonYear = mostCommonYear(run.allYears);
-    const int statementYear = commonYear.value_or(placeholderYear);
-    const QString yearNote = commonYear
-                                 ? QStringLiteral("year taken from other dates on the statement")
-                                 : QStringLiteral("year unknown (no statement period found)");
+    const YearSource years{run.period, run.statementDate, commonYear.value_or(placeholderYear),
+                           commonYear
+                               ? QStringLiteral("year taken from other dates on the statement")
+                               : QStringLiteral("year unknown (no statement period found)")};
     StatementResult result;
     for (const Acct &acct : run.accts) {
         const int s = acct.cardEvidence ? -1 : 1;
-        Building b = buildRows(run, acct, s, statementYear, yearNote);
+        Building b = buildRows(run, acct, s, years);
         walkBalances(acct, s, b);
 
         AccountResult account;
@@ -262,12 +312,16 @@ StatementResult finish(const Run &run) {
             account.endsFromRunningBalance = false;
             account.flags = {QStringLiteral("balance changed but no transactions were read")};
         } else {
+            if (!account.reconciled && signsRestOnNothing(run, acct, b))
+                b.notes << unevidencedSignNote;
             account.transactions = b.rows;
             account.flags = b.notes;
         }
         result.accounts << account;
     }
     result.flags = run.flags;
+    if (const auto note = dateOrderNote(run))
+        result.flags << *note;
     if (run.period) {
         result.periodStart = run.period->start;
         result.periodEnd = run.period->end;

@@ -148,6 +148,8 @@ struct Run {
     std::map<int, int> unread;        // page index -> dated lines outside tables
     std::map<int, int> unreadInTable; // page index -> dated table lines not read
     std::optional<Period> period;
+    std::optional<Day> statementDate;       // gives rows their year when no period is printed
+    std::optional<Period> otherOrderPeriod; // the period as the other date order reads it
     QList<int> allYears;
     QList<int> scanned;  // page numbers, counting from 1
     QList<int> timedOut; // page numbers of the pages whose text took too long to read
@@ -257,6 +259,13 @@ struct PeriodClues {
     bool mayHoldPeriod() const;
 };
 std::optional<Period> findPeriod(const QString &lineText, bool dayFirst);
+// The date after "statement date" or "closing date", with its year.
+std::optional<Day> findStatementDate(const QList<Word> &words, const QStringList &normalizedWords,
+                                     bool dayFirst);
+// The last four digits of an account named in a heading without the words
+// "account number": "Savings Account XXXXXX8559", "Savings ••••4425",
+// "Savings Account ending in 8559", "Savings - 8559".
+std::optional<QString> headingAccountNumber(const QString &lineText, const QString &normalizedText);
 
 // --- Row readers -----------------------------------------------------------
 

@@ -12,6 +12,8 @@ QString rawValue(ReadFailure failure) {
         return QStringLiteral("locked");
     case ReadFailure::tooLarge:
         return QStringLiteral("tooLarge");
+    case ReadFailure::noSandbox:
+        return QStringLiteral("noSandbox");
     }
     Q_UNREACHABLE();
 }

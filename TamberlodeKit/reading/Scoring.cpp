@@ -140,10 +140,13 @@ std::optional<qint64> cents(const QString &text) {
 
 QString normalizedDescription(const QString &description) {
     QString spaced;
-    for (const char32_t c : Unicode::scalars(description.toUpper())) {
-        if (Unicode::isAlphanumeric(c))
-            spaced += QString::fromUcs4(&c, 1);
-        else
+    // Letter by letter: the full mapping would make a ligature its letters,
+    // and a description that keeps one would pass for right.
+    for (const char32_t c : Unicode::scalars(description)) {
+        if (Unicode::isAlphanumeric(c)) {
+            const char32_t upper = QChar::toUpper(c);
+            spaced += QString::fromUcs4(&upper, 1);
+        } else
             spaced += QLatin1Char(' ');
     }
     return spaced.split(QLatin1Char(' '), Qt::SkipEmptyParts).join(QLatin1Char(' '));

@@ -115,13 +115,30 @@ bool mayHoldPeriod(const QList<Word> &words) {
     return clues.mayHoldPeriod();
 }
 
+// The summary a card prints: its previous and new balance, with the terms of
+// its payment or its credit.
+bool hasCardSummary(const QSet<QString> &seen) {
+    static const QStringList terms{"payment due date", "credit limit", "available credit"};
+    return seen.contains(QStringLiteral("previous balance")) &&
+           seen.contains(QStringLiteral("new balance")) &&
+           std::any_of(terms.begin(), terms.end(),
+                       [&](const QString &term) { return seen.contains(term); });
+}
+
 void readCardEvidence(const QString &norm, Acct &account) {
+    static const QStringList summaryPhrases{"previous balance", "new balance", "available credit"};
     if (containsAnyPhrase(minimumPaymentPhrases(), norm))
         account.cardEvidence = true;
-    for (const QString &phrase : cardPhrases())
+    qsizetype terms = 0;
+    for (const QString &phrase : cardPhrases()) {
         if (norm.contains(phrase))
             account.cardSignals.insert(phrase);
-    if (account.cardSignals.size() >= 2)
+        terms += account.cardSignals.contains(phrase) ? 1 : 0;
+    }
+    for (const QString &phrase : summaryPhrases)
+        if (norm.contains(phrase))
+            account.cardSignals.insert(phrase);
+    if (terms >= 2 || hasCardSummary(account.cardSignals))
         account.cardEvidence = true;
 }
 
@@ -364,17 +381,26 @@ void readLine(const Line &input, Run &run) {
         return b.printed;
     };
 
-    if (!run.period && mayHoldPeriod(words))
+    if (!run.period && mayHoldPeriod(words)) {
         run.period = findPeriod(text(), run.dayFirst);
+        if (!run.otherOrderPeriod)
+            run.otherOrderPeriod = findPeriod(text(), !run.dayFirst);
+    }
+    static const QStringMatcher dateWord(u"date");
+    if (!run.period && !run.statementDate && dateWord.indexIn(norm) >= 0)
+        run.statementDate = findStatementDate(words, norms, run.dayFirst);
 
     const auto leading = leadingDate(words, 0, run.dayFirst);
     const bool dated = leading.has_value();
     const auto descX = descColumn(run);
     const bool inDescColumn = descX && words.first().minX >= *descX - descColumnSlack;
 
-    // Every account number follows the word "account".
-    if (!dated && !inDescColumn && accountWord.indexIn(norm) >= 0) {
-        const auto number = accountNumber(text());
+    // An account number follows the word "account", or stands masked at the
+    // end of a heading that names the account's kind.
+    if (!dated && !inDescColumn) {
+        auto number = accountWord.indexIn(norm) >= 0 ? accountNumber(text()) : std::nullopt;
+        if (!number && words.size() <= maxHeadingWords)
+            number = headingAccountNumber(text(), norm);
         if (number && *number != run.account().key)
             switchAccount(*number, norm, run);
     }

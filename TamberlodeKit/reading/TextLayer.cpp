@@ -260,15 +260,18 @@ Reader::Reader() : m_buffers(std::make_unique<Buffers>()) {}
 Reader::~Reader() = default;
 
 PageText Reader::page(const PdfPage &page, int pageIndex, QDeadlineTimer deadline) {
-    Buffers &b = *m_buffers;
-    if (!page.readCharacters(b.characters, deadline))
+    if (!page.readCharacters(m_buffers->characters, deadline))
         return timedOutPage(pageIndex, page.mediaBox().size());
-    const QRectF mediaBox = page.mediaBox();
+    return this->page(m_buffers->characters, page.mediaBox(), pageIndex);
+}
+
+PageText Reader::page(const PdfCharacters &characters, const QRectF &mediaBox, int pageIndex) {
+    Buffers &b = *m_buffers;
     PageText text;
     text.index = pageIndex;
     text.size = mediaBox.size();
     b.glyphs.clear();
-    const bool bucketed = keepGlyphs(b.characters, mediaBox, b.overprints, b.rows, b.glyphs);
+    const bool bucketed = keepGlyphs(characters, mediaBox, b.overprints, b.rows, b.glyphs);
     text.glyphCount = int(b.glyphs.glyphs.size());
     text.lines = groupLines(b.glyphs, pageIndex, b.rows, bucketed);
     return text;

@@ -15,6 +15,7 @@ namespace tamberlode {
 class PdfDocument;
 class PdfPage;
 struct PdfCharacter;
+struct PdfCharacters;
 
 // Turns PDF pages into positioned text: characters become glyphs, glyphs are
 // grouped into lines and the glyphs of a line into words.
@@ -57,6 +58,8 @@ public:
     Reader();
     ~Reader();
     PageText page(const PdfPage &page, int pageIndex, QDeadlineTimer deadline);
+    // The page whose characters were read into `characters`.
+    PageText page(const PdfCharacters &characters, const QRectF &mediaBox, int pageIndex);
 
 private:
     struct Buffers;

@@ -6,6 +6,7 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <array>
 
 namespace tamberlode::Unicode {
 
@@ -199,6 +200,28 @@ QString utf8Prefix(const QString &text, qsizetype bytes) {
 
 QString nfc(const QString &text) {
     return text.normalized(QString::NormalizationForm_C);
+}
+
+QString withoutLigatures(const QString &text) {
+    constexpr char16_t first = 0xFB00;
+    static constexpr std::array<QLatin1StringView, 7> letters{
+        QLatin1StringView("ff"),  QLatin1StringView("fi"),  QLatin1StringView("fl"),
+        QLatin1StringView("ffi"), QLatin1StringView("ffl"), QLatin1StringView("st"),
+        QLatin1StringView("st")};
+    const auto isLigature = [](QChar c) {
+        return c.unicode() >= first && c.unicode() < first + letters.size();
+    };
+    if (std::none_of(text.begin(), text.end(), isLigature))
+        return text;
+    QString result;
+    result.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        if (isLigature(c))
+            result += letters[c.unicode() - first];
+        else
+            result += c;
+    }
+    return result;
 }
 
 } // namespace tamberlode::Unicode

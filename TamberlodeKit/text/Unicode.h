@@ -59,5 +59,9 @@ QString utf8Prefix(const QString &text, qsizetype bytes);
 
 // Canonical composition, for comparing typed text.
 QString nfc(const QString &text);
+// The Latin ligatures U+FB00-U+FB06 (ff, fi, fl, ffi, ffl and both st) as
+// their letters: composition keeps them, and a search for the word does not
+// find them.
+QString withoutLigatures(const QString &text);
 
 } // namespace tamberlode::Unicode

@@ -30,6 +30,18 @@ public slots:
     }
 };
 
+// A stand-in xdg-open in `bin` that notes its arguments in `record` and exits
+// with `status`.
+bool writeOpener(const QTemporaryDir &bin, const QString &record, int status) {
+    QFile script(bin.filePath("xdg-open"));
+    if (!script.open(QIODevice::WriteOnly))
+        return false;
+    script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + QFile::encodeName(record) + "'\nexit " +
+                 QByteArray::number(status) + "\n");
+    script.close();
+    return script.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+}
+
 } // namespace
 
 class DesktopTest : public QObject {
@@ -104,14 +116,8 @@ private slots:
         // xdg-open as the only program on the path, noting what it was given.
         QTemporaryDir bin;
         const QString opened = bin.filePath("opened");
-        if (opener >= 0) {
-            QFile script(bin.filePath("xdg-open"));
-            QVERIFY(script.open(QIODevice::WriteOnly));
-            script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + QFile::encodeName(opened) +
-                         "'\nexit " + QByteArray::number(opener) + "\n");
-            script.close();
-            QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
-        }
+        if (opener >= 0)
+            QVERIFY(writeOpener(bin, opened, opener));
         const QByteArray savedPath = qgetenv("PATH");
         qputenv("PATH", QFile::encodeName(bin.path()));
 
@@ -134,6 +140,40 @@ private slots:
             QCOMPARE(record.readAll(), QFile::encodeName(folder.path()) + '\n');
         }
         // The opener deletes itself once it has ended.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A web address goes to xdg-open, whose exit status says whether anything
+    // opened it: it exits 3 where no browser is set up, 4 where one failed.
+    void opensAWebAddress_data() {
+        QTest::addColumn<int>("opener"); // xdg-open's exit status; -1: none
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("a browser opens it") << 0 << true;
+        QTest::newRow("no browser set up") << 3 << false;
+        QTest::newRow("the browser fails") << 4 << false;
+        QTest::newRow("no xdg-open") << -1 << false;
+    }
+    void opensAWebAddress() {
+        QFETCH(int, opener);
+        QFETCH(bool, opened);
+        QTemporaryDir bin;
+        const QString given = bin.filePath("given");
+        if (opener >= 0)
+            QVERIFY(writeOpener(bin, given, opener));
+        const QByteArray savedPath = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin.path()));
+        QObject context;
+        std::optional<bool> answer;
+        const QUrl url("https://example.com/help?a=b c");
+        Desktop::openUrl(url, &context, [&](bool o) { answer = o; });
+        QTRY_VERIFY(answer.has_value());
+        qputenv("PATH", savedPath);
+        QCOMPARE(*answer, opened);
+        if (opener >= 0) {
+            QFile record(given);
+            QVERIFY(record.open(QIODevice::ReadOnly));
+            QCOMPARE(record.readAll(), url.toEncoded() + '\n');
+        }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };

@@ -87,9 +87,9 @@ private slots:
         const QList<QPair<const char *, Shape>> shapes{{"one operator", Shape::oneOperator},
                                                        {"pieces", Shape::pieces},
                                                        {"per glyph", Shape::perGlyph}};
-        for (const QString text : {QStringLiteral("Withdrawal Transfer To Share Savings 3301"),
-                                   QStringLiteral("ATM WITHDRAWAL CHURCH ST BURLINGTON VT"),
-                                   QStringLiteral("04/11 Deposit ACH PAYROLL -911.84")})
+        for (const QString &text : {QStringLiteral("Withdrawal Transfer To Share Savings 3301"),
+                                    QStringLiteral("ATM WITHDRAWAL CHURCH ST BURLINGTON VT"),
+                                    QStringLiteral("04/11 Deposit ACH PAYROLL -911.84")})
             for (const auto &[name, shape] : shapes)
                 for (const double spacing : {0.0, 0.05, 0.12, 0.2, 0.35, 0.5, 0.6, 0.8})
                     QTest::addRow("%s, %s, %g em", qPrintable(text.left(8)), name, spacing)

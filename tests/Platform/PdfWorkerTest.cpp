@@ -145,6 +145,8 @@ private slots:
         if (byOperatorNew)
             QSKIP("AddressSanitizer ends a worker whose operator new fails, where it throws in "
                   "other builds.");
+#else
+        Q_UNUSED(byOperatorNew);
 #endif
         if (!workerMemoryLimited)
             QSKIP("The ThreadSanitizer build runs its workers without the memory limit.");

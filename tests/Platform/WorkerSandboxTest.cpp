@@ -11,6 +11,7 @@
 
 #include <QDirIterator>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -19,6 +20,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace tamberlode;
@@ -34,6 +36,10 @@ enum class Files { landlock, namespaces, neither, forkRefused };
 
 // The answer of a probe the sandbox ended (SIGSYS) before it could say anything.
 const QByteArray killed = "killed";
+const QByteArray aborted = "aborted";
+// Finds a font, as findFont, with a font folder out of the probe's reach
+// named in fontconfig's configuration too.
+const char *const fontBesideAFolderOutOfReach = "findFontBesideAFolderOutOfReach";
 
 const QString fontFile = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
 
@@ -175,8 +181,12 @@ private slots:
                 row(action) << QByteArray(action) << QByteArray() << 0 << refused << QByteArray();
             for (const char *action :
                  {"truncate", "symlink", "socket", "socketpair", "fork", "execve", "setOwner",
-                  "setSignal", "setAsync", "setLease", "signalParent"})
+                  "setSignal", "setAsync", "setLease", "signalParent", "sendOutOfBand"})
                 row(action) << QByteArray(action) << QByteArray() << 0 << killed << QByteArray();
+            // Told apart from a worker whose memory ran out, also as
+            // process 1 of its namespace.
+            for (const char *action : {"abort", "abortAfterRefusedAllocation"})
+                row(action) << QByteArray(action) << QByteArray() << 0 << aborted << QByteArray();
             const int pixels = int(Handed::pixels), document = int(Handed::document);
             row("ftruncate of a handed memfd")
                 << QByteArray("ftruncateReceived") << QByteArray("ping") << pixels << killed
@@ -208,6 +218,9 @@ private slots:
                                       << QByteArray("ok 1 Closing42.00 inked") << pdf;
             row("font found, its cache not written")
                 << QByteArray("findFont") << QByteArray() << 0
+                << QByteArray("ok fonts/LiberationSans-Regular.ttf") << QByteArray();
+            row("font found beside a font folder out of reach")
+                << QByteArray(fontBesideAFolderOutOfReach) << QByteArray() << 0
                 << QByteArray("ok fonts/LiberationSans-Regular.ttf") << QByteArray();
             row("memory limit") << QByteArray("exhaustMemory") << QByteArray() << 0
                                 << QByteArray("refused within the budget") << QByteArray();
@@ -249,11 +262,28 @@ private slots:
         kept.close();
         QVERIFY(QDir(folder.path()).mkpath("fonts") && QDir(folder.path()).mkpath("cache"));
         QVERIFY(QFile::copy(fontFile, folder.filePath("fonts/LiberationSans-Regular.ttf")));
+        // A font folder in another user's private folder, which the probe
+        // has no right to enter: root is given none over a folder of a user
+        // its namespace does not know, anyone else none over a folder of mode 0.
+        const bool outOfReach = action == fontBesideAFolderOutOfReach;
+        const bool root = geteuid() == 0;
+        const QByteArray privateFolder = QFile::encodeName(folder.filePath("private"));
+        if (outOfReach) {
+            QVERIFY(QDir(folder.path()).mkpath("private/fonts"));
+            QVERIFY2(!root || chown(privateFolder.constData(), 12345, 12345) == 0, strerror(errno));
+            QVERIFY2(chmod(privateFolder.constData(), root ? 0700 : 0) == 0, strerror(errno));
+            action = "findFont";
+        }
+        // So that the temporary folder can be removed.
+        const auto reopen = qScopeGuard([&] { chmod(privateFolder.constData(), 0700); });
         QFile config(folder.filePath("fonts.conf"));
         QVERIFY(config.open(QIODevice::WriteOnly));
         config.write(QString("<?xml version=\"1.0\"?>\n<fontconfig>\n<dir>%1/fonts</dir>\n"
-                             "<cachedir>%1/cache</cachedir>\n</fontconfig>\n")
-                         .arg(folder.path())
+                             "%2<cachedir>%1/cache</cachedir>\n</fontconfig>\n")
+                         .arg(folder.path(),
+                              outOfReach
+                                  ? QString("<dir>%1/private/fonts</dir>\n").arg(folder.path())
+                                  : QString())
                          .toUtf8());
         config.close();
         const QStringList before = snapshot(folder.path());
@@ -286,6 +316,8 @@ private slots:
             command = QStringList{"unshare",        "--user", "--map-root-user", "sh", "-c",
                                   noMoreNamespaces, "sh"} +
                       command;
+        else if (outOfReach && root)
+            command = QStringList{"unshare", "--user", "--map-root-user"} + command;
         probe.start(command.takeFirst(), command);
         const bool started = probe.waitForStarted(10000);
         close(pair[1]);
@@ -314,10 +346,21 @@ private slots:
             : Files(files) == Files::neither
                 ? noNamespaces("unshare: No space left on device")
                 : noNamespaces("fork: Resource temporarily unavailable");
-        QVERIFY2(note.isEmpty() ? !errors.contains("sandbox:") : errors.contains(note),
+        // A folder out of reach is left out with the reason, and the rest holds.
+        QByteArray notes = errors;
+        if (outOfReach) {
+            const QByteArray leftOut =
+                "sandbox: out of reach, left out of the files it reads: " + privateFolder +
+                "/fonts: ";
+            const qsizetype at = notes.indexOf(leftOut);
+            QVERIFY2(at >= 0, errors.constData());
+            notes.remove(at, notes.indexOf('\n', at) + 1 - at);
+        }
+        QVERIFY2(note.isEmpty() ? !notes.contains("sandbox:") : notes.contains(note),
                  errors.constData());
-        if (answer == killed)
-            QVERIFY2(probe.exitStatus() == QProcess::CrashExit && probe.exitCode() == SIGSYS,
+        if (answer == killed || answer == aborted)
+            QVERIFY2(probe.exitStatus() == QProcess::CrashExit &&
+                         probe.exitCode() == (answer == killed ? SIGSYS : SIGABRT),
                      errors.constData());
         else
             QVERIFY2(probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0,
@@ -326,7 +369,8 @@ private slots:
         char reply[4096];
         const ssize_t length = recv(pair[0], reply, sizeof(reply), MSG_DONTWAIT);
         close(pair[0]);
-        QCOMPARE(QByteArray(reply, std::max<ssize_t>(length, 0)), answer == killed ? "" : answer);
+        QCOMPARE(QByteArray(reply, std::max<ssize_t>(length, 0)),
+                 answer == killed || answer == aborted ? "" : answer);
         if (memory)
             QCOMPARE(contents(memory->fd()), handedAfter);
         QCOMPARE(snapshot(folder.path()), before);

@@ -147,6 +147,24 @@ private slots:
                               SeeAllMacAppsRow::url("tamberlode")}));
     }
 
+    // From the keyboard: the first Tab stop is the first row, Tab goes on
+    // row by row, and Return opens the row as Space does.
+    void keyboardOpensTheRows() {
+        Fixture fixture(true, mixedApps);
+        fixture.view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fixture.view.get()));
+        const QList<MoreAppsRow *> rows = fixture.rows();
+        if (QWidget *focused = QApplication::focusWidget())
+            focused->clearFocus();
+        QTest::keyClick(fixture.view.get(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), rows[0]);
+        QTest::keyClick(rows[0], Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), rows[1]);
+        QTest::keyClick(rows[1], Qt::Key_Return);
+        QTest::keyClick(rows[1], Qt::Key_Space);
+        QCOMPARE(fixture.opened, QList<QUrl>(2, rows[1]->url()));
+    }
+
     void appStoreOnlyApp() {
         Fixture fixture(false, mixedApps);
         const QList<MoreAppsRow *> rows = fixture.rows();

@@ -313,6 +313,8 @@ private slots:
             << QString(32, u'z') << qint64(-1) << "<NAME>" + QString(32, u'z') + "</STMTTRN>";
         QTest::newRow("trimmed, inner spaces stay")
             << "  A  B\t" << qint64(-1) << "<NAME>A  B</STMTTRN>";
+        QTest::newRow("ligatures folded") << QStringLiteral("A\uFB03nity Wa\uFB04e House")
+                                          << qint64(-1) << "<NAME>Affinity Waffle House</STMTTRN>";
         QTest::newRow("accents and full width folded")
             << QStringLiteral("Crème Brûlée ＡＢＣ１") << qint64(-1)
             << "<NAME>Creme Brulee ABC1</STMTTRN>";

@@ -182,6 +182,10 @@ private slots:
             << "abcd";
         QTest::newRow("override before formula") << QStringLiteral("\u202E=1") << "'=1"
                                                  << "=1";
+        QTest::newRow("ligatures become letters")
+            << QStringLiteral("A\uFB03nity Wa\uFB04e \uFB00 \uFB01 \uFB02 \uFB05 \uFB06")
+            << "Affinity Waffle ff fi fl st st"
+            << "Affinity Waffle ff fi fl st st";
         QTest::newRow("marks and joiners stay")
             << QStringLiteral("a\u200Eb\u200Dc\uFEFFd") << QStringLiteral("a\u200Eb\u200Dc\uFEFFd")
             << QStringLiteral("a\u200Eb\u200Dc\uFEFFd");

@@ -228,6 +228,40 @@ private slots:
                                 "have been moved, renamed or deleted."));
     }
 
+    // A batch that fails in different ways names every file with its own
+    // reason, a sentence for each reason in the order it was first met.
+    void aMixedBatchNamesEveryFileWithItsReason() {
+        QTemporaryDir dir;
+        testing::RawPage page;
+        page.content = testing::textAt(72, 700, "x");
+        QList<QUrl> urls{QUrl::fromLocalFile(dir.filePath("gone.pdf"))};
+        for (const char *name : {"first", "second"}) {
+            const QString path = dir.filePath(QString::fromLatin1(name) + ".pdf");
+            writeFile(path, testing::rawPdf({page}, testing::Encryption::password));
+            urls.append(QUrl::fromLocalFile(path));
+        }
+        for (int i = 0; i < 3; ++i)
+            QTest::ignoreMessage(QtInfoMsg, QRegularExpression("^no statement read from "));
+        AppModel model(false);
+        QStringList order;
+        connect(&model, &AppModel::readingChanged, [&] {
+            for (const QString name : {"gone", "first", "second"})
+                if (!model.reading().contains(name) && !order.contains(name))
+                    order.append(name);
+        });
+        model.open(urls);
+        QVERIFY(readsFinish(model));
+        order.removeOne("gone");
+        const QString gone = "“gone” couldn’t be opened because it no longer exists. It may have "
+                             "been moved, renamed or deleted.";
+        const QString locked = QStringLiteral("“%1” and “%2” couldn’t be opened as PDFs. They may "
+                                              "be damaged or password-protected.")
+                                   .arg(order.at(0), order.at(1));
+        const QString message = model.errorMessage().value_or(QString());
+        QVERIFY2(message == gone + ' ' + locked || message == locked + ' ' + gone,
+                 qPrintable(message));
+    }
+
     void readsAtOnceSelectTheLastToFinish() {
         QTemporaryDir dir;
         const QString checking = samplePdf(SampleStatement::checking, dir.path());

@@ -205,9 +205,9 @@ private slots:
                                                            {"TJ", Placing::tracking},
                                                            {"pieces", Placing::pieces},
                                                            {"per glyph", Placing::perGlyph}};
-        for (const QByteArray text : {QByteArray("Withdrawal Transfer To Share Savings 3301"),
-                                      QByteArray("ATM WITHDRAWAL CHURCH ST BURLINGTON VT"),
-                                      QByteArray("04/11 CHECK 1118 -911.84"), QByteArray("0.37")})
+        for (const QByteArray &text : {QByteArray("Withdrawal Transfer To Share Savings 3301"),
+                                       QByteArray("ATM WITHDRAWAL CHURCH ST BURLINGTON VT"),
+                                       QByteArray("04/11 CHECK 1118 -911.84"), QByteArray("0.37")})
             for (const auto &[name, placing] : placings)
                 for (const double spacing : {0.0, 0.06, 0.12, 0.25, 0.5, 0.6, 0.8})
                     QTest::addRow("%s, %s, %g em", text.left(8).constData(), name, spacing)

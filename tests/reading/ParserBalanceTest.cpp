@@ -1,5 +1,6 @@
 #include "ParserFixtures.h"
 #include "TamberlodeKit/reading/ParserRun.h"
+#include "TamberlodeKit/reading/TextPatterns.h"
 #include "TamberlodeKit/text/CentsFormat.h"
 #include "tests/TestRegistry.h"
 
@@ -112,6 +113,40 @@ private slots:
         QCOMPARE(StatementParser::accountNumber(text).value_or(QString()), number);
     }
 
+    void headingAccountNumber_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("number"); // empty: none
+        QTest::newRow("masked with X") << "Savings Account XXXXXX8559"
+                                       << "8559";
+        QTest::newRow("bullets") << QStringLiteral("Savings \u2022\u2022\u2022\u20224425")
+                                 << "4425";
+        QTest::newRow("asterisks, grouped") << "Visa Card **** **** **** 4321"
+                                            << "4321";
+        QTest::newRow("hashes, hyphen") << "Checking ###-4410"
+                                        << "4410";
+        QTest::newRow("ending in") << "Savings Account ending in 8559"
+                                   << "8559";
+        QTest::newRow("kind, dash, number") << "Savings - 8559"
+                                            << "8559";
+        QTest::newRow("en dash") << QStringLiteral("Money Market \u2013 0210") << "0210";
+        QTest::newRow("plain number is a name") << "Share Draft Checking 4410"
+                                                << "";
+        QTest::newRow("no account kind") << "Reference XXXXXX8559"
+                                         << "";
+        QTest::newRow("number not last") << "Savings Account XXXXXX8559 continued"
+                                         << "";
+        QTest::newRow("amount") << "Savings - 1234.56"
+                                << "";
+        QTest::newRow("one mask character") << "Savings X8559"
+                                            << "";
+    }
+    void headingAccountNumber() {
+        QFETCH(QString, text);
+        QFETCH(QString, number);
+        QCOMPARE(StatementParser::headingAccountNumber(text, normalized(text)).value_or(QString()),
+                 number);
+    }
+
     void accountKind_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("kind");
@@ -163,6 +198,14 @@ private slots:
             << QString::fromUtf8("2026-03-01 – 2026-03-31") << false << march;
         QTest::newRow("iso em dash")
             << QString::fromUtf8("2026-03-01 — 2026-03-31") << false << "none";
+        QTest::newRow("minus sign")
+            << QStringLiteral("03/01/2026 \u2212 03/31/2026") << false << march;
+        QTest::newRow("figure dash")
+            << QStringLiteral("03/01/2026\u201203/31/2026") << false << march;
+        QTest::newRow("small hyphen-minus")
+            << QStringLiteral("2026-03-01 \uFE63 2026-03-31") << false << march;
+        QTest::newRow("month names, minus sign")
+            << QStringLiteral("March 1, 2026 \u2212 March 31, 2026") << false << march;
         QTest::newRow("month names") << "March 1, 2026 through March 31, 2026" << false << march;
         QTest::newRow("start without year") << "Mar 1 - Mar 31, 2026" << false << march;
         QTest::newRow("day month names")
@@ -180,6 +223,30 @@ private slots:
         QTest::newRow("digits of another script")
             << QString::fromUtf8("٠٣/٠١/٢٠٢٦ - ٠٣/٣١/٢٠٢٦") << false << "none";
     }
+    void statementDate_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("date"); // empty: none
+        QTest::newRow("month name") << "STATEMENT DATE: August 15, 2014"
+                                    << "2014-08-15";
+        QTest::newRow("closing date, numeric") << "Closing Date 01/15/26"
+                                               << "2026-01-15";
+        QTest::newRow("after other words") << "Page 1 Statement Date 03/31/2026"
+                                           << "2026-03-31";
+        QTest::newRow("no year") << "Statement Date: Aug 15"
+                                 << "";
+        QTest::newRow("no such day") << "Statement Date 02/30/2026"
+                                     << "";
+        QTest::newRow("other date") << "Payment Due Date 05/25/2026"
+                                    << "";
+    }
+    void statementDate() {
+        QFETCH(QString, text);
+        QFETCH(QString, date);
+        const QList<Word> ws = fixtures::words({text, 50}, 100);
+        const auto found = findStatementDate(ws, normalizedWords(ws), false);
+        QCOMPARE(found ? found->isoText() : QString(), date);
+    }
+
     void period() {
         QFETCH(QString, text);
         QFETCH(bool, dayFirst);

@@ -244,6 +244,139 @@ private slots:
         QCOMPARE(t.flags, flags);
     }
 
+    // Without a period, a statement date gives the year; a row's month after
+    // the statement's belongs to the year before.
+    void statementDateGivesTheYear_data() {
+        QTest::addColumn<QList<int>>("statementDate"); // year, month, day
+        QTest::addColumn<int>("month");
+        QTest::addColumn<int>("day");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QStringList>("flags");
+        const QList<int> january{2026, 1, 15};
+        QTest::newRow("same month") << january << 1 << 5 << "2026-01-05" << QStringList{};
+        QTest::newRow("same month, after the day")
+            << january << 1 << 20 << "2026-01-20" << QStringList{};
+        QTest::newRow("month before, last year")
+            << january << 12 << 18 << "2025-12-18" << QStringList{};
+        QTest::newRow("month before, same year")
+            << QList<int>{2014, 8, 15} << 7 << 30 << "2014-07-30" << QStringList{};
+        QTest::newRow("leap day in a common year")
+            << QList<int>{2026, 3, 15} << 2 << 29 << "2026-02-29"
+            << QStringList{"year unknown (this day does not exist in 2026)"};
+    }
+    void statementDateGivesTheYear() {
+        QFETCH(QList<int>, statementDate);
+        QFETCH(int, month);
+        QFETCH(int, day);
+        QFETCH(QString, date);
+        QFETCH(QStringList, flags);
+        RawTx tx = raw(100, Role::credit);
+        tx.date = {std::nullopt, month, day};
+        Run run = march({tx});
+        run.period.reset();
+        run.allYears = {1999};
+        run.statementDate = Day{statementDate[0], statementDate[1], statementDate[2]};
+        const Transaction t = finish(run).accounts.first().transactions.first();
+        QCOMPARE(t.date.isoText(), date);
+        QCOMPARE(t.flags, flags);
+    }
+
+    void periodOutranksStatementDate() {
+        RawTx tx = raw(100, Role::credit);
+        tx.date = {std::nullopt, 12, 18};
+        Run run = march({tx});
+        run.period = Period{{2023, 12, 1}, {2023, 12, 31}};
+        run.statementDate = Day{2026, 1, 15};
+        QCOMPARE(finish(run).accounts.first().transactions.first().date, (Day{2023, 12, 18}));
+    }
+
+    // Rows whose sign only the bank account's convention gave, with nothing
+    // printed to check it, say so; any evidence or check keeps the note away.
+    void unevidencedSigns_data() {
+        QTest::addColumn<QString>("evidence");
+        QTest::addColumn<bool>("noted");
+        QTest::newRow("none") << "" << true;
+        QTest::newRow("card evidence") << "card" << false;
+        QTest::newRow("account kind") << "kind" << false;
+        QTest::newRow("running balance") << "balance" << false;
+        QTest::newRow("opening and closing") << "ends" << false;
+        QTest::newRow("section") << "section" << false;
+        QTest::newRow("debit and credit columns") << "columns" << false;
+    }
+    void unevidencedSigns() {
+        QFETCH(QString, evidence);
+        QFETCH(bool, noted);
+        RawTx charge = raw(2500);
+        RawTx payment = raw(-10000);
+        if (evidence == "balance")
+            charge.balance = 2500;
+        if (evidence == "section")
+            charge.section = payment.section = -1;
+        if (evidence == "columns") {
+            charge.role = Role::debit;
+            payment.role = Role::credit;
+        }
+        Run run = march({charge, payment});
+        run.account().cardEvidence = evidence == "card";
+        if (evidence == "kind")
+            run.account().kind = AccountKind::checking;
+        if (evidence == "ends") {
+            run.account().summaryOpening = 0;
+            run.account().summaryClosing = -7500;
+        }
+        const QStringList notes = finish(run).accounts.first().flags;
+        QCOMPARE(notes.size(), noted ? 1 : 0);
+        if (noted)
+            QVERIFY(notes.first().startsWith("signs not checked: nothing shows whether this is a "
+                                             "bank account or a card"));
+    }
+
+    // Dates that only the other order reads, the period too when printed,
+    // make a statement note that names the command to choose.
+    void dateOrderNote_data() {
+        QTest::addColumn<bool>("dayFirst");
+        QTest::addColumn<int>("dayFirstDates");
+        QTest::addColumn<int>("monthFirstDates");
+        QTest::addColumn<QString>("periodRead"); // "chosen", "other", "both", "none"
+        QTest::addColumn<QString>("command");    // empty: no note
+        const QString ddmm = "Read Dates as DD/MM";
+        QTest::newRow("day-first dates, no period") << false << 3 << 0 << "none" << ddmm;
+        QTest::newRow("period only day first") << false << 3 << 0 << "other" << ddmm;
+        QTest::newRow("period both ways") << false << 1 << 0 << "both" << ddmm;
+        QTest::newRow("period only month first") << false << 3 << 0 << "chosen"
+                                                 << "";
+        QTest::newRow("dates both ways") << false << 3 << 1 << "other"
+                                         << "";
+        QTest::newRow("order chosen right") << true << 3 << 0 << "both"
+                                            << "";
+        QTest::newRow("no telling dates") << false << 0 << 0 << "none"
+                                          << "";
+        QTest::newRow("month-first dates read day first") << true << 0 << 2 << "none"
+                                                          << "Read Dates as MM/DD (US)";
+    }
+    void dateOrderNote() {
+        QFETCH(bool, dayFirst);
+        QFETCH(int, dayFirstDates);
+        QFETCH(int, monthFirstDates);
+        QFETCH(QString, periodRead);
+        QFETCH(QString, command);
+        Run run = march({raw(100, Role::credit)});
+        run.dayFirst = dayFirst;
+        run.hints.dayFirstDates = dayFirstDates;
+        run.hints.monthFirstDates = monthFirstDates;
+        const Period period{{2026, 2, 1}, {2026, 2, 28}};
+        run.period.reset();
+        if (periodRead == "chosen" || periodRead == "both")
+            run.period = period;
+        if (periodRead == "other" || periodRead == "both")
+            run.otherOrderPeriod = period;
+        const QStringList flags = finish(run).flags;
+        QCOMPARE(flags.size(), command.isEmpty() ? 0 : 1);
+        if (!command.isEmpty())
+            QVERIFY2(flags.first().endsWith("choose Statement > " + command),
+                     qPrintable(flags.first()));
+    }
+
     void rowFields() {
         RawTx tx = raw(-1234, Role::amount, 5000);
         tx.desc = "Coffee Shop Main Street";

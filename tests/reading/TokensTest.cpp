@@ -43,6 +43,16 @@ private slots:
         QTest::newRow("leading space") << " 12.34" << qint64(1234) << "" << qint64(1234);
         QTest::newRow("space after sign") << "$ 12.34" << qint64(1234) << "" << qint64(1234);
         QTest::newRow("space after minus") << "- 12.34" << qint64(1234) << "-" << qint64(-1234);
+        QTest::newRow("minus sign U+2212")
+            << QStringLiteral("\u2212908.67") << qint64(90867) << "-" << qint64(-90867);
+        QTest::newRow("figure dash after sign")
+            << QStringLiteral("$\u201212.34") << qint64(1234) << "-" << qint64(-1234);
+        QTest::newRow("en dash before sign")
+            << QStringLiteral("\u2013$12.34") << qint64(1234) << "-" << qint64(-1234);
+        QTest::newRow("small hyphen-minus")
+            << QStringLiteral("\uFE6312.34") << qint64(1234) << "-" << qint64(-1234);
+        QTest::newRow("trailing minus sign")
+            << QStringLiteral("12.34\u2212") << qint64(1234) << "-" << qint64(-1234);
         QTest::newRow("no-break space")
             << QStringLiteral("$\u00A012.34") << qint64(1234) << "" << qint64(1234);
         QTest::newRow("twelve digits")

@@ -8,6 +8,7 @@
 #include "tests/model/ModelFixtures.h"
 #include "tests/support/AccessibleNames.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +18,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
+
+#include <functional>
 
 using namespace tamberlode;
 using namespace tamberlode::fixtures;
@@ -315,6 +318,104 @@ private slots:
         for (qsizetype i = 2; i < formats.size(); ++i)
             QCOMPARE(formats.at(i)->y() - formats.at(i - 1)->y(),
                      formats.at(1)->y() - formats.at(0)->y());
+    }
+
+    // Each option changed from the keyboard, reached with Tab: the focus stays
+    // on it and no other option changes, whichever rows the other formats hide.
+    void keyboardChangesOneOptionAndKeepsTheFocus_data() {
+        QTest::addColumn<QString>(
+            "control"); // object name, or "format" / "files" for the first choice
+        QTest::addColumn<int>("key");
+        QTest::addColumn<std::function<void(ExportOptions &)>>("expected");
+        using Edit = std::function<void(ExportOptions &)>;
+        QTest::newRow("format") << "format" << int(Qt::Key_Down) << Edit([](ExportOptions &o) {
+            o.format = ExportFormat::quickBooks3;
+        });
+        QTest::newRow("amounts") << "amounts" << int(Qt::Key_Down) << Edit([](ExportOptions &o) {
+            o.amountStyle = AmountStyle::debitCredit;
+        });
+        QTest::newRow("running balance")
+            << "includeBalance" << int(Qt::Key_Space)
+            << Edit([](ExportOptions &o) { o.includeBalance ^= true; });
+        QTest::newRow("account number") << "includeAccount" << int(Qt::Key_Space)
+                                        << Edit([](ExportOptions &o) { o.includeAccount ^= true; });
+        QTest::newRow("statement name")
+            << "includeStatement" << int(Qt::Key_Space)
+            << Edit([](ExportOptions &o) { o.includeStatement ^= true; });
+        QTest::newRow("page number") << "includePage" << int(Qt::Key_Space)
+                                     << Edit([](ExportOptions &o) { o.includePage ^= true; });
+        QTest::newRow("protect cells") << "guardFormulas" << int(Qt::Key_Space)
+                                       << Edit([](ExportOptions &o) { o.guardFormulas ^= true; });
+        QTest::newRow("dates") << "dates" << int(Qt::Key_Down) << Edit([](ExportOptions &o) {
+            o.dateFormat = ExportDateFormat::dayFirst;
+        });
+        QTest::newRow("reverse signs") << "reverseSigns" << int(Qt::Key_Space)
+                                       << Edit([](ExportOptions &o) { o.reverseSigns ^= true; });
+        QTest::newRow("files") << "files" << int(Qt::Key_Down)
+                               << Edit([](ExportOptions &o) { o.merged = true; });
+    }
+    void keyboardChangesOneOptionAndKeepsTheFocus() {
+        QFETCH(QString, control);
+        QFETCH(int, key);
+        QFETCH(std::function<void(ExportOptions &)>, expected);
+        model->setStatements({readyStatement("A"), gapStatement("B")});
+        setOptions([](ExportOptions &o) { o = ExportOptions{}; });
+        ExportSheet *sheet = openSheet(true);
+        sheet->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(sheet));
+        QWidget *target = sheet->findChild<QWidget *>(control);
+        QVERIFY(target);
+        if (const auto choices = target->findChildren<QRadioButton *>(); !choices.isEmpty())
+            target = choices.first();
+        for (int tabs = 0; QApplication::focusWidget() != target && tabs < 40; ++tabs)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), target);
+
+        ExportOptions after = model->exportOptions();
+        expected(after);
+        QTest::keyClick(target, Qt::Key(key));
+        sheet->flush();
+        QCoreApplication::processEvents();
+        QCOMPARE(model->exportOptions(), after);
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY2(focused == target || (target->parentWidget() == focused->parentWidget() &&
+                                       qobject_cast<QRadioButton *>(focused)),
+                 qPrintable(focused
+                                ? focused->objectName() + " " + focused->property("text").toString()
+                                : QString("nothing")));
+        QVERIFY(focused->isVisible());
+    }
+
+    // Each combo box reads as Qt's own over the accessibility interfaces: its
+    // label as its name, its choice as its value (also after a change from
+    // the keyboard), its list as its child, its menu as an action.
+    void combosReadTheirValueListAndAction() {
+        model->setStatements({readyStatement("A")});
+        setOptions([](ExportOptions &o) { o = ExportOptions{}; });
+        ExportSheet *sheet = openSheet(false);
+        sheet->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(sheet));
+        for (const auto &[name, label] :
+             QList<std::pair<const char *, QString>>{{"amounts", "Amounts"}, {"dates", "Dates"}}) {
+            auto *box = sheet->findChild<QComboBox *>(QString::fromLatin1(name));
+            QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(box);
+            QCOMPARE(reader->text(QAccessible::Name), label);
+            QCOMPARE(reader->text(QAccessible::Value), box->itemText(0));
+            QCOMPARE(reader->childCount(), 1);
+            QAccessibleInterface *list = reader->child(0);
+            QVERIFY(list);
+            QCOMPARE(list->object(), box->view());
+            QCOMPARE(reader->indexOfChild(list), 0);
+            QVERIFY(reader->actionInterface());
+            QVERIFY(reader->actionInterface()->actionNames().contains(
+                QAccessibleActionInterface::showMenuAction()));
+
+            box->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(box, Qt::Key_Down);
+            QCOMPARE(box->currentIndex(), 1);
+            QCOMPARE(reader->text(QAccessible::Value), box->itemText(1));
+            QCOMPARE(reader->text(QAccessible::Name), label);
+        }
     }
 
     void reversedSignsChangeTheCaptionAndAreOffAtTheNextOpening() {

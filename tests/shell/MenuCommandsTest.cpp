@@ -68,7 +68,7 @@ private slots:
                               "Mark as Checked Ctrl+K", "Reverse Sign Ctrl+Alt+R",
                               "Add Row Below Ctrl+Alt+N", "Delete Rows Ctrl+Backspace"}));
         QCOMPARE(contents[3], (QStringList{"Read Dates as MM/DD (US)", "Read Dates as DD/MM"}));
-        QCOMPARE(contents[4], (QStringList{"Tamberlode Help", "—", "Check for Updates…",
+        QCOMPARE(contents[4], (QStringList{"Tamberlode Help F1", "—", "Check for Updates…",
                                            "More Mac Apps…", "About Tamberlode"}));
     }
 
@@ -82,8 +82,7 @@ private slots:
             asked.append(url);
             return false;
         });
-        QAction *help = app.mainWindow().menuBar()->actions().last()->menu()->actions().first();
-        help->trigger();
+        QTest::keyClick(&app.mainWindow(), Qt::Key_F1);
         setLinkHandler({});
         QCOMPARE(asked.size(), 1);
         auto *alert = app.mainWindow().findChild<QMessageBox *>();
@@ -110,6 +109,11 @@ private slots:
         QTest::keyClick(&app.mainWindow(), Qt::Key_K, Qt::ControlModifier);
         QVERIFY(app.model().statements()[0].accounts[0].rows[1].checked);
         QCOMPARE(app.mainWindow().undoStack()->undoText(), "Mark as Checked");
+        // Ctrl+Y redoes, as Ctrl+Shift+Z does.
+        QTest::keyClick(&app.mainWindow(), Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(!app.model().statements()[0].accounts[0].rows[1].checked);
+        QTest::keyClick(&app.mainWindow(), Qt::Key_Y, Qt::ControlModifier);
+        QVERIFY(app.model().statements()[0].accounts[0].rows[1].checked);
 
         app.commands().about()->trigger();
         QVERIFY(dialogs.about.contains("Tamberlode converts what your statement says"));

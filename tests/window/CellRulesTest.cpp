@@ -114,7 +114,7 @@ private slots:
     void commitDecision() {
         QFETCH(QString, typed);
         QFETCH(bool, commits);
-        const EditTexts texts{QStringLiteral("-1234.56"), QStringLiteral("-1,234.56")};
+        const EditTexts texts{QStringLiteral("-1234.56"), QStringLiteral("-1,234.56"), {}};
         QCOMPARE(texts.shouldCommit(typed), commits);
     }
 

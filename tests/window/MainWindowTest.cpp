@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "TamberlodeApp/window/AccountButton.h"
 #include "TamberlodeApp/window/HeaderTexts.h"
 #include "TamberlodeApp/window/MainToolbar.h"
 #include "TamberlodeApp/window/PagePreview.h"
@@ -17,6 +18,7 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QtTest>
 
 using namespace tamberlode;
@@ -251,6 +253,28 @@ private slots:
         AppModel model(true);
         MainWindow window(model, false);
         QCOMPARE(window.size(), QSize(1100, 750));
+    }
+
+    // The account picker, drawn above the grid, comes before it in the Tab
+    // order, also after the statement changed its accounts.
+    void tabReachesTheAccountPickerBeforeTheGrid() {
+        WindowFixture f;
+        ReviewStatement statement = statementWithRows(QStringLiteral("March"), 3);
+        statement.accounts.append(balancedAccount({-100}));
+        f.model.setStatements({statementWithRows(QStringLiteral("Single"), 2)});
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        f.model.setStatements({statement});
+        auto *view = f.window->findChild<StatementView *>();
+        QTRY_VERIFY(view->isVisible() && view->findChildren<AccountButton *>().size() == 2);
+        QList<QWidget *> chain;
+        for (QWidget *w = f.window->nextInFocusChain(); w != f.window.get();
+             w = w->nextInFocusChain())
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible())
+                chain.append(w);
+        const qsizetype picker = chain.indexOf(view->findChildren<AccountButton *>().first());
+        QVERIFY(picker >= 0);
+        QVERIFY(picker < chain.indexOf(static_cast<QWidget *>(view->rowTable()->view())));
     }
 
     // Dragging the divider between the grid and the preview, then making the

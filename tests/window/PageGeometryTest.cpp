@@ -117,19 +117,20 @@ private slots:
 
     void scrollKeepsTheRowsHeight_data() {
         QTest::addColumn<double>("anchor");
-        QTest::addColumn<int>("maximum");
-        QTest::addColumn<int>("position");
+        QTest::addColumn<double>("maximum");
+        QTest::addColumn<double>("position");
         // A page at 1000, 800 high, in a view 400 high.
-        QTest::newRow("top of the page at the top") << 0.0 << 5000 << 1000;
-        QTest::newRow("middle in the middle") << 0.5 << 5000 << 1200;
-        QTest::newRow("bottom at the bottom") << 1.0 << 5000 << 1400;
-        QTest::newRow("no further than the end") << 1.0 << 1300 << 1300;
+        QTest::newRow("top of the page at the top") << 0.0 << 5000.0 << 1000.0;
+        QTest::newRow("middle in the middle") << 0.5 << 5000.0 << 1200.0;
+        QTest::newRow("bottom at the bottom") << 1.0 << 5000.0 << 1400.0;
+        QTest::newRow("no further than the end") << 1.0 << 1300.0 << 1300.0;
+        QTest::newRow("beyond the range of an int") << 1.0 << 1e10 << 1400.0;
     }
 
     void scrollKeepsTheRowsHeight() {
         QFETCH(double, anchor);
-        QFETCH(int, maximum);
-        QFETCH(int, position);
+        QFETCH(double, maximum);
+        QFETCH(double, position);
         QCOMPARE(PageGeometry::scrollPosition(1000, 800, anchor, 400, maximum), position);
     }
 };

@@ -211,6 +211,36 @@ private slots:
                  preview.viewport()->height());
     }
 
+    // A column taller than an int counts (pages of a long roll, many of
+    // them) scrolls from its first page to its last, and the keys move it.
+    void columnTallerThanAnIntScrollsToItsEnd() {
+        AppModel model(false);
+        ReviewStatement statement = this->statement(m_pdf);
+        statement.pageSizes = QList<QSizeF>(200000, QSizeF(612, 40000));
+        model.setStatements({statement});
+        PagePreview preview(model);
+        show(preview, 240, 600);
+        QVERIFY(PageGeometry::columnHeight(statement.pageSizes, 212) > INT_MAX);
+        QScrollBar *bar = preview.verticalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+        const int middle = pages(preview)[1]->page();
+        QVERIFY2(qAbs(middle - 100000) <= 1, qPrintable(QString::number(middle)));
+        const auto top = [&] {
+            for (const PageCanvas *canvas : pages(preview))
+                if (canvas->page() == middle)
+                    return canvas->y();
+            return INT_MIN;
+        };
+        const int before = top();
+        QTest::keyClick(&preview, Qt::Key_PageUp);
+        QVERIFY(qAbs(top() - before - preview.viewport()->height()) <= 3);
+        bar->setValue(bar->maximum());
+        const PageCanvas *last = pages(preview).last();
+        QCOMPARE(last->page(), 199999);
+        QVERIFY(qAbs(last->geometry().bottom() + 1 + PageGeometry::padding -
+                     preview.viewport()->height()) <= 1);
+    }
+
     void accessibilityLabels() {
         AppModel model(false);
         model.setStatements({statement(m_pdf)});

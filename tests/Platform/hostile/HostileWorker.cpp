@@ -5,8 +5,11 @@
 // with the request's id and nothing more, as the answer to closing a
 // document is.
 //   exitsAtStart          ends before it says it is ready
+//   writesToStandardError writes what its standard error is, and a terminal's
+//                         control sequence, there, then works
 //   otherBuild            says it is ready as a worker of another build
-//   answersTwice          answers every request twice
+//   hasNoSandbox          says its sandbox cannot be built, and ends
+//   answersTwice          answers every request twice, in one write
 //   answersAnotherRequest answers with the id of a request not asked
 //   sendsDescriptor       hands a descriptor over with its answer
 //   dripsDescriptors      sends its answer a byte at a time, each byte with
@@ -14,16 +17,31 @@
 //   liesAboutLength       announces more than it sends, then waits
 //   tooLong               announces a message larger than any
 //   neverAnswers          takes the request and says nothing
+//   silentAfterAnswer     answers the first request, then says nothing
+//   dripsAnswer           sends its answer a byte every 100 ms
+//   longAnswer            answers with more than the request's id
+// and, answering a request to open with a document of one page and one to
+// read a page with characters no worker makes:
+//   overlappingCharacters 50,000 characters each as long as the whole text
+//   hugeCounts            counts of characters and text with nothing after
+//   countsDocuments       a page whose text is the number of documents it has
+//                         been asked to open
+//   spinsWhenIdle         spends processor time whenever it waits for a request
 #include "Platform/PdfChannel/WorkerChannel.h"
 #include "Platform/PdfChannel/WorkerMessage.h"
 #include "Platform/PdfChannel/WorkerProtocol.h"
+#include "Platform/PdfTypes/PdfCharacters.h"
+#include "Platform/PdfTypes/PdfOpenStatus.h"
 
 #include <QFileInfo>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 using namespace tamberlode;
@@ -58,6 +76,39 @@ bool sendRaw(const QByteArray &bytes, qsizetype piece, int fds) {
     return true;
 }
 
+// The answer to a request to open or read for the modes that play a
+// document, after the request's id; empty for any other request.
+QByteArray documentAnswer(const QString &mode, WorkerProtocol::Request kind, int opened) {
+    using namespace WorkerProtocol;
+    WorkerMessage answer;
+    if (kind == Request::open) {
+        const PageBox letter{0, 0, 612, 792};
+        answer.put(PdfOpenStatus::opened).put(quint32(1)).put(letter).put(letter).put(qint32(0));
+        answer.put(quint32(1)).put(quint32(0));
+    } else if (kind == Request::read && mode == "overlappingCharacters") {
+        const quint32 units = 1000, count = 50000;
+        answer.put(quint8(1)).put(units).put(count);
+        const QString text(qsizetype(units), u'x');
+        answer.putBytes(text.constData(), text.size() * 2);
+        for (quint32 i = 0; i < count; ++i)
+            answer.put(PdfCharacters::Entry{QRectF(72, 700, 6, 12), 0, int(units), 0});
+    } else if (kind == Request::read && mode == "countsDocuments") {
+        const QString text = QString::number(opened);
+        answer.put(quint8(1)).put(quint32(text.size())).put(quint32(text.size()));
+        answer.putBytes(text.constData(), text.size() * 2);
+        for (int i = 0; i < text.size(); ++i)
+            answer.put(PdfCharacters::Entry{QRectF(72 + 6 * i, 700, 6, 12), i, 1, 0});
+    } else if (kind == Request::read && mode == "hugeCounts") {
+        answer.put(quint8(1)).put(quint32(32 << 20)).put(quint32(50000));
+    }
+    return answer.bytes();
+}
+
+bool readable(int fd) {
+    pollfd wait = {fd, POLLIN, 0};
+    return poll(&wait, 1, 0) != 0;
+}
+
 QByteArray framed(const QByteArray &message) {
     return WorkerMessage().put(quint32(message.size())).bytes() + message;
 }
@@ -68,23 +119,45 @@ int main(int, char **argv) {
     const QString mode = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
     if (mode == "exitsAtStart")
         return 1;
+    if (mode == "writesToStandardError") {
+        char target[256] = {};
+        const ssize_t length = readlink("/proc/self/fd/2", target, sizeof target - 1);
+        dprintf(2, "standard error is %.*s \x1b]0;retitled\x07\n",
+                int(std::max<ssize_t>(length, 0)), target);
+    }
     const WorkerChannel channel(connection);
+    if (mode == "hasNoSandbox") {
+        channel.send(WorkerProtocol::noSandboxMark +
+                         QByteArray("Landlock ruleset: Invalid argument"),
+                     {}, nullptr);
+        return 2;
+    }
     if (!channel.send(mode == "otherBuild" ? QByteArray("0.0-another")
                                            : WorkerProtocol::buildIdentity(),
                       {}, nullptr))
         return 1;
+    int answered = 0, opened = 0;
     for (;;) {
+        if (mode == "spinsWhenIdle")
+            while (!readable(connection)) {
+            }
         QByteArray bytes;
         std::vector<UniqueFd> fds;
         if (!channel.receive(bytes, &fds, QDeadlineTimer(QDeadlineTimer::Forever), nullptr))
             return 0;
         WorkerMessage request(bytes);
         WorkerProtocol::RequestId id = 0;
+        WorkerProtocol::Request kind = WorkerProtocol::Request::close;
         request.take(id);
-        const QByteArray answer = WorkerMessage().put(id).bytes();
+        request.take(kind);
+        if (kind == WorkerProtocol::Request::open)
+            ++opened;
+        const QByteArray answer =
+            WorkerMessage().put(id).bytes() + documentAnswer(mode, kind, opened);
+        ++answered;
         if (mode == "answersTwice") {
-            channel.send(answer, {}, nullptr);
-            channel.send(answer, {}, nullptr);
+            // In one write, so that the second is there when the first is read.
+            sendRaw(framed(answer) + framed(answer), 1 << 20, 0);
         } else if (mode == "answersAnotherRequest") {
             channel.send(WorkerMessage().put(id + 1).bytes(), {}, nullptr);
         } else if (mode == "sendsDescriptor") {
@@ -92,13 +165,21 @@ int main(int, char **argv) {
         } else if (mode == "dripsDescriptors") {
             sendRaw(framed(answer), 1, 2);
         } else if (mode == "liesAboutLength") {
-            sendRaw(WorkerMessage().put(quint32(1000)).bytes() + answer, 1 << 20, 0);
+            sendRaw(WorkerMessage().put(quint32(answer.size() + 8)).bytes() + answer, 1 << 20, 0);
             pause();
         } else if (mode == "tooLong") {
             sendRaw(WorkerMessage().put(quint32(WorkerChannel::maxMessage + 1)).bytes(), 4, 0);
             pause();
-        } else if (mode == "neverAnswers") {
+        } else if (mode == "neverAnswers" || (mode == "silentAfterAnswer" && answered > 1)) {
             pause();
+        } else if (mode == "dripsAnswer") {
+            const QByteArray bytes = framed(answer);
+            for (const char byte : bytes) {
+                sendRaw(QByteArray(1, byte), 1, 0);
+                usleep(100000);
+            }
+        } else if (mode == "longAnswer") {
+            channel.send(answer + QByteArray(1024, 'x'), {}, nullptr);
         } else {
             channel.send(answer, {}, nullptr);
         }

@@ -12,6 +12,7 @@
 // entered a user namespace.
 
 #include "Platform/PdfEngine/PdfEngineDocument.h"
+#include "Platform/Sandbox/WorkerAbort.h"
 #include "Platform/Sandbox/WorkerSandbox.h"
 #include "tests/support/DescriptorMessage.h"
 
@@ -272,6 +273,25 @@ const QHash<QByteArray, std::function<QByteArray(const Probe &)>> actions = {
          return outcome(open(path.constData(), O_RDONLY | O_CLOEXEC) >= 0);
      }},
     {"signalParent", [](const Probe &p) { return outcome(kill(p.parent, SIGCONT) == 0); }},
+    {"sendOutOfBand",
+     [](const Probe &p) { return outcome(send(p.connection, "!", 1, MSG_OOB) == 1); }},
+    {"abort",
+     [](const Probe &) {
+         endAbortsByCause();
+         std::abort();
+         return QByteArray();
+     }},
+    // A failed allocation far beyond the limit leaves ENOMEM behind; the
+    // abort after it (heap corruption, say) is no sign of memory run out.
+    {"abortAfterRefusedAllocation",
+     [](const Probe &) {
+         endAbortsByCause();
+         void *const huge = std::malloc(size_t(1) << 40);
+         if (huge)
+             return QByteArray("allocated a terabyte");
+         std::abort();
+         return QByteArray();
+     }},
     {"readHomeFile",
      [](const Probe &) {
          const QByteArray path = qgetenv("HOME") + "/kept";
@@ -304,15 +324,15 @@ int main(int argc, char **argv) {
     const QByteArray folder = argv[3];
     const Probe probe{std::atoi(argv[2]), folder, open(folder + "/kept", O_RDONLY | O_CLOEXEC),
                       getppid()};
-    QString filesNote;
+    QStringList notes;
     if (const auto error = enterWorkerSandbox(withoutLandlock ? FileConfinement::namespacesOnly
                                                               : FileConfinement::landlockFirst,
-                                              &filesNote)) {
+                                              &notes)) {
         std::fprintf(stderr, "sandbox: %s\n", qPrintable(*error));
         return 3;
     }
-    if (!filesNote.isEmpty())
-        std::fprintf(stderr, "sandbox: %s\n", qPrintable(filesNote));
+    for (const QString &note : std::as_const(notes))
+        std::fprintf(stderr, "sandbox: %s\n", qPrintable(note));
     const QByteArray answer = actions.value(argv[1])(probe);
     if (send(probe.connection, answer.constData(), size_t(answer.size()), 0) != answer.size()) {
         std::perror("sandbox_probe: answer");
