@@ -151,6 +151,17 @@ private slots:
                            .width = 0, .sample = true, .spreadByOperator = true, .inString = true};
                    return gaps;
                }();
+        // Each glyph placed by a Tm of its own, kerned pairs pulling the
+        // pitch below the last gap: placing shows no column where every
+        // glyph is placed so.
+        QTest::newRow("kerned glyphs each placed absolutely")
+            << "AVATAR"
+            << "AVATAR" << [] {
+                   std::vector<LetterPitch::Gap> gaps;
+                   for (const double width : {0.24, 0.24, 0.24, 0.24, 0.3})
+                       gaps.push_back({.width = width, .sample = true, .placed = true});
+                   return gaps;
+               }();
         // Only the description spaced, between a plain date and amount.
         QTest::newRow("spaced beside plain")
             << "04/11 GROCERY STORE 45.12"
