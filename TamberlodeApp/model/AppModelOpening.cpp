@@ -2,8 +2,8 @@
 
 #include "Platform/HandedOver.h"
 #include "Platform/PdfBytes.h"
-#include "Platform/PdfDocument.h"
 #include "Platform/PdfChannel/WorkerProtocol.h"
+#include "Platform/PdfDocument.h"
 #include "Platform/PdfWorkerPool.h"
 #include "TamberlodeApp/model/Localized.h"
 #include "TamberlodeKit/export/StatementFingerprint.h"

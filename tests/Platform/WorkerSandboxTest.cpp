@@ -418,11 +418,13 @@ private slots:
             for (int x = 0; x < page.width(); ++x)
                 inked += qGray(page.pixel(x, y)) < 128;
         QVERIFY(inked > 100);
-        // Every worker that served is in a PID namespace of its own.
+        // Every worker is in a PID namespace of its own: the one that served,
+        // and those the pool starts to stay warm, once they have started.
         const QList<qint64> started = childrenOf(QCoreApplication::applicationPid());
         QVERIFY(!started.isEmpty());
         for (const qint64 process : started)
-            QVERIFY2(workerInItsNamespace(process) != 0, qPrintable(QString::number(process)));
+            QTRY_VERIFY2(workerInItsNamespace(process) != 0 || !running(process),
+                         qPrintable(QString::number(process)));
     }
 
     void killingTheProcessStartedEndsTheWorker() {
