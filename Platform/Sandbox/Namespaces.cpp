@@ -193,16 +193,21 @@ std::optional<QString> split(pid_t *child, QString *refused) {
 }
 
 void relay(pid_t child) {
+    // The system call itself, not raise(): a sanitizer's raise() allocates,
+    // which the waiting filter refuses.
+    const auto endBy = [](int signal) {
+        ::syscall(SYS_tgkill, ::getpid(), ::syscall(SYS_gettid), signal);
+    };
     int status = 0;
     while (::waitpid(child, &status, 0) < 0)
         if (errno != EINTR)
             ::_exit(2);
     if (WIFSIGNALED(status))
-        ::raise(WTERMSIG(status));
+        endBy(WTERMSIG(status));
     // Process 1 of its namespace, the child could not end by a signal it
     // sent itself, and says which it was as a shell would.
     if (WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGABRT)
-        ::raise(SIGABRT);
+        endBy(SIGABRT);
     ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 2);
 }
 
