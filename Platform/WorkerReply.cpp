@@ -39,15 +39,20 @@ bool takePages(WorkerMessage &answer, PdfPageGeometries &pages) {
     constexpr qsizetype geometrySize = 2 * sizeof(PageBox) + sizeof(qint32);
     if (!answer.take(distinct) || qint64(distinct) * geometrySize > answer.remaining())
         return false;
+    // Taken straight into their place, sized by the count once checked.
+    std::vector<PdfPageGeometry> geometries;
+    geometries.reserve(distinct);
     for (quint32 i = 0; i < distinct; ++i) {
         PageBox media, crop;
         qint32 rotation;
         if (!answer.take(media) || !answer.take(crop) || !answer.take(rotation))
             return false;
-        const PdfPageGeometry page{rectFrom(media), rectFrom(crop), rotation};
-        if (!page.isSane() || !pages.appendDistinct(page))
+        geometries.push_back({rectFrom(media), rectFrom(crop), rotation});
+        if (!geometries.back().isSane())
             return false;
     }
+    if (!pages.setDistinct(std::move(geometries)))
+        return false;
     if (!answer.take(count) || count < distinct ||
         qint64(count) * qint64(sizeof(quint32)) != answer.remaining())
         return false;

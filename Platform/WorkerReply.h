@@ -19,12 +19,12 @@ namespace WorkerReply {
 
 // The longest answer a worker gives to each request, after the request's id:
 // what a page's characters can come to, and a few numbers. The pages of a
-// document come in one message (the worker says a document is too large
-// rather than send more).
+// document come in one message, at most WorkerProtocol::openAnswerLimit for
+// the document's size (the worker says a document is too large rather than
+// send more).
 inline constexpr qsizetype readAnswerLimit =
     1 + 2 * 4 + qsizetype(PdfPageLimits::characters) * (2 * 2 + sizeof(PdfCharacters::Entry));
 inline constexpr qsizetype drawAnswerLimit = 1 + 2 * 4;
-inline constexpr qsizetype openAnswerLimit = WorkerChannel::maxMessage;
 
 // What a worker says of opening a document; none for a value no worker says.
 std::optional<PdfOpenStatus> statusFrom(PdfOpenStatus status);

@@ -93,7 +93,8 @@ PdfWorkerPool::Lease WorkerSource::worker(PdfWorkerPool::Role role, QDeadlineTim
     request.put(Request::open).put(qint64(m_bytes->size())).put(wireDeadline(deadline));
     const int fds[] = {m_bytes->memory().fd()};
     worker->document = 0;
-    if (!worker->call(request, fds, answer, deadline, &error, openAnswerLimit)) {
+    if (!worker->call(request, fds, answer, deadline, &error,
+                      WorkerProtocol::openAnswerLimit(m_bytes->size()))) {
         if (worker->ranOutOfMemory()) {
             qCInfo(workerLog) << "a PDF worker ran out of memory opening a document";
             if (outOfMemory)

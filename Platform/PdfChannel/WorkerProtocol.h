@@ -1,9 +1,12 @@
 #pragma once
 
+#include "Platform/PdfChannel/WorkerChannel.h"
+
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <limits>
 
 namespace tamberlode::WorkerProtocol {
@@ -40,8 +43,8 @@ enum class Request : quint32 {
     // page count, and for each page in order the quint32 index of its
     // geometry among the distinct ones, or PdfPageGeometries::absent for a
     // page that cannot be had. A document that ran the worker out of memory,
-    // or whose answer would be longer than WorkerChannel::maxMessage, is
-    // answered tooLarge with no geometries and no pages.
+    // or whose answer would be longer than openAnswerLimit, is answered
+    // tooLarge with no geometries and no pages.
     open = 1,
     // qint32 page index, deadline. Answer: quint8 read; quint32 text length
     // in UTF-16 units, quint32 character count, the text, and the characters
@@ -63,6 +66,18 @@ enum class Request : quint32 {
     // none.
     close = 5,
 };
+
+// The longest answer to opening a document of `documentSize` bytes, after the
+// request's id. A page takes 4 bytes of it and a geometry 68; in a real file
+// each page is an object of its own and each geometry has boxes of its own,
+// which take more. A file that claims more (a tiny one that names millions of
+// pages) is too large to read, so that what the application builds from the
+// answer stays within what the document could hold.
+inline qsizetype openAnswerLimit(qint64 documentSize) {
+    constexpr qint64 counts = 64 * 1024, perByte = 4;
+    return qsizetype(std::min<qint64>(WorkerChannel::maxMessage,
+                                      counts + perByte * std::max<qint64>(documentSize, 0)));
+}
 
 // Deadlines cross as QDeadlineTimer::deadlineNSecs(): both processes read the
 // same monotonic clock.

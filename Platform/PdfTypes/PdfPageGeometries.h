@@ -4,7 +4,9 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -20,6 +22,9 @@ public:
     static constexpr quint32 absent = 0xffffffff;
 
     void append(const std::optional<PdfPageGeometry> &page) {
+        if (m_index.size() < m_distinct.size())
+            for (quint32 i = 0; i < m_distinct.size(); ++i)
+                m_index.try_emplace(keyOf(m_distinct[i]), i);
         if (!page) {
             m_pages.push_back(absent);
             return;
@@ -37,12 +42,23 @@ public:
         m_pages.push_back(index);
         return true;
     }
-    // A geometry that differs from all before it; false, and nothing added,
-    // when it does not.
-    bool appendDistinct(const PdfPageGeometry &page) {
-        if (!m_index.try_emplace(keyOf(page), quint32(m_distinct.size())).second)
+    // The geometries `distinct` of a worker's answer, pages to follow; false,
+    // and nothing kept, when one is given twice. Told by sorting rather than
+    // by the index append() keeps, whose entries take twice the geometries'
+    // own memory: what the application builds from an answer stays near the
+    // answer's size.
+    bool setDistinct(std::vector<PdfPageGeometry> distinct) {
+        std::vector<quint32> order(distinct.size());
+        std::iota(order.begin(), order.end(), 0);
+        const auto key = [&distinct](quint32 i) { return keyOf(distinct[i]); };
+        std::sort(order.begin(), order.end(),
+                  [&key](quint32 a, quint32 b) { return key(a) < key(b); });
+        if (std::adjacent_find(order.begin(), order.end(), [&key](quint32 a, quint32 b) {
+                return key(a) == key(b);
+            }) != order.end())
             return false;
-        m_distinct.push_back(page);
+        clear();
+        m_distinct = std::move(distinct);
         return true;
     }
     void reserve(size_t pages) { m_pages.reserve(pages); }

@@ -129,7 +129,7 @@ bool WorkerServer::open(WorkerMessage &request, std::vector<UniqueFd> &fds, Work
     } catch (const std::bad_alloc &) {
         return tooLarge();
     }
-    return reply.bytes().size() <= WorkerChannel::maxMessage || tooLarge();
+    return reply.bytes().size() - answered.size() <= openAnswerLimit(size) || tooLarge();
 }
 
 bool WorkerServer::read(WorkerMessage &request, WorkerMessage &reply) {

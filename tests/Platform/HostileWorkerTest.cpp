@@ -255,6 +255,18 @@ private slots:
         QVERIFY(pages[0].lines.isEmpty());
     }
 
+    // An answer to opening as long as a file of megabytes could have, for one
+    // of a few hundred bytes: refused as it is announced, before its memory
+    // is taken, and the file is not opened.
+    void anOpenAnswerLongerThanTheFileAllowsIsRefused() {
+        const WorkerLog log;
+        const HostilePool pool("hugeOpenAnswer");
+        QVERIFY(pool.isValid());
+        QVERIFY(!PdfDocument::fromData(helloPdf(), QDeadlineTimer(patienceMs)));
+        const QString ended = log.line("a PDF worker ended while opening a document");
+        QVERIFY2(ended.endsWith("message too large"), qPrintable(ended));
+    }
+
     void theApplicationGoesOnAfterThem() {
         const auto document = PdfDocument::fromData(helloPdf());
         QVERIFY(document);

@@ -27,6 +27,8 @@
 //   countsDocuments       a page whose text is the number of documents it has
 //                         been asked to open
 //   spinsWhenIdle         spends processor time whenever it waits for a request
+//   hugeOpenAnswer        answers a request to open with 16 MB of distinct page
+//                         geometries, each the geometry of one page
 #include "Platform/PdfChannel/WorkerChannel.h"
 #include "Platform/PdfChannel/WorkerMessage.h"
 #include "Platform/PdfChannel/WorkerProtocol.h"
@@ -81,7 +83,15 @@ bool sendRaw(const QByteArray &bytes, qsizetype piece, int fds) {
 QByteArray documentAnswer(const QString &mode, WorkerProtocol::Request kind, int opened) {
     using namespace WorkerProtocol;
     WorkerMessage answer;
-    if (kind == Request::open) {
+    if (kind == Request::open && mode == "hugeOpenAnswer") {
+        const quint32 pages = (16 << 20) / (2 * sizeof(PageBox) + 2 * 4);
+        answer.put(PdfOpenStatus::opened).put(pages);
+        for (quint32 i = 0; i < pages; ++i)
+            answer.put(PageBox{0, 0, 612, 792 + double(i)}).put(PageBox{0, 0, 612, 792}).put(0);
+        answer.put(pages);
+        for (quint32 i = 0; i < pages; ++i)
+            answer.put(i);
+    } else if (kind == Request::open) {
         const PageBox letter{0, 0, 612, 792};
         answer.put(PdfOpenStatus::opened).put(quint32(1)).put(letter).put(letter).put(qint32(0));
         answer.put(quint32(1)).put(quint32(0));
