@@ -33,18 +33,13 @@ std::optional<PixelMemory::Buffer> PixelMemory::take(qsizetype size, QString *er
 }
 
 QImage PixelMemory::image(Buffer buffer, QSize size, qsizetype rowSize) {
-    auto *held = new Buffer(std::move(buffer));
-    // The application's mapping is read only: with const data, a write
-    // through the image copies it first.
-    const uchar *pixels = held->mapping.data();
-    return QImage(pixels, size.width(), size.height(), rowSize, QImage::Format_RGB32, release,
-                  held);
-}
-
-void PixelMemory::release(void *buffer) {
-    auto *held = static_cast<Buffer *>(buffer);
-    instance().give(std::move(*held));
-    delete held;
+    // A copy costs a fraction of the drawing, and a mapping the worker can no
+    // longer write (a sealed memory file) could not be drawn into again.
+    const QImage image =
+        QImage(buffer.mapping.data(), size.width(), size.height(), rowSize, QImage::Format_RGB32)
+            .copy();
+    give(std::move(buffer));
+    return image;
 }
 
 void PixelMemory::give(Buffer buffer) {

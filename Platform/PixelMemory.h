@@ -10,12 +10,12 @@
 
 namespace tamberlode {
 
-// The shared memory workers draw pages into, taken back when the image of a
-// drawing goes and handed out again, still mapped, for the next drawing of the
-// same size. A mapping made anew costs a fault per page on first touch (on a
-// virtual machine with shadow page tables, several microseconds each), which
-// made a page drawn in a worker several times slower than one drawn in the
-// application, whose heap reuses what it freed.
+// The shared memory workers draw pages into, taken back as soon as a drawing
+// is copied out of it and handed out again, still mapped, for the next drawing
+// of the same size. A mapping made anew costs a fault per page on first touch
+// (on a virtual machine with shadow page tables, several microseconds each),
+// which made a page drawn in a worker several times slower than one drawn in
+// the application, whose heap reuses what it freed.
 class PixelMemory {
 public:
     // Memory a worker draws into, and the application's read-only mapping.
@@ -29,8 +29,9 @@ public:
     // `size` bytes for a worker to draw into: freed memory of that size, or
     // new memory.
     std::optional<Buffer> take(qsizetype size, QString *error);
-    // The image of what a worker drew into `buffer`, which comes back here
-    // when the image and every copy of it have gone.
+    // The image of what a worker drew into `buffer`, copied out of it: the
+    // worker keeps its mapping, and one a file took over could change the
+    // pixels after the application took them. `buffer` comes back here.
     QImage image(Buffer buffer, QSize size, qsizetype rowSize);
 
     // The most memory kept free for drawings to come.
@@ -38,8 +39,6 @@ public:
 
 private:
     PixelMemory() = default;
-    // QImage's cleanup function: takes back an image's buffer.
-    static void release(void *buffer);
     void give(Buffer buffer);
 
     std::mutex m_mutex;

@@ -267,6 +267,20 @@ private slots:
         QVERIFY2(ended.endsWith("message too large"), qPrintable(ended));
     }
 
+    // A worker keeps the memory it drew a page into, and writes into it
+    // after the application took the image: the image stays as drawn.
+    void aDrawnPageStaysAsItWasDrawn() {
+        const HostilePool pool("writesAfterDrawing");
+        QVERIFY(pool.isValid());
+        const auto document = PdfDocument::fromData(helloPdf(), QDeadlineTimer(patienceMs));
+        QVERIFY(document);
+        const QImage drawn = document->page(0)->renderMediaBox(QSize(61, 79), 0.1);
+        QCOMPARE(drawn.pixel(30, 40), qRgb(255, 255, 255));
+        // Answered after the worker wrote into every page it drew.
+        QVERIFY(!document->page(0)->renderMediaBox(QSize(30, 40), 0.05).isNull());
+        QCOMPARE(drawn.pixel(30, 40), qRgb(255, 255, 255));
+    }
+
     void theApplicationGoesOnAfterThem() {
         const auto document = PdfDocument::fromData(helloPdf());
         QVERIFY(document);

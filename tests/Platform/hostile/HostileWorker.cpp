@@ -29,6 +29,9 @@
 //   spinsWhenIdle         spends processor time whenever it waits for a request
 //   hugeOpenAnswer        answers a request to open with 16 MB of distinct page
 //                         geometries, each the geometry of one page
+//   writesAfterDrawing    draws each page white, and before it answers the
+//                         next request writes grey into every page it drew
+#include "Platform/PdfChannel/SharedMemory.h"
 #include "Platform/PdfChannel/WorkerChannel.h"
 #include "Platform/PdfChannel/WorkerMessage.h"
 #include "Platform/PdfChannel/WorkerProtocol.h"
@@ -114,6 +117,27 @@ QByteArray documentAnswer(const QString &mode, WorkerProtocol::Request kind, int
     return answer.bytes();
 }
 
+// Whether `request`, after its id and kind, is one to draw the media box;
+// if so, the page is drawn white into the memory `fds` hands over, kept
+// mapped in `drawn`.
+bool drawsWhite(WorkerProtocol::Request kind, WorkerMessage &request,
+                const std::vector<UniqueFd> &fds, std::vector<MappedMemory> &drawn) {
+    qint32 index, width, height;
+    double scale;
+    qint64 rowSize;
+    if (kind != WorkerProtocol::Request::drawMediaBox || fds.size() != 1 || !request.take(index) ||
+        !request.take(scale) || !request.take(width) || !request.take(height) ||
+        !request.take(rowSize))
+        return false;
+    std::optional<MappedMemory> pixels =
+        MappedMemory::map(fds.front().get(), rowSize * height, true, nullptr);
+    if (!pixels)
+        return false;
+    std::memset(pixels->data(), 0xff, size_t(pixels->size()));
+    drawn.push_back(std::move(*pixels));
+    return true;
+}
+
 bool readable(int fd) {
     pollfd wait = {fd, POLLIN, 0};
     return poll(&wait, 1, 0) != 0;
@@ -147,6 +171,7 @@ int main(int, char **argv) {
                       {}, nullptr))
         return 1;
     int answered = 0, opened = 0;
+    std::vector<MappedMemory> drawn;
     for (;;) {
         if (mode == "spinsWhenIdle")
             while (!readable(connection)) {
@@ -162,8 +187,13 @@ int main(int, char **argv) {
         request.take(kind);
         if (kind == WorkerProtocol::Request::open)
             ++opened;
-        const QByteArray answer =
-            WorkerMessage().put(id).bytes() + documentAnswer(mode, kind, opened);
+        QByteArray answer = WorkerMessage().put(id).bytes() + documentAnswer(mode, kind, opened);
+        if (mode == "writesAfterDrawing") {
+            for (const MappedMemory &pixels : drawn)
+                std::memset(pixels.data(), 90, size_t(pixels.size()));
+            if (drawsWhite(kind, request, fds, drawn))
+                answer += WorkerMessage().put(quint8(1)).bytes();
+        }
         ++answered;
         if (mode == "answersTwice") {
             // In one write, so that the second is there when the first is read.
