@@ -192,9 +192,11 @@ std::optional<QString> filterSystemCalls() {
          {SCMP_SYS(brk), SCMP_SYS(munmap), SCMP_SYS(mremap), SCMP_SYS(mprotect), SCMP_SYS(madvise)})
         filter.allow(call);
 
-    // Threads but no processes: clone only with CLONE_THREAD. glibc tries
-    // clone3 first, whose flags a filter cannot see.
-    filter.allow(SCMP_SYS(clone), {SCMP_A0(SCMP_CMP_MASKED_EQ, CLONE_THREAD, CLONE_THREAD)});
+    // Neither processes nor threads: poppler reads and draws in the thread
+    // it is called on, and a worker runs one, so a thread could only be
+    // started by code that took the worker over. clone, which the C library
+    // falls back to, ends the worker; clone3, whose flags a filter cannot
+    // see, fails first with ENOSYS.
     filter.add(SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(clone3), {});
     for (const int call :
          {SCMP_SYS(futex), SCMP_SYS(set_robust_list), SCMP_SYS(rseq), SCMP_SYS(set_tid_address),

@@ -52,9 +52,9 @@ enum class FileConfinement { landlockFirst, namespacesOnly };
 // file system that holds only what reading and drawing need, read only, with
 // no TCP and no signal to a process outside the sandbox (Landlock, or user,
 // mount, PID and network namespaces); and a seccomp filter that leaves
-// reading files, using the descriptors it already holds (or receives) and
-// threads, and ends the worker at any other call (the network, new
-// processes, changing files, giving a descriptor an owner or a signal) but
+// reading files and using the descriptors it already holds (or receives),
+// and ends the worker at any other call (the network, new processes or
+// threads, changing files, giving a descriptor an owner or a signal) but
 // for a few that libraries try and survive. Call it once, after start-up,
 // single threaded, with every descriptor the worker must not write to
 // already closed. None on success, otherwise what failed with the system's

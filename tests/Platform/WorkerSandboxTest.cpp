@@ -181,7 +181,7 @@ private slots:
                 row(action) << QByteArray(action) << QByteArray() << 0 << refused << QByteArray();
             for (const char *action :
                  {"truncate", "symlink", "socket", "socketpair", "fork", "execve", "setOwner",
-                  "setSignal", "setAsync", "setLease", "signalParent", "sendOutOfBand"})
+                  "setSignal", "setAsync", "setLease", "signalParent", "sendOutOfBand", "thread"})
                 row(action) << QByteArray(action) << QByteArray() << 0 << killed << QByteArray();
             // Told apart from a worker whose memory ran out, also as
             // process 1 of its namespace.
@@ -210,8 +210,6 @@ private slots:
             row("system file") << QByteArray("readSystemFile") << QByteArray() << 0 << unseen
                                << QByteArray();
 
-            row("thread") << QByteArray("thread") << QByteArray() << 0 << QByteArray("ok")
-                          << QByteArray();
             row("shared memory written") << QByteArray("writeReceivedMapping") << QByteArray("ping")
                                          << pixels << QByteArray("ok ping") << QByteArray("pong");
             row("pdf read and drawn") << QByteArray("readPdf") << pdf << document
