@@ -206,6 +206,12 @@ private slots:
                 << QByteArray("readParentMemory") << QByteArray() << 0 << unseen << QByteArray();
             row("file in the home folder")
                 << QByteArray("readHomeFile") << QByteArray() << 0 << unseen << QByteArray();
+            // Landlock (to ABI 7 at least) cannot refuse stat, access and
+            // readlink: a path outside its rules is seen there, though not
+            // opened. The namespaces have nothing there to see.
+            row("stat of a file in the home folder")
+                << QByteArray("statHomeFile") << QByteArray() << 0
+                << (files == Files::namespaces ? unseen : QByteArray("ok")) << QByteArray();
             // Outside the temporary folder too, which the home folder is in.
             row("system file") << QByteArray("readSystemFile") << QByteArray() << 0 << unseen
                                << QByteArray();

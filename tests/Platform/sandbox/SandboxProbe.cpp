@@ -297,6 +297,17 @@ const QHash<QByteArray, std::function<QByteArray(const Probe &)>> actions = {
          const QByteArray path = qgetenv("HOME") + "/kept";
          return outcome(open(path.constData(), O_RDONLY | O_CLOEXEC) >= 0);
      }},
+    // What stat, access and readlink tell of a path outside the files the
+    // worker reads: that it is there, its size, its times, where it leads.
+    {"statHomeFile",
+     [](const Probe &) {
+         const QByteArray path = qgetenv("HOME") + "/kept";
+         struct stat status {};
+         char target[64];
+         return outcome(
+             stat(path.constData(), &status) == 0 && access(path.constData(), R_OK) == 0 &&
+             (readlink(path.constData(), target, sizeof target) >= 0 || errno == EINVAL));
+     }},
     {"readSystemFile",
      [](const Probe &) { return outcome(open("/etc/passwd", O_RDONLY | O_CLOEXEC) >= 0); }},
     {"exhaustMemory", [](const Probe &) { return exhaustMemory(); }},
