@@ -159,6 +159,24 @@ private slots:
         QVERIFY(PdfDocument::fromData(helloPdf()));
     }
 
+    // A file of a few hundred bytes that names a hundred thousand pages, as
+    // its engine has them: a worker's answer with their geometries would be
+    // far longer than a file of its size can need, and the application's
+    // memory would grow with what the file names, so it is too large to read.
+    void aFileNamingMorePagesThanItsSizeAllowsIsTooLarge() {
+        const QByteArray pdf = claimedPagesPdf(100000);
+        const auto here =
+            PdfDocument::fromData(pdf, QDeadlineTimer(openMs), &InProcessSource::open);
+        QVERIFY(here);
+        QCOMPARE(here->pageCount(), 100000);
+        QString error;
+        const std::shared_ptr<const PdfBytes> bytes = PdfBytes::copy(pdf, &error);
+        QVERIFY2(bytes, qPrintable(error));
+        PdfOpenStatus failure = PdfOpenStatus::opened;
+        QVERIFY(!PdfDocument::fromBytes(bytes, QDeadlineTimer(openMs), &failure));
+        QCOMPARE(failure, PdfOpenStatus::tooLarge);
+    }
+
     void readsAFormDrawnManyTimes() {
         // Every use of the form parses it again; a valid file may do that as
         // often as it likes, within the page's time.

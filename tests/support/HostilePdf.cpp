@@ -215,4 +215,31 @@ QByteArray predictorRowsPdf(int filters) {
     return pdf;
 }
 
+QByteArray claimedPagesPdf(int objects) {
+    QByteArray pdf = "%PDF-1.5\n";
+    QList<int> offsets;
+    for (const QByteArray &object :
+         {QByteArray("<< /Type /Catalog /Pages 2 0 R >>"),
+          "<< /Type /Pages /Kids [3 0 R] /Count " + QByteArray::number(objects) + " >>",
+          QByteArray("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>")}) {
+        offsets.append(int(pdf.size()));
+        pdf += QByteArray::number(offsets.size()) + " 0 obj\n" + object + "\nendobj\n";
+    }
+    offsets.append(int(pdf.size())); // the stream's own
+    // Entries of one byte of type, four of offset and one of generation, for
+    // the objects there are; the ones it claims beyond them are free.
+    QByteArray entries("\0\0\0\0\0\xff", 6);
+    for (const int offset : offsets) {
+        entries += '\1';
+        for (int shift = 24; shift >= 0; shift -= 8)
+            entries += char((offset >> shift) & 0xff);
+        entries += '\0';
+    }
+    pdf += "4 0 obj\n<< /Type /XRef /Size " + QByteArray::number(objects) +
+           " /Index [0 5] /W [1 4 1] /Root 1 0 R /Length " + QByteArray::number(entries.size()) +
+           " >>\nstream\n" + entries + "\nendstream\nendobj\n";
+    pdf += "startxref\n" + QByteArray::number(offsets.last()) + "\n%%EOF\n";
+    return pdf;
+}
+
 } // namespace tamberlode::testing

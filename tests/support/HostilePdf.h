@@ -59,4 +59,8 @@ QByteArray linearizedPageCountPdf(qint64 pages, qint64 hintBytes = 0);
 // library allocates (and clears) whole when it parses the stream, on opening.
 QByteArray predictorRowsPdf(int filters);
 
+// A file of a few hundred bytes with one page, whose cross-reference stream
+// says it has `objects` objects and whose page tree counts as many pages.
+QByteArray claimedPagesPdf(int objects);
+
 } // namespace tamberlode::testing
