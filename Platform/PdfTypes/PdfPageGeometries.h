@@ -22,6 +22,7 @@ public:
     static constexpr quint32 absent = 0xffffffff;
 
     void append(const std::optional<PdfPageGeometry> &page) {
+        // Geometries set from an answer have no index yet.
         if (m_index.size() < m_distinct.size())
             for (quint32 i = 0; i < m_distinct.size(); ++i)
                 m_index.try_emplace(keyOf(m_distinct[i]), i);
