@@ -560,8 +560,9 @@ void CharacterDevice::addChar(double x1, double y1, double w, double h, Gap apar
         // copy of its last character, starts a new one; so does the
         // character after a copy, a change of direction, and a change of
         // font size the run does not join across. The run tells a word gap
-        // to it, or else a gap wider than a letter's spacing; a character drawn a little back over
-        // the last one, but not the same, is the next one all the same.
+        // to it, or else a gap wider than a letter's spacing; a character
+        // drawn a little back over the last one, but not the same, is the
+        // next one all the same.
         const Word &word = *m_word;
         double base = 0, gap = 0, delta = 0, width = 0;
         switch (word.rot) {

@@ -114,8 +114,8 @@ std::optional<double> linePitch(std::span<const Gap> gaps, const Gap &like, std:
 double pitchAt(std::span<const Gap> gaps, std::size_t at, std::span<const Gap> lineBefore) {
     const Gap *near[2 * reach + 1];
     int count = 0;
+    const bool byNumber = gaps[at].spreadByOperator && !gaps[at].inString;
     for (const SampleKind kind : kindsFor(gaps[at])) {
-        const bool byNumber = gaps[at].spreadByOperator && !gaps[at].inString;
         const double widest = kind.inString && byNumber ? gaps[at].width + wordBreak : INFINITY;
         if ((count = nearGaps(gaps, at, false, kind.counts, near, widest)) >= 2)
             break;

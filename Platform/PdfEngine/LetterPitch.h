@@ -69,9 +69,10 @@ bool partsColumns(std::span<const Gap> gaps, std::size_t at);
 // The pitch that letter spacing adds at gap `at` of `gaps`, in ems: from the
 // lower medians of the samples nearest to it on either side (between two
 // letters, those between letters where two are near, inside a string first;
-// else those inside a string, where two are near), as a pitch and as a share
-// of the advance before each gap, itself left out so that a lone wide gap
-// among tight ones stays a gap, as long as at least two samples are near
+// else those inside a string, where two are near; for a gap a TJ array's
+// number sets, those inside a string only up to a wider gap), as a pitch and
+// as a share of the advance before each gap, itself left out so that a lone
+// wide gap among tight ones stays a gap, as long as at least two samples are near
 // (else of the gaps its operator spreads, or of itself and the one sample
 // near). Where none of these is near, as for a pair set far from the rest of
 // its line, the pitch of the line (linePitch, the gap left out), else of
