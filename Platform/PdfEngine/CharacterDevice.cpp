@@ -202,6 +202,7 @@ void CharacterDevice::startPage(int, GfxState *state, XRef *) {
     m_stateRot = -1;
     m_pageWidth = state ? state->getPageWidth() : 0;
     m_pageHeight = state ? state->getPageHeight() : 0;
+    m_gapsBefore.clear();
 }
 
 void CharacterDevice::endPage() {
@@ -394,7 +395,7 @@ void CharacterDevice::measure(GfxState *state, double x, double y, double dx, do
                 endWordAtSpace();
             return;
         }
-        m_run.chars.push_back({kind, m_shifted, false, x1, y1, w, h, m_op, 0, 0});
+        m_run.chars.push_back({kind, m_shifted, false, m_stateFontSize, x1, y1, w, h, m_op, 0, 0});
         m_shifted = false;
         return;
     }
@@ -406,21 +407,21 @@ void CharacterDevice::measure(GfxState *state, double x, double y, double dx, do
         (rot == 0 && w < 0) || (rot == 1 && h < 0) || (rot == 2 && w > 0) || (rot == 3 && h > 0);
     const double base = rot == 0 || rot == 2 ? y1 : x1;
     if (!m_run.chars.empty() &&
-        (against || m_run.font != m_stateFont || m_run.fontSize != m_stateFontSize ||
-         m_run.wMode != m_stateWMode || m_run.rot != rot ||
+        (against || m_run.font != m_stateFont || m_run.wMode != m_stateWMode || m_run.rot != rot ||
          std::abs(base - m_run.base) > maxRunBaseDelta ||
          along(x1, y1) < m_run.lastFrom - minDupBreakOverlap * m_run.fontSize))
         endRun();
     if (m_run.chars.empty()) {
         m_run.font = m_stateFont;
-        m_run.fontSize = m_stateFontSize;
+        m_run.fontSize = 0;
         m_run.wMode = m_stateWMode;
         m_run.rot = rot;
         m_run.base = base;
     }
     m_run.lastFrom = along(x1, y1);
-    m_run.chars.push_back(
-        {kind, m_shifted, m_placed, x1, y1, w, h, m_op, int(m_runUnicode.size()), uLen});
+    m_run.fontSize = std::max(m_run.fontSize, m_stateFontSize);
+    m_run.chars.push_back({kind, m_shifted, m_placed, m_stateFontSize, x1, y1, w, h, m_op,
+                           int(m_runUnicode.size()), uLen});
     m_shifted = false;
     m_placed = false;
     m_runUnicode.insert(m_runUnicode.end(), u, u + uLen);
@@ -499,8 +500,10 @@ void CharacterDevice::endRun() {
     }
     // Then they are added, each gap read against the pitch around it.
     m_font = m_run.font;
-    m_fontSize = m_run.fontSize;
     m_wMode = m_run.wMode;
+    const bool likeBefore = m_fontBefore == m_run.font && m_fontSizeBefore == m_run.fontSize;
+    const std::span<const LetterPitch::Gap> lineBefore =
+        likeBefore ? m_gapsBefore : std::span<const LetterPitch::Gap>();
     size_t gap = 0;
     before = nullptr;
     bool spaced = false; // a space since `before`
@@ -515,13 +518,14 @@ void CharacterDevice::endRun() {
             Gap apart = Gap::unknown;
             if (before) {
                 const bool parts = m_wMode ? LetterPitch::parts(m_gaps[gap].width, 0)
-                                           : LetterPitch::partsAt(m_gaps, gap);
+                                           : LetterPitch::partsAt(m_gaps, gap, lineBefore);
                 apart = parts ? Gap::parts : Gap::joins;
                 ++gap;
             }
             if (spaced && apart != Gap::joins)
                 endWordAtSpace();
             const bool sameString = before && c.op >= 0 && c.op == before->op;
+            m_fontSize = c.fontSize;
             addChar(c.x, c.y, c.w, c.h, apart, sameString, m_runUnicode.data() + c.unicodeFrom,
                     c.unicodeLength);
             before = &c;
@@ -530,6 +534,9 @@ void CharacterDevice::endRun() {
     }
     if (spaced)
         endWordAtSpace();
+    std::swap(m_gaps, m_gapsBefore);
+    m_fontBefore = m_run.font;
+    m_fontSizeBefore = m_run.fontSize;
     chars.clear();
     m_runUnicode.clear();
 }
@@ -551,10 +558,11 @@ void CharacterDevice::addChar(double x1, double y1, double w, double h, Gap apar
     if (m_word && m_word->length > 0) {
         // A character that does not follow on from the word, or that is a
         // copy of its last character, starts a new one; so does the
-        // character after a copy, and a change of font size or direction. The
-        // run tells a word gap to it, or else a gap wider than a letter's
-        // spacing; a character drawn a little back over the last one, but
-        // not the same, is the next one all the same.
+        // character after a copy, a change of direction, and a change of
+        // font size the run does not join across. The run tells a word gap
+        // to it, or else a gap wider than a letter's spacing; a character
+        // drawn a little back over the last one, but not the same, is the
+        // next one all the same.
         const Word &word = *m_word;
         double base = 0, gap = 0, delta = 0, width = 0;
         switch (word.rot) {
@@ -580,8 +588,9 @@ void CharacterDevice::addChar(double x1, double y1, double w, double h, Gap apar
             LetterPitch::isCopy(delta / em, (base - word.base) / em, widthBefore / em, width / em);
         if (copy || m_lastCharOverlap || delta < -minDupBreakOverlap * word.fontSize ||
             apart == Gap::parts || (apart == Gap::unknown && LetterPitch::parts(gap / em, 0)) ||
-            std::abs(base - word.base) > 0.5 || m_fontSize != word.fontSize ||
-            m_wMode != word.wMode || runRot != word.rot) {
+            std::abs(base - word.base) > 0.5 ||
+            (m_fontSize != word.fontSize && apart != Gap::joins) || m_wMode != word.wMode ||
+            runRot != word.rot) {
             m_lastCharOverlap = copy && !m_lastCharOverlap;
             beginWord(runRot);
         }

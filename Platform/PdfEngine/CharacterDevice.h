@@ -125,15 +125,18 @@ private:
         Kind kind;
         bool shifted; // a TJ number moved the text before it
         bool placed;  // a new text object or Tm placed it
+        double fontSize;
         double x, y, w, h;
         int op;                         // the text operator that drew it; -1: none
         int unicodeFrom, unicodeLength; // in m_runUnicode
     };
-    // The characters of one font, size and direction drawn one after another
-    // along one baseline, and the spaces and skipped characters between them.
+    // The characters of one font and direction drawn one after another along
+    // one baseline, and the spaces and skipped characters between them. Its
+    // font size may change (small capitals after a capital): letter spacing
+    // goes on across the change.
     struct Run {
         std::shared_ptr<GfxFont> font;
-        double fontSize = 0;
+        double fontSize = 0; // the largest of its characters'; its gaps are read in its ems
         int wMode = 0;
         int rot = 0;
         double base = 0;
@@ -230,10 +233,16 @@ private:
     Run m_run;
     std::vector<Unicode> m_runUnicode;
     std::vector<LetterPitch::Gap> m_gaps; // of the run's characters, scratch
-    std::vector<int> m_opCharacters;      // per character of the run: its operator's, scratch
-    int m_op = -1;                        // the text operator being drawn; -1: none
-    bool m_shifted = false;               // a TJ number since the last character
-    bool m_placed = false;                // a new text object or Tm since the last glyph
+    // The gaps of the run before, its font and size: a line too short to
+    // show its pitch, such as a word wrapped onto a line of its own, takes
+    // the pitch of the line before where it is set alike.
+    std::vector<LetterPitch::Gap> m_gapsBefore;
+    std::shared_ptr<GfxFont> m_fontBefore;
+    double m_fontSizeBefore = 0;
+    std::vector<int> m_opCharacters; // per character of the run: its operator's, scratch
+    int m_op = -1;                   // the text operator being drawn; -1: none
+    bool m_shifted = false;          // a TJ number since the last character
+    bool m_placed = false;           // a new text object or Tm since the last glyph
     int m_ops = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace tamberlode::LetterPitch {
 
@@ -26,27 +27,30 @@ double lowerMedian(double *values, int count) {
     return values[(count - 1) / 2];
 }
 
-// Up to `reach` gaps on either side of `at` that `counts`, up to a column gap,
-// and where the line's start or end or a column gap leaves fewer than two on
-// one side, as many more from the other as that side lacks: the few samples
-// of one side alone, a kerned pair or two among them, would set the pitch.
-// `at` itself when `self`. Gives their number.
+// Up to `reach` gaps on either side of `at` that `counts`, up to a column gap
+// or a gap wider than `widest`, and where the line's start or end or such a
+// gap leaves fewer than two on one side, as many more from the other as that
+// side lacks: the few samples of one side alone, a kerned pair or two among
+// them, would set the pitch. `at` itself when `self`. Gives their number.
 template <typename Counts>
-int nearGaps(std::span<const Gap> gaps, std::size_t at, bool self, Counts counts,
-             const Gap **near) {
+int nearGaps(std::span<const Gap> gaps, std::size_t at, bool self, Counts counts, const Gap **near,
+             double widest = INFINITY) {
     int count = 0;
     std::size_t left = at;
     std::size_t right = at + 1;
+    const auto stops = [&](std::size_t i) {
+        return gaps[i].width > widest || partsColumns(gaps, i);
+    };
     const auto takeLeft = [&](int wanted) {
         int taken = 0;
-        while (left > 0 && taken < wanted && !partsColumns(gaps, left - 1))
+        while (left > 0 && taken < wanted && !stops(left - 1))
             if (counts(gaps[--left]))
                 near[count++] = &gaps[left], ++taken;
         return taken;
     };
     const auto takeRight = [&](int wanted) {
         int taken = 0;
-        for (; right < gaps.size() && taken < wanted && !partsColumns(gaps, right); ++right)
+        for (; right < gaps.size() && taken < wanted && !stops(right); ++right)
             if (counts(gaps[right]))
                 near[count++] = &gaps[right], ++taken;
         return taken;
@@ -59,6 +63,27 @@ int nearGaps(std::span<const Gap> gaps, std::size_t at, bool self, Counts counts
         near[count++] = &gaps[at];
     return count;
 }
+
+// The kinds of gaps a pitch is read from, the most telling first. Between two
+// letters, the letters' own gaps: the digits of an amount set plain beside a
+// spaced description would pull its pitch down. For a gap set by a number of
+// a TJ array, those inside a string are read only up to a gap wider than it:
+// where the array spaces letters by its numbers, the strings past a word gap
+// are text set otherwise (a plain date before a spaced check number).
+struct SampleKind {
+    bool (*counts)(const Gap &);
+    bool inString;
+};
+constexpr SampleKind sampleKinds[] = {
+    {[](const Gap &g) { return g.letters && g.inString; }, true},
+    {[](const Gap &g) { return g.letters; }, false},
+    {[](const Gap &g) { return g.sample && g.inString; }, true},
+    {[](const Gap &g) { return g.sample; }, false},
+};
+
+std::span<const SampleKind> kindsFor(const Gap &gap) {
+    return std::span(sampleKinds).subspan(gap.letters ? 0 : 2);
+}
 } // namespace
 
 bool partsColumns(std::span<const Gap> gaps, std::size_t at) {
@@ -70,25 +95,31 @@ bool partsColumns(std::span<const Gap> gaps, std::size_t at) {
     return gaps[at].width > columnGap + 2 * std::max(beside, 0.0);
 }
 
-double pitchAt(std::span<const Gap> gaps, std::size_t at) {
+std::optional<double> linePitch(std::span<const Gap> gaps, const Gap &like, std::size_t leaveOut) {
+    std::vector<double> widths;
+    for (const SampleKind kind : kindsFor(like)) {
+        widths.clear();
+        for (std::size_t i = 0; i < gaps.size(); ++i)
+            if (i != leaveOut && kind.counts(gaps[i]))
+                widths.push_back(gaps[i].width);
+        if (widths.size() < 2)
+            continue;
+        const auto middle = widths.begin() + std::ptrdiff_t(widths.size() - 1) / 2;
+        std::nth_element(widths.begin(), middle, widths.end());
+        return std::max(*middle, 0.0);
+    }
+    return std::nullopt;
+}
+
+double pitchAt(std::span<const Gap> gaps, std::size_t at, std::span<const Gap> lineBefore) {
     const Gap *near[2 * reach + 1];
     int count = 0;
-    // Between two letters, the letters' own gaps where two are near: the
-    // digits of an amount set plain beside a spaced description would pull
-    // its pitch down.
-    if (gaps[at].letters) {
-        count = nearGaps(
-            gaps, at, false, [](const Gap &g) { return g.letters && g.inString; }, near);
-        if (count < 2)
-            count = nearGaps(
-                gaps, at, false, [](const Gap &g) { return g.letters; }, near);
+    const bool byNumber = gaps[at].spreadByOperator && !gaps[at].inString;
+    for (const SampleKind kind : kindsFor(gaps[at])) {
+        const double widest = kind.inString && byNumber ? gaps[at].width + wordBreak : INFINITY;
+        if ((count = nearGaps(gaps, at, false, kind.counts, near, widest)) >= 2)
+            break;
     }
-    if (count < 2)
-        count = nearGaps(
-            gaps, at, false, [](const Gap &g) { return g.sample && g.inString; }, near);
-    if (count < 2)
-        count = nearGaps(
-            gaps, at, false, [](const Gap &g) { return g.sample; }, near);
     if (count < 2) {
         const Gap *other = count == 1 ? near[0] : nullptr;
         count = nearGaps(
@@ -101,8 +132,12 @@ double pitchAt(std::span<const Gap> gaps, std::size_t at) {
             count = 2;
         }
     }
-    if (count < 2)
-        return 0;
+    if (count < 2) {
+        // Rare: a lone piece, or a line of its own too short to show a pitch.
+        if (const auto pitch = linePitch(gaps, gaps[at], at))
+            return *pitch;
+        return linePitch(lineBefore, gaps[at]).value_or(0);
+    }
     double widths[2 * reach + 1];
     double shares[2 * reach + 1];
     int withShare = 0;

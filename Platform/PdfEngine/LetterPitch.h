@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <span>
 
 namespace tamberlode {
@@ -67,13 +69,23 @@ bool partsColumns(std::span<const Gap> gaps, std::size_t at);
 // The pitch that letter spacing adds at gap `at` of `gaps`, in ems: from the
 // lower medians of the samples nearest to it on either side (between two
 // letters, those between letters where two are near, inside a string first;
-// else those inside a string, where two are near), as a pitch and as a share
-// of the advance before each gap, itself left out so that a lone wide gap
-// among tight ones stays a gap, as long as at least two samples are near
+// else those inside a string, where two are near; for a gap a TJ array's
+// number sets, those inside a string only up to a wider gap), as a pitch and
+// as a share of the advance before each gap, itself left out so that a lone
+// wide gap among tight ones stays a gap, as long as at least two samples are near
 // (else of the gaps its operator spreads, or of itself and the one sample
-// near); 0 where there is no such evidence. Never below 0: text set tighter
-// than its advances parts at gaps of its own.
-double pitchAt(std::span<const Gap> gaps, std::size_t at);
+// near). Where none of these is near, as for a pair set far from the rest of
+// its line, the pitch of the line (linePitch, the gap left out), else of
+// `lineBefore`, the line drawn before it in the same font and size (a short
+// word wrapped onto a line of its own); 0 where there is no such evidence.
+// Never below 0: text set tighter than its advances parts at gaps of its own.
+double pitchAt(std::span<const Gap> gaps, std::size_t at, std::span<const Gap> lineBefore = {});
+
+// The pitch of a whole line, from the lower median of the samples of the
+// kind pitchAt would read at a gap like `like` (between letters or not),
+// gap `leaveOut` left out; none where fewer than two are found.
+std::optional<double> linePitch(std::span<const Gap> gaps, const Gap &like,
+                                std::size_t leaveOut = SIZE_MAX);
 
 // Whether a gap `width` wide parts two words where the pitch is `pitch`.
 inline bool parts(double width, double pitch) {
@@ -81,10 +93,11 @@ inline bool parts(double width, double pitch) {
 }
 // Whether gap `at` parts two words: a gap no wider than wordBreak never does,
 // which spares most gaps the pitch; one placed apart takes less (placedBreak).
-inline bool partsAt(std::span<const Gap> gaps, std::size_t at) {
+inline bool partsAt(std::span<const Gap> gaps, std::size_t at,
+                    std::span<const Gap> lineBefore = {}) {
     if (gaps[at].width <= wordBreak)
         return false;
-    const double pitch = pitchAt(gaps, at);
+    const double pitch = pitchAt(gaps, at, lineBefore);
     const bool placedApart = gaps[at].placed && at > 0 && !gaps[at - 1].placed;
     return parts(gaps[at].width, pitch) || (placedApart && gaps[at].width - pitch > placedBreak);
 }

@@ -43,12 +43,14 @@ std::vector<LetterPitch::Gap> gapsOf(const QString &text, double spacing, Shape 
     return gaps;
 }
 
-// The words the gaps part `text` into.
-QString wordsOf(const QString &text, const std::vector<LetterPitch::Gap> &gaps) {
+// The words the gaps part `text` into, after a line whose gaps are
+// `lineBefore`.
+QString wordsOf(const QString &text, const std::vector<LetterPitch::Gap> &gaps,
+                const std::vector<LetterPitch::Gap> &lineBefore = {}) {
     const QString glyphs = QString(text).remove(' ');
     QString words = glyphs.left(1);
     for (size_t i = 0; i < gaps.size(); ++i) {
-        if (LetterPitch::partsAt(gaps, i))
+        if (LetterPitch::partsAt(gaps, i, lineBefore))
             words += ' ';
         words += glyphs[qsizetype(i) + 1];
     }
@@ -201,6 +203,40 @@ private slots:
                    gaps[8].width = gaps[9].width = 0;
                    return gaps;
                }();
+        // A card's merchant name padded before its country, each word drawn
+        // by an operator of its own: the pair alone past the wide gap takes
+        // the pitch of the rest of its line.
+        QTest::newRow("a spaced pair far from the rest of its line")
+            << "AMZN Mktp CA"
+            << "AMZN Mktp CA" << [] {
+                   auto gaps = gapsOf("AMZN Mktp CA", 0.2, Shape::pieces);
+                   for (auto &gap : gaps)
+                       gap.inString = gap.spreadByOperator = gap.width < 0.3;
+                   gaps[7].width = 2.5;
+                   gaps[8].spreadByOperator = false;
+                   return gaps;
+               }();
+        QTest::newRow("a plain pair far from a spaced line")
+            << "AMZN Mktp CA"
+            << "AMZN Mktp C A" << [] {
+                   auto gaps = gapsOf("AMZN Mktp CA", 0.02, Shape::pieces);
+                   gaps[7].width = 2.5;
+                   gaps[8].width = 0.3;
+                   return gaps;
+               }();
+        // pdfTeX's letter spacing sets every glyph apart by a number of one
+        // TJ array, the date before it set plain in one string.
+        QTest::newRow("a number spaced by a TJ array after a plain date")
+            << "09/11/2026 CHECK 1118"
+            << "09/11/2026 CHECK 1118" << [] {
+                   auto gaps = gapsOf("09/11/2026 CHECK 1118", 0.2, Shape::oneOperator);
+                   for (size_t i = 0; i < 9; ++i) {
+                       gaps[i].width = 0;
+                       gaps[i].inString = true;
+                   }
+                   gaps[9].width = 1.2;
+                   return gaps;
+               }();
         // A pair alone has no pitch to read: its one gap parts it, whether
         // the operator drew both or not.
         QTest::newRow("a lone Tc pair beside a plain one")
@@ -260,6 +296,30 @@ private slots:
         QFETCH(QString, words);
         QFETCH(std::vector<LetterPitch::Gap>, gaps);
         QCOMPARE(wordsOf(text, gaps), words);
+    }
+
+    // A line too short to show its pitch, a word wrapped onto a line of its
+    // own, reads by the pitch of the line drawn before it in its font.
+    void readsAShortLineByTheLineBefore_data() {
+        QTest::addColumn<double>("spacingBefore");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("spaced alike") << 0.2 << "CO";
+        QTest::newRow("plain") << 0.0 << "C O";
+    }
+
+    void readsAShortLineByTheLineBefore() {
+        QFETCH(double, spacingBefore);
+        QFETCH(QString, words);
+        // pdfTeX sets every letter apart by a number of its TJ array.
+        const auto spacedByNumbers = [](const QString &text, double spacing) {
+            auto gaps = gapsOf(text, spacing, Shape::oneOperator);
+            for (auto &gap : gaps)
+                gap.spreadByOperator = false;
+            return gaps;
+        };
+        const auto line = spacedByNumbers("CO", 0.2);
+        QCOMPARE(wordsOf("CO", line, spacedByNumbers("HARDWARE SUPPLY", spacingBefore)), words);
+        QCOMPARE(wordsOf("CO", line), QStringLiteral("C O"));
     }
 
     // A character the same as the one before is a copy drawn over it only

@@ -283,6 +283,36 @@ private slots:
         QCOMPARE(linesOf(content, placingFonts), QStringList{"04/02/2026 GROCERY STORE"});
     }
 
+    // Letter-spaced text whose own gaps are too few to show its pitch reads
+    // by the text set alike around it. Spacing of 0.2 em.
+    void readsSpacedTextByItsSurroundings_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("lines");
+        // A card's country code set far after the merchant, each word drawn
+        // by an operator of its own, as Ghostscript writes them.
+        QTest::newRow("a pair far from the rest of its line")
+            << QByteArray("BT /F2 9 Tf 1.8 Tc 72 700 Td (AMZN) Tj 27.45 0 Td (Mktp) Tj 52 0 Td "
+                          "(CA) Tj ET\n")
+            << QStringList{"AMZN Mktp CA"};
+        // Small capitals: a capital, then the smaller capitals.
+        QTest::newRow("a change of size")
+            << QByteArray("BT /F2 10 Tf 2 Tc 72 700 Td (P) Tj /F2 7 Tf (AYROLL) Tj /F2 10 Tf "
+                          "( A) Tj /F2 7 Tf (CME) Tj /F2 10 Tf ( I) Tj /F2 7 Tf (NC) Tj ET\n")
+            << QStringList{"PAYROLL ACME INC"};
+        // pdfTeX spaces letters by the numbers of a TJ array; the last word of
+        // a description wraps onto a line of its own.
+        QTest::newRow("a pair wrapped onto a line of its own")
+            << QByteArray("BT /F2 10 Tf 72 700 Td [(H) -200 (A) -200 (R) -200 (D)] TJ 0 -12 Td "
+                          "[(C) -200 (O)] TJ ET\n")
+            << QStringList{"HARD", "CO"};
+    }
+
+    void readsSpacedTextByItsSurroundings() {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, lines);
+        QCOMPARE(linesOf(content, placingFonts), lines);
+    }
+
     // A character drawn a little back over the one before it, as kerning and
     // OCR text layers place them, reads after it, as drawn; so does one
     // drawn exactly over a different one. A character that advances nothing

@@ -22,22 +22,45 @@ WIDTHS = {3: ["0.7in", "5.1in", "1.2in"], 4: ["0.85in", "4.35in", "0.9in", "0.9i
           5: ["0.8in", "3.2in", "1in", "1in", "1in"]}
 
 
-def writer(st, letter_pt=0.0, kerning=False, justify=False, desc_only=False,
-           font="Liberation Sans"):
-    """letter_pt: Writer's character spacing in points."""
-    spaced = f'fo:letter-spacing="{letter_pt:g}pt"' if letter_pt else ""
+def paragraph_style(name, font, text, tabs=""):
+    """A style of its own: LibreOffice gives one whose parent is an automatic
+    style its default size and tab stops."""
+    return (f'<style:style style:name="{name}" style:family="paragraph"><style:paragraph-properties '
+            f'fo:margin-top="0pt" fo:margin-bottom="2pt">{tabs}</style:paragraph-properties>'
+            f'<style:text-properties style:font-name="{font}" fo:font-size="9pt" {text}/></style:style>')
+
+
+def text_styles(font, text, kerning, tabs=""):
+    """The page and the paragraph styles of body text and bold titles;
+    `text`: more text properties, `tabs`: the body's tab stops."""
     kern = f'style:letter-kerning="{"true" if kerning else "false"}"'
-    body_text = "" if desc_only else spaced
-    styles = f"""
+    return f"""
 <office:font-face-decls><style:font-face style:name="{font}" svg:font-family="'{font}'"/></office:font-face-decls>
 <office:automatic-styles>
  <style:page-layout style:name="pm"><style:page-layout-properties fo:page-width="8.5in" fo:page-height="11in" fo:margin-top="0.6in" fo:margin-bottom="0.6in" fo:margin-left="0.75in" fo:margin-right="0.75in"/></style:page-layout>
- <style:style style:name="P" style:family="paragraph"><style:paragraph-properties fo:margin-top="0pt" fo:margin-bottom="2pt"/><style:text-properties style:font-name="{font}" fo:font-size="9pt" {body_text} {kern}/></style:style>
+ {paragraph_style("P", font, f"{text} {kern}", tabs)}
  <style:style style:name="B" style:family="paragraph" style:parent-style-name="P"><style:paragraph-properties fo:margin-top="6pt"/><style:text-properties fo:font-weight="bold"/></style:style>
- <style:style style:name="R" style:family="paragraph" style:parent-style-name="P"><style:paragraph-properties fo:text-align="end"/></style:style>
+"""
+
+
+def document(styles, body):
+    return (f'<?xml version="1.0" encoding="UTF-8"?>\n<office:document {NS} '
+            f'office:mimetype="application/vnd.oasis.opendocument.text">{styles}'
+            f'<office:body><office:text>{"".join(body)}</office:text></office:body>'
+            '</office:document>\n')
+
+
+def writer(st, letter_pt=0.0, kerning=False, justify=False, desc_only=False,
+           font="Liberation Sans", small_caps=False):
+    """letter_pt: Writer's character spacing in points; small_caps: the
+    descriptions in small capitals."""
+    spaced = f'fo:letter-spacing="{letter_pt:g}pt"' if letter_pt else ""
+    desc_text = spaced + (' fo:font-variant="small-caps"' if small_caps else "")
+    styles = text_styles(font, "" if desc_only else spaced, kerning)
+    styles += f""" <style:style style:name="R" style:family="paragraph" style:parent-style-name="P"><style:paragraph-properties fo:text-align="end"/></style:style>
  <style:style style:name="HR" style:family="paragraph" style:parent-style-name="R"><style:text-properties fo:font-weight="bold"/></style:style>
  <style:style style:name="HL" style:family="paragraph" style:parent-style-name="P"><style:text-properties fo:font-weight="bold"/></style:style>
- <style:style style:name="D" style:family="paragraph" style:parent-style-name="P"><style:text-properties {spaced}/></style:style>
+ <style:style style:name="D" style:family="paragraph" style:parent-style-name="P"><style:text-properties {desc_text}/></style:style>
  <style:style style:name="J" style:family="paragraph" style:parent-style-name="P"><style:paragraph-properties fo:text-align="justify" fo:margin-right="2.5in"/></style:style>
  <style:style style:name="Brk" style:family="paragraph" style:parent-style-name="P"><style:paragraph-properties fo:break-before="page"/></style:style>
  <style:style style:name="T" style:family="table"><style:table-properties style:width="7in" table:align="left"/></style:style>
@@ -83,10 +106,36 @@ def writer(st, letter_pt=0.0, kerning=False, justify=False, desc_only=False,
             t += [row(r, False) for r in cells]
             t.append("</table:table>")
             body.append("".join(t))
-    return (f'<?xml version="1.0" encoding="UTF-8"?>\n<office:document {NS} '
-            f'office:mimetype="application/vnd.oasis.opendocument.text">{styles}'
-            f'<office:body><office:text>{"".join(body)}</office:text></office:body>'
-            '</office:document>\n')
+    return document(styles, body)
+
+
+def writer_tabbed(st, letter_pt, stops_pt, font="Liberation Sans"):
+    """Every row one paragraph, its cells parted by tabs: the text column
+    starts at a left tab stop, the amounts end at right ones. stops_pt: the
+    stops of the second to last column, in points from the margin, so that
+    a spaced date can be made to end just before the description."""
+    right = ' style:type="right"'
+    tabs = "<style:tab-stops>" + "".join(
+        f'<style:tab-stop style:position="{x / 72:.4f}in"{right if i else ""}/>'
+        for i, x in enumerate(stops_pt)) + "</style:tab-stops>"
+    spaced = f'fo:letter-spacing="{letter_pt:g}pt"'
+    styles = text_styles(font, spaced, False, tabs)
+    styles += " " + paragraph_style("H", font, spaced + ' fo:font-weight="bold"', tabs)
+    styles += """
+</office:automatic-styles>
+<office:master-styles><style:master-page style:name="Standard" style:page-layout-name="pm"/></office:master-styles>
+"""
+    body = []
+    for block in blocks(st):
+        if block[0] == "text":
+            body.append(f'<text:p text:style-name="{"B" if block[2] else "P"}">{escape(block[1])}</text:p>')
+        elif block[0] == "table":
+            _, cols, cells, _ = block
+            lines = [("H", [c for c, _ in cols])] + [("P", r) for r in cells]
+            body += [f'<text:p text:style-name="{style}">'
+                     + "<text:tab/>".join(escape(v) for v in values) + "</text:p>"
+                     for style, values in lines]
+    return document(styles, body)
 
 
 def calc(st):

@@ -99,6 +99,7 @@ SW, TW, CA0 = short_words(), dates_with_twins(), card()
 STATEMENTS = {
     "ps-words": (SW, ps(SW)),
     "ps-words-ashow-010-desc": (SW, ps(SW, 0.1)),
+    "ps-words-ashow-020-desc": (SW, ps(SW, 0.2)),
     "raw-tc-060": (CA0, raw(CA0, shape="tc", char_space=0.6)),
     "raw-tc-080": (CA0, raw(CA0, date_width=80, shape="tc", char_space=0.8)),
     "raw-zero-width-tj": (TW, raw(TW, shape="tj", zero_digits=True)),
