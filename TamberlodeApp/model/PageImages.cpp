@@ -90,6 +90,11 @@ void PageImages::keepOnly(const QUuid &statement, int first, int last) {
         file->pending.remove(key(statement, page, width));
 }
 
+void PageImages::drawFirst(const QUuid &statement, int first, int last) {
+    if (const std::shared_ptr<File> file = m_files.value(statement))
+        file->renderer->putFirst(first, last);
+}
+
 void PageImages::finishRender(const QUuid &statement, int page, double width, const QImage &image) {
     const QString imageKey = key(statement, page, width);
     m_files.value(statement)->pending.remove(imageKey);

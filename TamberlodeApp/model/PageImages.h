@@ -51,6 +51,9 @@ public:
     // (0-based), which the view no longer shows, so that the pages it shows
     // are drawn next; asking for a dropped page queues it again.
     void keepOnly(const QUuid &statement, int first, int last);
+    // Draws the statement's pages first…last, which the view shows, before
+    // the other queued ones.
+    void drawFirst(const QUuid &statement, int first, int last);
 
     // "statement|page|width" with the width truncated to whole pixels.
     static QString key(const QUuid &statement, int page, double width);
