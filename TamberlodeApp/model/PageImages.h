@@ -43,8 +43,9 @@ public:
 
     // The image of the 0-based page of a statement's file at a pixel width,
     // or a null pixmap while it is rendered (asking starts the render once). A
-    // page that cannot be rendered gives null and no signal; asking again tries
-    // again. A statement that follow has not taken in gives null.
+    // page that cannot be rendered, twice in a row, gives null and no signal;
+    // asking again tries again. A statement that follow has not taken in gives
+    // null.
     QPixmap image(const QUuid &statement, int page, double width);
 
     // Drops the queued renders of the statement's pages outside first…last

@@ -6,13 +6,17 @@
 #include "TamberlodeApp/model/PageRenderer.h"
 #include "TamberlodeKit/reading/SampleStatement.h"
 #include "TamberlodeKit/review/ReviewStatement.h"
+#include "tests/Platform/PdfWorkerPoolTestAccess.h"
 #include "tests/TestRegistry.h"
+#include "tests/support/HostilePdf.h"
 #include "tests/support/RawPdf.h"
 
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
 
 using namespace tamberlode;
 using namespace tamberlode::testing;
@@ -209,6 +213,28 @@ private slots:
         pool.setProgram(worker);
         QCOMPARE(stored.count(), 0);
         QCOMPARE(waitFor(images, m_pdf, 0, 300).width(), 300);
+    }
+
+    // A drawing whose worker ended under it is drawn again at once, so that
+    // the page a view shows does not stay blank until it is asked for again.
+    void aDrawingCutShortIsDrawnAgain() {
+        const QString path = m_dir.filePath("slow.pdf");
+        QVERIFY(writeFile(path, rawPdf({overprintedPage(100000)})));
+        PageImages images;
+        images.follow({statementOf(path)});
+        QSignalSpy stored(&images, &PageImages::imageStored);
+        // Opened, and drawn once, so that the one worker busy next is drawing.
+        QVERIFY(!waitFor(images, path, 0, 20).isNull());
+        QVERIFY(images.image(idOf(path), 0, 400).isNull());
+        PdfWorkerPool &pool = PdfWorkerPool::instance();
+        const auto endDrawing = [&] {
+            const QList<quint64> busy = pool.busyDocuments();
+            return busy.size() == 1 &&
+                   PdfWorkerPoolTestAccess::signalWorkerServing(pool, busy.first(), SIGKILL);
+        };
+        QTRY_VERIFY(endDrawing() || stored.count() == 2);
+        QTRY_COMPARE(stored.count(), 2);
+        QCOMPARE(stored.last().at(0).toString(), PageImages::key(idOf(path), 0, 400));
     }
 
     void rendersThePageItWasAskedFor() {
