@@ -6,8 +6,9 @@ namespace tamberlode {
 
 // A statement with one bank account of `count` rows as a window shows it: a
 // printed balance on most rows, one misread amount in every 500 rows, a read
-// flag on one row in 50 and a gap that some rows could close.
-inline ReviewStatement benchStatement(qsizetype count) {
+// flag on one row in `flagEvery` (50 by default; 1 is every row, as a
+// statement read without its year has) and a gap that some rows could close.
+inline ReviewStatement benchStatement(qsizetype count, qsizetype flagEvery = 50) {
     ReviewAccount account{.id = QUuid::createUuid(), .opening = 1000000};
     qint64 running = *account.opening;
     account.rows.reserve(count);
@@ -21,7 +22,7 @@ inline ReviewStatement benchStatement(qsizetype count) {
                       .page = 1 + int(i / 40)};
         if (i % 4 != 3)
             row.balance = running;
-        if (i % 50 == 0)
+        if (i % flagEvery == 0)
             row.readFlags = {QStringLiteral("amount sits between two columns")};
         account.rows.append(std::move(row));
     }

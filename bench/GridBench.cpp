@@ -12,6 +12,7 @@
 #include <QUndoStack>
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <memory>
 
@@ -23,9 +24,9 @@ namespace {
 struct Fixture {
     QUndoStack undo;
     AppModel model{false};
-    explicit Fixture(qsizetype count) {
+    explicit Fixture(qsizetype count, qsizetype flagEvery = 50) {
         model.setUndoManager(&undo);
-        model.setStatements({benchStatement(count)});
+        model.setStatements({benchStatement(count, flagEvery)});
     }
 };
 
@@ -68,9 +69,10 @@ void scrollPage(benchmark::State &state) {
 }
 
 // Committing a typed amount: the model's edit with its undo step, the grid's
-// queued refresh and the redraw.
+// queued refresh and the redraw; the second argument flags one row in that
+// many (1: every row is one to check).
 void editRoundTrip(benchmark::State &state) {
-    Fixture fixture(state.range(0));
+    Fixture fixture(state.range(0), state.range(1));
     std::unique_ptr<RowTable> table = shownTable(fixture.model);
     const QUuid row = fixture.model.account()->rows.at(5).id;
     qint64 cents = 100;
@@ -79,6 +81,44 @@ void editRoundTrip(benchmark::State &state) {
         table->rows()->commit(row, GridColumn::amount, QString::number(cents));
         drawn(*table);
     }
+}
+
+// The heap's bytes in use, in MB: what the process holds, whatever the
+// allocator keeps of what it freed.
+double heapInUse() {
+    const struct mallinfo2 heap = mallinfo2();
+    return double(heap.uordblks + heap.hblkhd) / (1024 * 1024);
+}
+
+// What one edit of a row leaves held once it is undone, and once the
+// statement is closed: the most the heap in use stayed above what it was
+// before the edit, in MB.
+void editMemory(benchmark::State &state) {
+    Fixture fixture(state.range(0), state.range(1));
+    std::unique_ptr<RowTable> table = shownTable(fixture.model);
+    const QUuid row = fixture.model.account()->rows.at(5).id;
+    double afterUndo = 0;
+    double afterClose = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const double before = heapInUse();
+        state.ResumeTiming();
+        table->rows()->commit(row, GridColumn::amount, QStringLiteral("1.23"));
+        drawn(*table);
+        fixture.undo.undo();
+        drawn(*table);
+        state.PauseTiming();
+        afterUndo = std::max(afterUndo, heapInUse() - before);
+        const ReviewStatement statement = fixture.model.statements().first();
+        fixture.model.closeStatement(statement.id);
+        drawn(*table);
+        afterClose = std::max(afterClose, heapInUse() - before);
+        fixture.model.setStatements({statement});
+        drawn(*table);
+        state.ResumeTiming();
+    }
+    state.counters["MB held after undo"] = afterUndo;
+    state.counters["MB held after closing"] = afterClose;
 }
 
 // The same edit with the whole review window following it: the statement
@@ -120,7 +160,13 @@ void selectAll(benchmark::State &state) {
 
 BENCHMARK(buildGrid)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(scrollPage)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(editRoundTrip)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(editRoundTrip)
+    ->Args({1000, 50})
+    ->Args({10000, 50})
+    ->Args({100000, 50})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(editMemory)->Args({100000, 1})->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(windowEditRoundTrip)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(selectAll)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

@@ -25,6 +25,25 @@ ReviewRow *findRow(ReviewStatement &statement, const QUuid &rowID) {
     return &statement.accounts[*account].rows[index];
 }
 
+// Whether the selected rows have a balance break and nothing that marking
+// them as checked would clear.
+bool onlyBalanceBreaks(const ReviewStatement &statement, const QSet<QUuid> &selection) {
+    bool breaks = false;
+    for (const ReviewAccount &account : statement.accounts) {
+        const QHash<QUuid, qint64> accountBreaks = account.balanceBreaks();
+        for (const ReviewRow &row : account.rows) {
+            if (!selection.contains(row.id))
+                continue;
+            ReviewRow marked = row;
+            marked.markChecked();
+            if (marked.reasons() != row.reasons())
+                return false;
+            breaks = breaks || accountBreaks.contains(row.id);
+        }
+    }
+    return breaks;
+}
+
 // A typed amount; absent when the text is not one. Blank text means "none".
 std::optional<std::optional<qint64>> typedBalance(const QString &text) {
     const QString trimmed = Unicode::trimmedWhitespace(text);
@@ -104,6 +123,16 @@ void AppModel::editSelectedRows(const QString &actionName, const RowChange &chan
 }
 
 void AppModel::markAsChecked(const QString &actionName) {
+    // A balance break comes from the printed balances, not from a flag of the
+    // row, so marking cannot clear it: where that is all there is to clear,
+    // say so rather than make a step that changes nothing the user sees.
+    if (const ReviewStatement *statement = selectedStatement();
+        statement && onlyBalanceBreaks(*statement, m_rowSelection)) {
+        setErrorMessage(localized("Mark as Checked can’t clear a balance break. Correct the row’s "
+                                  "amount or printed balance so that it follows from the row "
+                                  "above."));
+        return;
+    }
     editSelectedRows(actionName, [](ReviewRow &row) {
         row.markChecked();
         row.edited = true;

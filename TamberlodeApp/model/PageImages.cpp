@@ -32,6 +32,7 @@ QString reading(const ReviewStatement &statement) {
 struct PageImages::File {
     std::unique_ptr<PageRenderer> renderer;
     QSet<QString> pending; // keys whose render is under way
+    QSet<QString> retried; // of those, the ones drawn again after a failure
 };
 
 int PageImages::renderThreadCount() {
@@ -86,14 +87,31 @@ void PageImages::keepOnly(const QUuid &statement, int first, int last) {
     const std::shared_ptr<File> file = m_files.value(statement);
     if (!file)
         return;
-    for (const auto &[page, width] : file->renderer->keepOnly(first, last))
+    for (const auto &[page, width] : file->renderer->keepOnly(first, last)) {
         file->pending.remove(key(statement, page, width));
+        file->retried.remove(key(statement, page, width));
+    }
+}
+
+void PageImages::drawFirst(const QUuid &statement, int first, int last) {
+    if (const std::shared_ptr<File> file = m_files.value(statement))
+        file->renderer->putFirst(first, last);
 }
 
 void PageImages::finishRender(const QUuid &statement, int page, double width, const QImage &image) {
     const QString imageKey = key(statement, page, width);
-    m_files.value(statement)->pending.remove(imageKey);
-    // A failure stores nothing and says nothing, so no view asks again at once.
+    File &file = *m_files.value(statement);
+    const bool retried = file.retried.remove(imageKey);
+    // A worker can end under a drawing (its time ran out on a busy machine,
+    // or it was ended from outside), and no view asks for a page it already
+    // shows: a failed drawing is tried once more at once. A second failure
+    // stores nothing and says nothing, so nothing asks again until a view does.
+    if (image.isNull() && !retried) {
+        file.retried.insert(imageKey);
+        file.renderer->render(page, width);
+        return;
+    }
+    file.pending.remove(imageKey);
     if (image.isNull())
         return;
     setImage(imageKey, {QPixmap::fromImage(image), statement});

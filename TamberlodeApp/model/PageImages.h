@@ -43,14 +43,18 @@ public:
 
     // The image of the 0-based page of a statement's file at a pixel width,
     // or a null pixmap while it is rendered (asking starts the render once). A
-    // page that cannot be rendered gives null and no signal; asking again tries
-    // again. A statement that follow has not taken in gives null.
+    // page that cannot be rendered, twice in a row, gives null and no signal;
+    // asking again tries again. A statement that follow has not taken in gives
+    // null.
     QPixmap image(const QUuid &statement, int page, double width);
 
     // Drops the queued renders of the statement's pages outside first…last
     // (0-based), which the view no longer shows, so that the pages it shows
     // are drawn next; asking for a dropped page queues it again.
     void keepOnly(const QUuid &statement, int first, int last);
+    // Draws the statement's pages first…last, which the view shows, before
+    // the other queued ones.
+    void drawFirst(const QUuid &statement, int first, int last);
 
     // "statement|page|width" with the width truncated to whole pixels.
     static QString key(const QUuid &statement, int page, double width);

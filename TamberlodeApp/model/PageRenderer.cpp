@@ -18,11 +18,12 @@ constexpr double maxSide = 16384;
 constexpr double maxPixels = 64.0 * 1024 * 1024;
 } // namespace
 
-// The file's document, opened by the first job. Only one job runs at a time and
+// The file's document, opened by the first job, or by the next one where
+// opening failed (no worker could be had then). Only one job runs at a time and
 // the next starts after the previous has reported, so no two threads touch it.
 struct PageRenderer::Source {
     std::shared_ptr<const PdfBytes> bytes;
-    std::optional<std::unique_ptr<PdfDocument>> document;
+    std::unique_ptr<PdfDocument> document;
 };
 
 PageRenderer::PageRenderer(std::shared_ptr<const PdfBytes> bytes, QThreadPool *pool,
@@ -53,12 +54,19 @@ QList<std::pair<int, double>> PageRenderer::keepOnly(int first, int last) {
     return dropped;
 }
 
+void PageRenderer::putFirst(int first, int last) {
+    if (m_jobs.size() > 1)
+        std::stable_partition(m_jobs.begin() + 1, m_jobs.end(), [&](const Job &job) {
+            return job.page >= first && job.page <= last;
+        });
+}
+
 void PageRenderer::startNext() {
     const Job job = m_jobs.front();
     const auto render = [source = m_source, job] {
         if (!source->document)
             source->document = PdfDocument::fromBytes(source->bytes);
-        return renderPage(source->document->get(), job.page, job.width);
+        return renderPage(source->document.get(), job.page, job.width);
     };
     m_running.setFuture(QtConcurrent::run(m_pool, HandedOver(render)));
 }

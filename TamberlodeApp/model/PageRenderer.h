@@ -38,6 +38,9 @@ public:
     // Drops the queued renders (not the running one) of the pages outside
     // first…last, which are no longer wanted; returns them as (page, width).
     QList<std::pair<int, double>> keepOnly(int first, int last);
+    // Moves the queued renders of the pages first…last ahead of the others,
+    // keeping their order.
+    void putFirst(int first, int last);
 
     // The bitmap size of a page `width` pixels wide: that width truncated (the
     // media box's width times the scale can round to a pixel less), a media box

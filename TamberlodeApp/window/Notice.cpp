@@ -1,5 +1,6 @@
 #include "TamberlodeApp/window/Notice.h"
 
+#include "TamberlodeApp/window/Contrast.h"
 #include "TamberlodeApp/window/SymbolIcons.h"
 
 #include <QEvent>
@@ -35,7 +36,7 @@ Notice::Notice(StatusColor color, const QString &symbol, QWidget *parent)
     layout->addWidget(m_icon, 0, Qt::AlignTop);
     layout->addLayout(m_texts, 1);
     layout->addLayout(m_side);
-    updateSymbol();
+    updateColors();
     hide();
 }
 
@@ -53,7 +54,7 @@ void Notice::setColor(StatusColor color, const QString &symbol) {
         return;
     m_color = color;
     m_symbol = symbol;
-    updateSymbol();
+    updateColors();
     update();
 }
 
@@ -72,14 +73,29 @@ QString Notice::detail() const {
     return m_detail->text();
 }
 
-void Notice::updateSymbol() {
+QColor Notice::ground(const QPalette &palette) const {
+    return blended(palette.color(QPalette::Window), color(m_color, palette), tint());
+}
+
+void Notice::updateColors() {
     const int size = QFontMetrics(m_title->font()).height() + 4;
     m_icon->setPixmap(tintedSymbol(m_symbol, color(m_color, palette()), size, devicePixelRatioF()));
+    // The secondary text (details, arithmetic, notes) is made readable on the
+    // window; the tint darkens or lightens the ground under it, so it is
+    // shaded again for the banner, from the colour the banner would inherit.
+    const QPalette inherited = parentWidget() ? parentWidget()->palette() : QPalette();
+    // Only this role is the banner's own: the others follow the window's.
+    QPalette own;
+    own.setColor(QPalette::PlaceholderText,
+                 shadeAgainst(inherited.color(QPalette::PlaceholderText),
+                              {ground(inherited), inherited.color(QPalette::Window)}, 4.5));
+    setPalette(own);
 }
 
 void Notice::changeEvent(QEvent *event) {
+    // Setting the shaded colour changes the palette once more, to itself.
     if (event->type() == QEvent::PaletteChange)
-        updateSymbol();
+        updateColors();
     QWidget::changeEvent(event);
 }
 
@@ -87,7 +103,7 @@ void Notice::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QColor fill = color(m_color, palette());
-    fill.setAlphaF(m_bordered ? bannerTint : 0.1);
+    fill.setAlphaF(tint());
     QColor border = color(m_color, palette());
     border.setAlphaF(0.45);
     painter.setPen(m_bordered ? QPen(border, 1) : Qt::NoPen);

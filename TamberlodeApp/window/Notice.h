@@ -30,6 +30,8 @@ public:
     QString detail() const;
     QLabel *titleLabel() const { return m_title; }
     QLabel *detailLabel() const { return m_detail; }
+    // The banner's tinted ground under its texts, on `palette`'s window.
+    QColor ground(const QPalette &palette) const;
 
 protected:
     // Called when the banner comes into the pane.
@@ -37,13 +39,18 @@ protected:
     // Controls to the right of the texts, and lines under them.
     QBoxLayout *side() const { return m_side; }
     QVBoxLayout *texts() const { return m_texts; }
-    void setBordered(bool bordered) { m_bordered = bordered; }
+    void setBordered(bool bordered) {
+        m_bordered = bordered;
+        updateColors();
+    }
 
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
-    void updateSymbol();
+    double tint() const { return m_bordered ? bannerTint : 0.1; }
+    // The symbol in the status colour, and the secondary text readable on the tint.
+    void updateColors();
 
     StatusColor m_color;
     QString m_symbol;

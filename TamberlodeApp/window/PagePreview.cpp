@@ -245,6 +245,8 @@ void PagePreview::askForPagesInView() {
         PageGeometry::pagesBetween(m_tops, scrolled, scrolled + viewport()->height());
     for (qsizetype i = inView.first; i <= inView.last; ++i)
         m_model.images()->image(m_pagesOf, int(i), 2 * m_width);
+    // Pages passed on the way stay queued while they are near, behind these.
+    m_model.images()->drawFirst(m_pagesOf, int(inView.first), int(inView.last));
 }
 
 void PagePreview::settleWidth() {

@@ -57,8 +57,8 @@ private:
     // The rows with a box on the 0-based page, marked when selected.
     QList<PageCanvas::Row> rowsOn(int page) const;
     // Asks for the pictures of the pages in view, top first, whether or not
-    // their widgets paint: a page whose render was dropped while it was out
-    // of view is drawn when it comes back.
+    // their widgets paint, and has them drawn before any other: a page whose
+    // render was dropped while it was out of view is drawn when it comes back.
     void askForPagesInView();
     void settleWidth();
     // The row the view rests on: the first selected row, or right after a

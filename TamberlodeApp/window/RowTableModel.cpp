@@ -174,6 +174,8 @@ bool RowTableModel::refresh() {
     m_card = account && account->isCard;
     const QHash<QUuid, QList<Suspect>> suspectsBefore =
         std::exchange(m_suspects, account ? account->suspects() : QHash<QUuid, QList<Suspect>>());
+    const QList<QUuid> linkedBefore =
+        std::exchange(m_linkedSuspects, account ? account->linkedSuspectRows() : QList<QUuid>());
     m_likelyRows = m_suspects.size();
     for (int c = 0; c < gridColumnCount; ++c)
         m_widest[size_t(c)] =
@@ -195,26 +197,27 @@ bool RowTableModel::refresh() {
         if (!m_rows.isEmpty())
             emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, gridColumnCount - 1));
     } else {
-        updateRows(withChangedSuspects(std::move(changed), suspectsBefore));
+        updateRows(withChangedSuspects(std::move(changed), suspectsBefore, linkedBefore));
     }
     if (wasCard != m_card)
         emit headerDataChanged(Qt::Horizontal, 0, gridColumnCount - 1);
     return false;
 }
 
-QList<int>
-RowTableModel::withChangedSuspects(QList<int> changed,
-                                   const QHash<QUuid, QList<Suspect>> &suspectsBefore) const {
-    const auto differ = [&](const QHash<QUuid, QList<Suspect>> &a,
-                            const QHash<QUuid, QList<Suspect>> &b) {
-        for (auto it = a.cbegin(); it != a.cend(); ++it) {
-            const std::optional<int> row = rowOf(it.key());
-            if (row && b.value(it.key()) != it.value())
-                changed.append(*row);
+QList<int> RowTableModel::withChangedSuspects(QList<int> changed,
+                                              const QHash<QUuid, QList<Suspect>> &suspectsBefore,
+                                              const QList<QUuid> &linkedBefore) const {
+    for (const QList<QUuid> *linked : {&linkedBefore, &m_linkedSuspects}) {
+        for (const QUuid &id : *linked) {
+            const auto now = m_suspects.constFind(id);
+            const auto before = suspectsBefore.constFind(id);
+            const bool same =
+                now != m_suspects.cend() && before != suspectsBefore.cend() && *now == *before;
+            if (!same)
+                if (const std::optional<int> row = rowOf(id))
+                    changed.append(*row);
         }
-    };
-    differ(m_suspects, suspectsBefore);
-    differ(suspectsBefore, m_suspects);
+    }
     std::sort(changed.begin(), changed.end());
     changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
     return changed;

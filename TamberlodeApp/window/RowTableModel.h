@@ -65,9 +65,12 @@ public:
     const QStringList &widestTexts(GridColumn column) const { return m_widest[size_t(column)]; }
 
 private:
-    // The changed rows with those whose suspects changed, in order.
+    // The changed rows with those whose suspects changed, in order: of the
+    // rows that did not change, only those with linked suspects before or
+    // now can have, so the cost follows the change, not the account's size.
     QList<int> withChangedSuspects(QList<int> changed,
-                                   const QHash<QUuid, QList<Suspect>> &suspectsBefore) const;
+                                   const QHash<QUuid, QList<Suspect>> &suspectsBefore,
+                                   const QList<QUuid> &linkedBefore) const;
     // Draws these rows again, with their flag cells made anew.
     void updateRows(const QList<int> &rows);
 
@@ -75,6 +78,7 @@ private:
     ReviewRows m_rows;
     RowPositions m_index;
     QHash<QUuid, QList<Suspect>> m_suspects;
+    QList<QUuid> m_linkedSuspects; // see ReviewAccount::linkedSuspectRows
     // Made when a row's flag is first drawn after a change, by row; at most
     // maxFlags at a time, so that they cost what the screen shows.
     static constexpr qsizetype maxFlags = 4096;

@@ -1,6 +1,7 @@
 #include "TamberlodeApp/window/StatementList.h"
 
 #include "TamberlodeApp/model/AppModel.h"
+#include "TamberlodeApp/window/Contrast.h"
 #include "TamberlodeApp/window/ElidedLabel.h"
 #include "TamberlodeApp/window/FocusFrame.h"
 #include "TamberlodeApp/window/QueuedRefresh.h"
@@ -47,6 +48,11 @@ public:
         // did not select (a file being read, a line clicked while another
         // stays selected): a focus mark there would look like a selection.
         base.state &= ~QStyle::State_HasFocus;
+        // The line's texts, in the highlighted text's colour, read at 4.5:1
+        // on the selection: a light accent is deepened under them.
+        base.palette.setColor(QPalette::Highlight,
+                              shadeAgainst(option.palette.color(QPalette::Highlight),
+                                           {option.palette.color(QPalette::HighlightedText)}, 4.5));
         QStyle *style = option.widget ? option.widget->style() : nullptr;
         if (style)
             style->drawControl(QStyle::CE_ItemViewItem, &base, painter, option.widget);

@@ -124,7 +124,8 @@ QList<Break> breaksOf(const ReviewAccount &account) {
 
 struct Suspects {
     QHash<QUuid, QList<Suspect>> byRow;
-    QList<QUuid> rows; // in row order
+    QList<QUuid> rows;   // in row order
+    QList<QUuid> linked; // those with a suspect other than flagged, in row order
 };
 
 Suspects suspectsOf(const ReviewAccount &account, const QList<Break> &breaks) {
@@ -155,6 +156,8 @@ Suspects suspectsOf(const ReviewAccount &account, const QList<Break> &breaks) {
         if (!found.isEmpty()) {
             result.byRow.insert(row.id, found);
             result.rows.append(row.id);
+            if (found.size() > 1 || found.first() != Suspect::flagged())
+                result.linked.append(row.id);
         }
         ++i;
     }
@@ -414,6 +417,10 @@ QHash<QUuid, QList<Suspect>> ReviewAccount::suspects() const {
 
 QList<QUuid> ReviewAccount::likelyRows() const {
     return worked()->suspects(*this).rows;
+}
+
+QList<QUuid> ReviewAccount::linkedSuspectRows() const {
+    return worked()->suspects(*this).linked;
 }
 
 qsizetype ReviewAccount::rowsToCheck() const {

@@ -103,6 +103,11 @@ struct ReviewAccount {
     QHash<QUuid, QList<Suspect>> suspects() const;
     // The ids of the rows that have suspects, in row order.
     QList<QUuid> likelyRows() const;
+    // The rows whose suspects depend on more than their own fields (a balance
+    // break, or a gap that leaving them out or reversing them would close), in
+    // row order. Between two states of the same rows, only these, in either
+    // state, and the rows that changed can differ in their suspects.
+    QList<QUuid> linkedSuspectRows() const;
     // Rows with reasons or a balance break; gap suspects alone don't count.
     qsizetype rowsToCheck() const;
     qsizetype dateNoteCount() const;

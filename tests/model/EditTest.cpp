@@ -240,6 +240,32 @@ private slots:
         QVERIFY(e.now() == e.original);
     }
 
+    // Marking cannot clear a balance break: a row with nothing else to clear
+    // is refused with a message and no step; one with reading flags is marked.
+    void markAsCheckedOnABalanceBreak() {
+        ReviewStatement statement = Editing::defaultStatement();
+        ReviewRows &rows = statement.accounts[0].rows;
+        rows[1].balance = 1;
+        rows[2].balance = 1;
+        rows[2].readFlags = {QStringLiteral("amount read from a smudge")};
+        Editing e(statement);
+        QCOMPARE(e.now().accounts[0].balanceBreaks().size(), 2);
+
+        e.model.setRowSelection({e.rowID(1)});
+        e.model.markAsChecked("Mark as Checked");
+        QCOMPARE(e.undo.count(), 0);
+        QVERIFY(e.now() == e.original);
+        QVERIFY(e.model.errorMessage() &&
+                e.model.errorMessage()->contains(QStringLiteral("balance break")));
+
+        e.model.setErrorMessage(std::nullopt);
+        e.model.setRowSelection({e.rowID(1), e.rowID(2)});
+        e.model.markAsChecked("Mark as Checked");
+        QCOMPARE(e.undo.count(), 1);
+        QVERIFY(e.rows()[2].reasons().isEmpty());
+        QVERIFY(!e.model.errorMessage());
+    }
+
     void dateNotes() {
         ReviewStatement statement = Editing::defaultStatement();
         ReviewRows &rows = statement.accounts[0].rows;

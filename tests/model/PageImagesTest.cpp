@@ -1,17 +1,22 @@
 #include "TamberlodeApp/model/PageImages.h"
 #include "Platform/PdfBytes.h"
 #include "Platform/PdfDocument.h"
+#include "Platform/PdfWorkerPool.h"
 #include "TamberlodeApp/model/AppModel.h"
 #include "TamberlodeApp/model/PageRenderer.h"
 #include "TamberlodeKit/reading/SampleStatement.h"
 #include "TamberlodeKit/review/ReviewStatement.h"
+#include "tests/Platform/PdfWorkerPoolTestAccess.h"
 #include "tests/TestRegistry.h"
+#include "tests/support/HostilePdf.h"
 #include "tests/support/RawPdf.h"
 
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
 
 using namespace tamberlode;
 using namespace tamberlode::testing;
@@ -80,6 +85,7 @@ class PageImagesTest : public QObject {
 
     QTemporaryDir m_dir;
     QString m_pdf;
+    QString m_tenPages;
 
     // Asks until the image is stored; null when it never comes.
     static QPixmap waitFor(PageImages &images, const QUuid &statement, int page, double width) {
@@ -93,11 +99,18 @@ class PageImagesTest : public QObject {
     static QPixmap waitFor(PageImages &images, const QString &path, int page, double width) {
         return waitFor(images, idOf(path), page, width);
     }
+    // Asks for pages 0…count-1 at 200 pixels, none of them drawn yet.
+    static void askForEveryPage(PageImages &images, const QUuid &statement, int count) {
+        for (int page = 0; page < count; ++page)
+            QVERIFY(images.image(statement, page, 200).isNull());
+    }
 
 private slots:
     void initTestCase() {
         m_pdf = m_dir.filePath("statement.pdf");
         QVERIFY(writeFile(m_pdf, rawPdf({squarePage(50, 50), squarePage(300, 500)})));
+        m_tenPages = m_dir.filePath("ten.pdf");
+        QVERIFY(writeFile(m_tenPages, rawPdf(QList<RawPage>(10, squarePage(50, 50)))));
     }
 
     void imageSizes_data() {
@@ -152,14 +165,11 @@ private slots:
     // The pages a view scrolled away from leave the queue: the page it shows
     // now is drawn next, after the one already under way.
     void pagesScrolledAwayAreDroppedFromTheQueue() {
-        const QString path = m_dir.filePath("ten.pdf");
-        QVERIFY(writeFile(path, rawPdf(QList<RawPage>(10, squarePage(50, 50)))));
-        const QUuid id = idOf(path);
+        const QUuid id = idOf(m_tenPages);
         PageImages images;
-        images.follow({statementOf(path)});
+        images.follow({statementOf(m_tenPages)});
         QSignalSpy stored(&images, &PageImages::imageStored);
-        for (int page = 0; page < 10; ++page)
-            QVERIFY(images.image(id, page, 200).isNull());
+        askForEveryPage(images, id, 10);
         QCOMPARE(images.rendering(), 10);
         images.keepOnly(id, 7, 7);
         // The first page's render had started; the seventh is the one left queued.
@@ -169,7 +179,62 @@ private slots:
         QCOMPARE(stored[0][0].toString(), PageImages::key(id, 0, 200));
         QCOMPARE(stored[1][0].toString(), PageImages::key(id, 7, 200));
         // A dropped page asked for again is drawn.
-        QCOMPARE(waitFor(images, path, 3, 200).width(), 200);
+        QCOMPARE(waitFor(images, m_tenPages, 3, 200).width(), 200);
+    }
+
+    // Of the pages queued, those the view shows are drawn first, after the
+    // one under way, and the others near it then in the order asked.
+    void pagesInViewAreDrawnFirst() {
+        const QUuid id = idOf(m_tenPages);
+        PageImages images;
+        images.follow({statementOf(m_tenPages)});
+        QSignalSpy stored(&images, &PageImages::imageStored);
+        askForEveryPage(images, id, 10);
+        images.keepOnly(id, 0, 9);
+        images.drawFirst(id, 7, 8);
+        QTRY_COMPARE(images.rendering(), 0);
+        QStringList order;
+        for (const QList<QVariant> &signal : std::as_const(stored))
+            order.append(signal.at(0).toString().section('|', 1, 1));
+        QCOMPARE(order.join(' '), QStringLiteral("0 7 8 1 2 3 4 5 6 9"));
+    }
+
+    // A document that could not be opened for drawing, because no worker
+    // could be had then, is opened again for the next page asked for.
+    void aFailedOpenIsTriedAgain() {
+        PdfWorkerPool &pool = PdfWorkerPool::instance();
+        const QString worker = pool.program();
+        PageImages images;
+        images.follow({statementOf(m_pdf)});
+        QSignalSpy stored(&images, &PageImages::imageStored);
+        pool.setProgram(m_dir.filePath("no-such-worker"));
+        QVERIFY(images.image(idOf(m_pdf), 0, 300).isNull());
+        QTRY_COMPARE(images.rendering(), 0);
+        pool.setProgram(worker);
+        QCOMPARE(stored.count(), 0);
+        QCOMPARE(waitFor(images, m_pdf, 0, 300).width(), 300);
+    }
+
+    // A drawing whose worker ended under it is drawn again at once, so that
+    // the page a view shows does not stay blank until it is asked for again.
+    void aDrawingCutShortIsDrawnAgain() {
+        const QString path = m_dir.filePath("slow.pdf");
+        QVERIFY(writeFile(path, rawPdf({overprintedPage(100000)})));
+        PageImages images;
+        images.follow({statementOf(path)});
+        QSignalSpy stored(&images, &PageImages::imageStored);
+        // Opened, and drawn once, so that the one worker busy next is drawing.
+        QVERIFY(!waitFor(images, path, 0, 20).isNull());
+        QVERIFY(images.image(idOf(path), 0, 400).isNull());
+        PdfWorkerPool &pool = PdfWorkerPool::instance();
+        const auto endDrawing = [&] {
+            const QList<quint64> busy = pool.busyDocuments();
+            return busy.size() == 1 &&
+                   PdfWorkerPoolTestAccess::signalWorkerServing(pool, busy.first(), SIGKILL);
+        };
+        QTRY_VERIFY(endDrawing() || stored.count() == 2);
+        QTRY_COMPARE(stored.count(), 2);
+        QCOMPARE(stored.last().at(0).toString(), PageImages::key(idOf(path), 0, 400));
     }
 
     void rendersThePageItWasAskedFor() {

@@ -9,9 +9,11 @@
 #include "TamberlodeApp/window/ElidedLabel.h"
 #include "TamberlodeApp/window/FocusFrame.h"
 #include "TamberlodeApp/window/GridCells.h"
+#include "TamberlodeApp/window/Notice.h"
 #include "TamberlodeApp/window/ReadablePalette.h"
 #include "TamberlodeApp/window/RowTable.h"
 #include "TamberlodeApp/window/StatementHeader.h"
+#include "TamberlodeApp/window/StatementList.h"
 #include "TamberlodeApp/window/StatementView.h"
 #include "TamberlodeApp/window/SymbolIcons.h"
 #include "tests/TestRegistry.h"
@@ -20,10 +22,13 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListView>
 #include <QPainter>
+#include <QPushButton>
 #include <QStyleFactory>
 #include <QStyleOptionFocusRect>
 #include <QStyleOptionHeader>
@@ -137,6 +142,15 @@ QColor inkOf(const QImage &image) {
     return QColor(most);
 }
 
+// The most contrast any of the image's pixels has with `ground`.
+double strongestContrast(const QImage &image, const QColor &ground) {
+    double most = 1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            most = std::max(most, contrastRatio(image.pixelColor(x, y), ground));
+    return most;
+}
+
 QString ratio(double value) {
     return QString::number(value, 'f', 2) + QStringLiteral(":1");
 }
@@ -202,7 +216,8 @@ private slots:
         useScene();
         QFETCH(QSize, size);
         WindowFixture fixture;
-        const ReviewStatement statement = threeAccounts();
+        ReviewStatement statement = threeAccounts();
+        *statement.accounts[2].closing -= 250;
         fixture.model.setStatements({statement});
         fixture.window->resize(size);
         fixture.window->show();
@@ -254,6 +269,63 @@ private slots:
             checkContrast(drawn.pixelColor(2, drawn.height() / 2), palette.color(QPalette::Window),
                           3.0, QStringLiteral("account shown"));
         }
+
+        // Secondary text on a banner reads on the banner's tint.
+        for (Notice *banner : view->findChildren<Notice *>()) {
+            if (!banner->isVisible())
+                continue;
+            const QImage drawn = banner->grab().toImage();
+            const QColor tint = drawn.pixelColor(4, drawn.height() / 2);
+            for (const QLabel *label : banner->findChildren<QLabel *>())
+                if (label->isVisible() && !label->text().isEmpty() &&
+                    label->foregroundRole() == QPalette::PlaceholderText)
+                    checkContrast(label->palette().color(QPalette::PlaceholderText), tint, 4.5,
+                                  QStringLiteral("banner text “%1”").arg(label->text()));
+        }
+
+        // The selected statement's lines read on the selection.
+        auto *list = fixture.window->findChild<StatementList *>();
+        QListView *lines = list->view();
+        const QRect selected =
+            lines->visualRect(lines->selectionModel()->selectedIndexes().value(0));
+        const QImage listed = lines->viewport()->grab().toImage();
+        checkContrast(palette.color(QPalette::HighlightedText),
+                      listed.pixelColor(selected.right() - 2, selected.center().y()), 4.5,
+                      QStringLiteral("selected statement"));
+
+        // The sidebar's flat button shows a focus mark at 3:1 on its ground.
+        QPushButton *open = list->findChild<QPushButton *>();
+        const QImage unfocused = open->grab().toImage();
+        lines->setFocus();
+        for (int tab = 0; tab < 100 && !open->hasFocus(); ++tab)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(open->hasFocus());
+        const QImage focusedButton = open->grab().toImage();
+        int changed = 0;
+        double markContrast = 1;
+        for (int y = 0; y < unfocused.height(); ++y)
+            for (int x = 0; x < unfocused.width(); ++x)
+                if (focusedButton.pixel(x, y) != unfocused.pixel(x, y)) {
+                    ++changed;
+                    markContrast =
+                        std::max(markContrast, contrastRatio(focusedButton.pixelColor(x, y),
+                                                             unfocused.pixelColor(x, y)));
+                }
+        QVERIFY2(
+            changed > open->width() && markContrast >= 3.0,
+            qPrintable(
+                QStringLiteral("%1 pixels changed, at %2").arg(changed).arg(ratio(markContrast))));
+
+        // An unchecked box's frame stands out from the window at 3:1.
+        QCheckBox *box = view->findChild<QCheckBox *>();
+        QVERIFY(box && box->isVisible() && !box->isChecked());
+        QStyleOptionButton boxOption;
+        boxOption.initFrom(box);
+        const QRect indicator =
+            box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &boxOption, box);
+        const QImage boxDrawn = box->grab(indicator).toImage();
+        const double frame = strongestContrast(boxDrawn, palette.color(QPalette::Window));
+        QVERIFY2(frame >= 3.0, qPrintable(QStringLiteral("check box frame at ") + ratio(frame)));
 
         QCOMPARE(header->titleLabel()->text(), statement.name);
         QCOMPARE(header->subtitleLabel()->text(), header->subtitleLabel()->fullText());

@@ -1,12 +1,10 @@
 #include "MainWindowFixture.h"
-#include "Platform/PdfBytes.h"
-#include "Platform/PdfDocument.h"
 #include "TamberlodeApp/model/PageImages.h"
 #include "TamberlodeApp/window/PageCanvas.h"
 #include "TamberlodeApp/window/PagePreview.h"
 #include "TamberlodeApp/window/StatementView.h"
 #include "tests/TestRegistry.h"
-#include "tests/support/RawPdf.h"
+#include "tests/support/StatementPdf.h"
 
 #include <QScrollBar>
 #include <QSet>
@@ -18,9 +16,10 @@ using namespace tamberlode;
 using namespace tamberlode::fixtures;
 using namespace tamberlode::testing;
 
-// The page preview of a long statement in the main window, scrolled far with
-// the wheel and the keys as a person does: every page that comes into view is
-// drawn, however far and fast the scroll went.
+// The page preview of a long statement, read and drawn by the PDF workers, in
+// the main window at its first size, scrolled far with the wheel and the keys
+// as a person does: every page that comes into view is drawn, however far and
+// fast the scroll went.
 class PreviewScrollingTest : public QObject {
     Q_OBJECT
 
@@ -28,12 +27,11 @@ class PreviewScrollingTest : public QObject {
     QString m_pdf;
     static constexpr int pageCount = 21;
 
-    ReviewStatement longStatement() const {
-        ReviewStatement statement = statementWithRows(QStringLiteral("Long"), 3);
-        statement.pageSizes = QList<QSizeF>(pageCount, QSizeF(612, 792));
-        statement.bytes = PdfBytes::read(m_pdf, PdfDocument::maxFileSize);
-        return statement;
-    }
+    enum class Pace {
+        atOnce,       // each notch or key straight after the last
+        whileDrawing, // each while a page asked for before is drawn
+        afterDrawing, // each once the pages in view are drawn
+    };
 
     // Whether every page widget in the view shows its rendered picture.
     static bool inViewDrawn(const PagePreview &preview, const QSet<QString> &stored) {
@@ -58,41 +56,38 @@ class PreviewScrollingTest : public QObject {
 private slots:
     void initTestCase() {
         m_pdf = m_dir.filePath("long.pdf");
-        QList<RawPage> pages;
-        for (int i = 1; i <= pageCount; ++i) {
-            RawPage page;
-            page.content = textAt(100, 680, "Page " + QByteArray::number(i), 40);
-            pages.append(page);
-        }
         QFile file(m_pdf);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(rawPdf(pages));
+        file.write(statementPdf(pageCount, 40));
     }
 
-    // Down by several pages at once, down again, and back to the top; fast
-    // (each notch or key at once) or slow (each after the renders asked for
-    // so far have come back).
+    // Down by several pages, and back to the top.
     void everyPageInViewIsDrawnAfterAScroll_data() {
         QTest::addColumn<bool>("keys");
-        QTest::addColumn<bool>("slow");
+        QTest::addColumn<Pace>("pace");
         QTest::addColumn<QList<int>>("steps"); // wheel notches, or Page Downs (negative: up)
-        QTest::newRow("wheel, many notches at a time") << false << false << QList<int>{60, 20, -80};
+        QTest::newRow("wheel, many notches at once")
+            << false << Pace::atOnce << QList<int>{60, 20, -80};
         QTest::newRow("wheel, a few notches at a time")
-            << false << false << QList<int>{12, 12, 12, -36};
-        QTest::newRow("wheel, slowly") << false << true << QList<int>{40, -40};
-        QTest::newRow("Page Down and Page Up") << true << false << QList<int>{5, 3, -8};
-        QTest::newRow("Page Down and Page Up, slowly") << true << true << QList<int>{6, -6};
+            << false << Pace::atOnce << QList<int>{12, 12, 12, -36};
+        QTest::newRow("wheel, while pages draw")
+            << false << Pace::whileDrawing << QList<int>{40, -40};
+        QTest::newRow("Page Down and Page Up") << true << Pace::atOnce << QList<int>{5, 3, -8};
+        QTest::newRow("Page Down, page after page")
+            << true << Pace::afterDrawing << QList<int>{12, -12};
     }
     void everyPageInViewIsDrawnAfterAScroll() {
         QFETCH(bool, keys);
-        QFETCH(bool, slow);
+        QFETCH(Pace, pace);
         QFETCH(QList<int>, steps);
         WindowFixture f;
-        f.model.setStatements({longStatement()});
         QSignalSpy storedSignal(f.model.images(), &PageImages::imageStored);
-        f.window->resize(1100, 680);
+        f.window->resize(MainWindow::firstFrame);
         f.window->show();
-        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        f.model.open({QUrl::fromLocalFile(m_pdf)});
+        QTRY_COMPARE(f.model.statements().size(), 1);
+        QTRY_VERIFY(f.model.reading().isEmpty());
         PagePreview *preview = f.window->findChild<StatementView *>()->preview();
         QTRY_VERIFY(preview->isVisible() && preview->verticalScrollBar()->maximum() > 0);
         QSet<QString> stored;
@@ -113,8 +108,10 @@ private slots:
                 else
                     wheel(preview->viewport(), step < 0 ? -1 : 1);
                 QCoreApplication::processEvents();
-                if (slow)
-                    QTRY_COMPARE(f.model.images()->rendering(), 0);
+                if (pace == Pace::whileDrawing)
+                    QTRY_VERIFY(f.model.images()->rendering() > 0 || drawn());
+                else if (pace == Pace::afterDrawing)
+                    QTRY_VERIFY(drawn());
             }
             QVERIFY(bar->value() != before);
             QTRY_VERIFY2(drawn(),

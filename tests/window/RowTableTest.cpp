@@ -543,8 +543,26 @@ private slots:
     }
 
     // An edit redraws the rows it changed and those whose flag changed with
-    // it, and their flag cells follow; an undo does the same.
-    void anEditRedrawsOnlyTheRowsItChanged() {
+    // it, wherever they stand, and their flag cells follow; an undo does the
+    // same. Which rows those are is worked out here from every row's suspects.
+    void anEditRedrawsTheRowsItChangedAndThoseWhoseFlagChanged_data() {
+        QTest::addColumn<GridColumn>("column");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("redrawn"); // how many rows, the edited one included
+        // The gap it opens matches no row.
+        QTest::newRow("an amount breaks its row") << GridColumn::amount << 100 << "-5.00" << 1;
+        QTest::newRow("a balance breaks its row and the next")
+            << GridColumn::balance << 50 << "1.00" << 2;
+        // A gap of 0.94, which leaving out the row of -0.94 or reversing the
+        // row of -0.47 would close.
+        QTest::newRow("the gap matches other rows") << GridColumn::amount << 100 << "-1.95" << 3;
+    }
+    void anEditRedrawsTheRowsItChangedAndThoseWhoseFlagChanged() {
+        QFETCH(GridColumn, column);
+        QFETCH(int, row);
+        QFETCH(QString, typed);
+        QFETCH(int, redrawn);
         QList<RowSpec> specs;
         qint64 balance = 100000;
         for (int i = 1; i <= 150; ++i)
@@ -552,30 +570,47 @@ private slots:
         Grid g({statement({account(false, 100000, balance, specs)})});
         RowTableModel *rows = g.table.rows();
         QSignalSpy changes(rows, &QAbstractItemModel::dataChanged);
-        const auto redrawn = [&] {
-            QSet<int> redrawn;
+        const auto drawn = [&] {
+            QSet<int> drawn;
             for (const QList<QVariant> &change : std::as_const(changes)) {
                 const auto from = change.at(0).value<QModelIndex>();
                 const auto to = change.at(1).value<QModelIndex>();
                 if (from.column() != 0 || to.column() != gridColumnCount - 1)
                     return QSet<int>{-1};
-                for (int row = from.row(); row <= to.row(); ++row)
-                    redrawn.insert(row);
+                for (int r = from.row(); r <= to.row(); ++r)
+                    drawn.insert(r);
             }
             changes.clear();
-            return redrawn;
+            return drawn;
+        };
+        const auto flagText = [](const ReviewAccount &account, int r) {
+            const ReviewRow &at = account.rows.at(r);
+            return FlagCell::of(at, account.suspects().value(at.id)).toolTip();
+        };
+        const auto differing = [](const ReviewAccount &a, const ReviewAccount &b) {
+            QSet<int> differ;
+            const QHash<QUuid, QList<Suspect>> was = a.suspects(), now = b.suspects();
+            for (int r = 0; r < a.rows.size(); ++r)
+                if (!(a.rows.at(r) == b.rows.at(r)) ||
+                    was.value(a.rows.at(r).id) != now.value(a.rows.at(r).id))
+                    differ.insert(r);
+            return differ;
         };
 
-        // The amount breaks the running balance at its row only; the gap it
-        // opens matches no row.
-        QVERIFY(g.model->setAmount("-5.00", g.row(100).id));
+        const ReviewAccount before = *g.model->account();
+        QVERIFY(rows->commit(g.row(row).id, column, typed));
         settle();
-        QCOMPARE(redrawn(), QSet<int>{100});
-        QCOMPARE(rows->flag(100).color, StatusColor::red);
+        const ReviewAccount after = *g.model->account();
+        const QSet<int> expected = differing(before, after);
+        QCOMPARE(expected.size(), redrawn);
+        QCOMPARE(drawn(), expected);
+        for (const int r : expected)
+            QCOMPARE(rows->flag(r).toolTip(), flagText(after, r));
         g.undo.undo();
         settle();
-        QCOMPARE(redrawn(), QSet<int>{100});
-        QVERIFY(rows->flag(100).symbol.isEmpty());
+        QCOMPARE(drawn(), expected);
+        for (const int r : expected)
+            QCOMPARE(rows->flag(r).toolTip(), flagText(before, r));
     }
 
     void columnsFollowTheRows() {

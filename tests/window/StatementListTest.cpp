@@ -135,8 +135,9 @@ private slots:
         list.view()->setFocus(Qt::TabFocusReason);
         const QRect line = list.view()->visualRect(list.lines()->index(0));
         const QImage image = list.view()->viewport()->grab(line).toImage();
-        const QColor selection = list.view()->palette().color(QPalette::Highlight);
-        QCOMPARE(image.pixelColor(line.width() - 12, line.height() / 2), selection);
+        // The selection, deepened where the accent is light, under the line's end.
+        const QColor selection = image.pixelColor(line.width() - 12, line.height() / 2);
+        QVERIFY(contrastRatio(selection, list.view()->palette().color(QPalette::Base)) >= 3);
         for (const QPoint at : {QPoint(0, line.height() / 2), QPoint(line.width() / 2, 0),
                                 QPoint(line.width() - 1, line.height() / 2),
                                 QPoint(line.width() / 2, line.height() - 1)}) {
