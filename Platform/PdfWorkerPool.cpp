@@ -248,7 +248,7 @@ void PdfWorkerPool::Return::operator()(PdfWorkerProcess *worker) const {
 void PdfWorkerPool::give(PdfWorkerProcess *lent) {
     std::unique_ptr<PdfWorkerProcess> worker(lent);
     const Role role = worker->role();
-    std::vector<std::unique_ptr<PdfWorkerProcess>> ending;
+    Ending ending;
     std::unique_lock lock(m_mutex);
     m_busy.erase(worker->processId());
     if (worker->isAlive() && !m_shutDown) {
@@ -269,15 +269,28 @@ void PdfWorkerPool::give(PdfWorkerProcess *lent) {
     }
     refill(role, lock);
     lock.unlock();
-    // A worker not kept is killed and reaped here, outside the lock: it is
-    // no longer in the lists, so nothing else signals its process id.
+    // A worker not kept is no longer in the lists, so nothing else signals
+    // its process id.
+    endLater(std::move(ending));
+}
+
+void PdfWorkerPool::endLater(Ending &&workers) {
+    if (workers.empty())
+        return;
+    const int count = int(workers.size());
+    m_ending += count;
+    auto held = std::make_shared<Ending>(std::move(workers));
+    launcher().post([this, held, count] {
+        held->clear();
+        m_ending -= count;
+    });
 }
 
 void PdfWorkerPool::closeDocument(quint64 document) {
     // A worker serves one document, so that one a file took over sees no
     // other: its workers end with it, and fresh ones take their place.
-    std::vector<std::unique_ptr<PdfWorkerProcess>> ending;
-    const std::lock_guard lock(m_mutex);
+    Ending ending;
+    std::unique_lock lock(m_mutex);
     for (const Role role : {Role::reading, Role::drawing}) {
         Idle &available = idle(role);
         for (auto worker = available.begin(); worker != available.end();) {
@@ -289,6 +302,8 @@ void PdfWorkerPool::closeDocument(quint64 document) {
             }
         }
     }
+    lock.unlock();
+    endLater(std::move(ending));
 }
 
 void PdfWorkerPool::shutdown() {

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -74,6 +75,7 @@ private:
     friend class PdfWorkerPoolTestAccess;
 
     using Idle = std::deque<std::unique_ptr<PdfWorkerProcess>>;
+    using Ending = std::vector<std::unique_ptr<PdfWorkerProcess>>;
 
     PdfWorkerPool();
     // Sends `signal` to a worker lent out now for a call on `document`, as a
@@ -86,6 +88,10 @@ private:
     // How many free workers of `role` hold no document.
     int freshCount(Role role) const;
     void give(PdfWorkerProcess *worker);
+    // Kills and reaps `workers` on a launching thread, as waiting for a
+    // process to end takes milliseconds that closing a document or ending a
+    // call should not.
+    void endLater(Ending &&workers);
     // Notes whether a worker started, and why not, under the lock.
     void noteStart(bool started, const QString &error);
     // Starts a worker now on a launching thread (see .cpp).
@@ -113,6 +119,7 @@ private:
         quint64 document; // whose call it serves
     };
     std::map<pid_t, Lent> m_busy;
+    std::atomic<int> m_ending = 0; // workers handed to endLater, not yet reaped
 };
 
 } // namespace tamberlode

@@ -326,6 +326,20 @@ int printFirstRead(const char *engine, const QString &path) {
     return 0;
 }
 
+// How long a worker takes to start and be ready (its sandbox and warm-up
+// page included), started as the pool starts one: every document is read
+// and drawn by fresh workers, so this is what the pool must hide.
+void workerStart(benchmark::State &state) {
+    const auto role = PdfWorkerProcess::Role(state.range(0));
+    const QByteArray program = PdfWorkerPool::instance().program().toLocal8Bit();
+    for (auto _ : state) {
+        QString error;
+        if (!PdfWorkerProcess::start(program, role, &error))
+            state.SkipWithError(qPrintable(error));
+    }
+    state.SetLabel(role == PdfWorkerProcess::Role::reading ? "reading" : "drawing");
+}
+
 // A page drawn as the preview shows it: 944 px wide for a 612-pt page, as the
 // window does; null when it cannot be drawn in time.
 QImage drawnForPreview(const PdfPage &page) {
@@ -598,6 +612,12 @@ BENCHMARK(readVersusTextList)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(firstRead)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(workerStart)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(30)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(previewDraw)->Iterations(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(objectStreams)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(peakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -1,8 +1,8 @@
 #include "Platform/PdfWorker/WorkerServer.h"
 
 #include "Platform/PdfChannel/WorkerProtocol.h"
-#include "Platform/PdfEngine/ObjectsPdf.h"
 #include "Platform/PdfEngine/PdfEngineDocument.h"
+#include "Platform/PdfWorker/WarmUpPdf.h"
 
 #include <algorithm>
 #include <cstring>
@@ -39,28 +39,12 @@ WorkerServer::~WorkerServer() {
     close();
 }
 
-namespace {
-
-// A one-page PDF of a line of text in a standard font.
-QByteArray warmUpPdf() {
-    const QByteArray content = "BT /F1 12 Tf 72 700 Td (Opening Balance 1,234.56) Tj ET";
-    return objectsPdf({"<< /Type /Catalog /Pages 2 0 R >>",
-                       "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
-                       "/Resources << /Font << /F1 5 0 R >> >> >>",
-                       "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" +
-                           content + "\nendstream",
-                       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
-                       "/Encoding /WinAnsiEncoding >>"});
-}
-
-} // namespace
-
 void WorkerServer::warmUp() {
     PdfEngineDocument document(warmUpPdf(), QDeadlineTimer(1000));
-    PdfCharacters characters;
-    document.readCharacters(0, characters, QDeadlineTimer(1000));
-    document.draw(0, 18, 0, QDeadlineTimer(1000));
+    // Into the buffer the document's pages are read into, which keeps its
+    // size from page to page.
+    document.readCharacters(0, m_characters, QDeadlineTimer(1000));
+    document.draw(1, 18, 0, QDeadlineTimer(1000));
 }
 
 int WorkerServer::run() {

@@ -27,10 +27,10 @@ public:
     int run();
 
 private:
-    // Reads and draws a small page of its own, so that what the first
-    // statement needs of the program, its fonts and their tables is loaded
-    // while the application starts rather than during that statement.
-    static void warmUp();
+    // Reads and draws a page of its own (see warmUpPdf), so that what the
+    // first statement needs is loaded while the worker waits to be used
+    // rather than during that statement.
+    void warmUp();
     bool answer(WorkerMessage &request, std::vector<UniqueFd> &fds, WorkerMessage &reply);
     bool open(WorkerMessage &request, std::vector<UniqueFd> &fds, WorkerMessage &reply);
     bool read(WorkerMessage &request, WorkerMessage &reply);

@@ -6,6 +6,7 @@
 #include "Platform/Sandbox/WorkerAbort.h"
 #include "Platform/Sandbox/WorkerSandbox.h"
 
+#include <malloc.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -22,6 +23,20 @@ extern "C" const char *__asan_default_options() {
     return "allocator_may_return_null=1";
 }
 #endif
+
+// Blocks of a page's size (its characters, its answer) come from the heap and
+// stay in it once freed, rather than each being mapped, faulted in and given
+// back anew: a worker serves one document, and what its warm-up page grew the
+// heap to then serves every page.
+void keepHeapWarm() {
+    const bool set = mallopt(M_MMAP_THRESHOLD, 4 << 20) == 1 &&
+                     mallopt(M_TRIM_THRESHOLD, 8 << 20) == 1 && mallopt(M_TOP_PAD, 1 << 20) == 1;
+#ifndef TAMBERLODE_ADDRESS_SANITIZER
+    // A sanitizer's allocator refuses them, as it keeps its own heap.
+    if (!set)
+        std::fputs("tamberlode-pdf-worker: the allocator refused the heap's settings\n", stderr);
+#endif
+}
 
 int main(int argc, char **argv) {
     // The application passes its process id alone. Tests may add
@@ -67,5 +82,6 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "tamberlode-pdf-worker: %s\n", failed->toLocal8Bit().constData());
         return 2;
     }
+    keepHeapWarm();
     return tamberlode::WorkerServer(3).run();
 }

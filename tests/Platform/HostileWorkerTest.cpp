@@ -5,6 +5,7 @@
 #include "Platform/WorkerReply.h"
 #include "TamberlodeKit/reading/TextLayer.h"
 #include "tests/Patience.h"
+#include "tests/Platform/PdfWorkerPoolTestAccess.h"
 #include "tests/TestRegistry.h"
 #include "tests/support/RawPdf.h"
 
@@ -152,6 +153,8 @@ private slots:
         QVERIFY(folder.isValid());
         const QString program = folder.filePath(mode);
         QVERIFY(QFile::link(TAMBERLODE_HOSTILE_WORKER, program));
+        // The pool starts and ends workers for documents in the background.
+        QTRY_VERIFY(PdfWorkerPoolTestAccess::settled(PdfWorkerPool::instance()));
         const int descriptors = openDescriptors();
 
         QString failed;
@@ -176,8 +179,9 @@ private slots:
             worker.reset();
         }
         // Nothing it sent stays in the application, nor its standard error
-        // once it has ended.
-        QTRY_COMPARE(openDescriptors(), descriptors);
+        // once it has ended. (The standard error of a worker ended before
+        // may close meanwhile, so fewer is no fault.)
+        QTRY_VERIFY(openDescriptors() <= descriptors);
     }
 
     // Started from a terminal, or with its errors going to a file, the

@@ -10,6 +10,13 @@ public:
     static bool signalWorkerServing(PdfWorkerPool &pool, quint64 document, int signal) {
         return pool.signalWorkerServing(document, signal);
     }
+    // Whether the pool is starting or ending no worker in the background, so
+    // that the descriptors it holds stay as they are.
+    static bool settled(PdfWorkerPool &pool) {
+        const std::lock_guard lock(pool.m_mutex);
+        return pool.m_ending == 0 && pool.starting(PdfWorkerPool::Role::reading) == 0 &&
+               pool.starting(PdfWorkerPool::Role::drawing) == 0;
+    }
 };
 
 } // namespace tamberlode
