@@ -96,8 +96,10 @@ void PdfWorkerPool::watchIdle() {
             const size_t before = available.size();
             for (auto worker = available.begin(); worker != available.end();) {
                 const qint64 spent = (*worker)->processorTimeMs();
+                // Counted from when it became idle, not between two looks:
+                // on a busy machine a spinning worker may get less than
+                // idleSpinMs of a processor in any one second.
                 if (spent - (*worker)->idleProcessorMs <= idleSpinMs) {
-                    (*worker)->idleProcessorMs = spent;
                     ++worker;
                     continue;
                 }

@@ -65,7 +65,7 @@ public:
     std::optional<QString> sandboxRefused() const;
 
     // How often idle workers are looked at, and the processor time one may
-    // spend between two looks before it is killed.
+    // spend while idle before it is killed (a waiting worker spends none).
     static constexpr int idleCheckMs = 1000;
     static constexpr qint64 idleSpinMs = 300;
 

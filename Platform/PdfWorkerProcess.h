@@ -70,7 +70,7 @@ public:
 
     // The document it serves, 0 until it opens one; it serves no other.
     quint64 document = 0;
-    // Its processor time when last seen idle, for the pool.
+    // Its processor time when it last became idle, for the pool.
     qint64 idleProcessorMs = 0;
 
 private:
