@@ -90,7 +90,11 @@ PdfWorkerPool::Lease WorkerSource::worker(PdfWorkerPool::Role role, QDeadlineTim
     if (worker->document == m_id)
         return worker;
     WorkerMessage request, answer;
-    request.put(Request::open).put(qint64(m_bytes->size())).put(wireDeadline(deadline));
+    // The worker holds every later call to the deadline it opens with, so it
+    // gets the document's own; the call that happens to open it has its own,
+    // which ends only the wait below. Given the call's, a drawing worker
+    // would refuse every page once the first drawing's time had run out.
+    request.put(Request::open).put(qint64(m_bytes->size())).put(wireDeadline(m_deadline));
     const int fds[] = {m_bytes->memory().fd()};
     worker->document = 0;
     if (!worker->call(request, fds, answer, deadline, &error,

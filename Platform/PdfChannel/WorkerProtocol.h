@@ -38,7 +38,8 @@ using RequestId = quint64;
 // What the application asks of a worker.
 enum class Request : quint32 {
     // With one descriptor, the document's bytes in a sealed memfd: qint64 size,
-    // deadline. Answer: PdfOpenStatus; quint32 count of distinct page
+    // the document's deadline, which its opening and every later call are held
+    // to besides their own. Answer: PdfOpenStatus; quint32 count of distinct page
     // geometries, each PageBox media, PageBox crop, qint32 rotation; quint32
     // page count, and for each page in order the quint32 index of its
     // geometry among the distinct ones, or PdfPageGeometries::absent for a

@@ -252,6 +252,18 @@ private slots:
         }
     }
 
+    void aDrawingIsHeldToItsOwnDeadlineNotToTheOneThatOpenedTheDocument() {
+        const auto document = PdfDocument::fromData(scatteredWordsPdf(2, 200));
+        QVERIFY(document);
+        // The first drawing opens the document in a drawing worker; drawn or
+        // not, its time has run out before the next is asked for.
+        const QDeadlineTimer first(pageMs);
+        (void)document->page(0)->renderMediaBox(QSize(306, 396), 0.5, first);
+        QTRY_VERIFY(first.hasExpired());
+        QVERIFY(!document->page(1)->renderMediaBox(QSize(306, 396), 0.5).isNull());
+        QVERIFY(!document->page(0)->render(36).isNull());
+    }
+
     void pixelMemoryLetGoIsFreedWhereAWorkerKeepsItMapped() {
         constexpr qsizetype size = 1 << 20;
         QString error;

@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "Platform/PdfPage.h"
 #include "TamberlodeApp/model/PageImages.h"
 #include "TamberlodeApp/window/PageCanvas.h"
 #include "TamberlodeApp/window/PagePreview.h"
@@ -66,20 +67,25 @@ private slots:
         QTest::addColumn<bool>("keys");
         QTest::addColumn<Pace>("pace");
         QTest::addColumn<QList<int>>("steps"); // wheel notches, or Page Downs (negative: up)
+        QTest::addColumn<bool>("readFirst");   // the first pages a while, as a person does
         QTest::newRow("wheel, many notches at once")
-            << false << Pace::atOnce << QList<int>{60, 20, -80};
+            << false << Pace::atOnce << QList<int>{60, 20, -80} << false;
         QTest::newRow("wheel, a few notches at a time")
-            << false << Pace::atOnce << QList<int>{12, 12, 12, -36};
+            << false << Pace::atOnce << QList<int>{12, 12, 12, -36} << false;
         QTest::newRow("wheel, while pages draw")
-            << false << Pace::whileDrawing << QList<int>{40, -40};
-        QTest::newRow("Page Down and Page Up") << true << Pace::atOnce << QList<int>{5, 3, -8};
+            << false << Pace::whileDrawing << QList<int>{40, -40} << false;
+        QTest::newRow("Page Down and Page Up")
+            << true << Pace::atOnce << QList<int>{5, 3, -8} << false;
         QTest::newRow("Page Down, page after page")
-            << true << Pace::afterDrawing << QList<int>{12, -12};
+            << true << Pace::afterDrawing << QList<int>{12, -12} << false;
+        QTest::newRow("wheel, after reading the first page longer than a drawing may take")
+            << false << Pace::atOnce << QList<int>{10, -10} << true;
     }
     void everyPageInViewIsDrawnAfterAScroll() {
         QFETCH(bool, keys);
         QFETCH(Pace, pace);
         QFETCH(QList<int>, steps);
+        QFETCH(bool, readFirst);
         WindowFixture f;
         QSignalSpy storedSignal(f.model.images(), &PageImages::imageStored);
         f.window->resize(MainWindow::firstFrame);
@@ -98,6 +104,8 @@ private slots:
             return inViewDrawn(*preview, stored);
         };
         QTRY_VERIFY(drawn());
+        if (readFirst)
+            QTest::qWait(int(PdfPage::drawBudgetMs) + 500);
         preview->setFocus(Qt::TabFocusReason);
         QScrollBar *bar = preview->verticalScrollBar();
         for (const int step : steps) {
