@@ -7,7 +7,6 @@
 #include "TamberlodeApp/shell/CheckRow.h"
 #include "TamberlodeApp/shell/ExportForm.h"
 #include "TamberlodeApp/shell/ExportStatementRow.h"
-#include "TamberlodeApp/window/LabelledComboBox.h"
 #include "TamberlodeApp/window/QueuedRefresh.h"
 #include "TamberlodeApp/window/SymbolIcons.h"
 #include "TamberlodeApp/window/UiText.h"
@@ -52,7 +51,6 @@ ExportSheet::ExportSheet(AppModel &model, QWidget *parent)
     : QDialog(parent), m_model(model), m_refresh(new QueuedRefresh(this, [this] { refresh(); })) {
     setObjectName(QStringLiteral("ExportSheet"));
     setWindowModality(Qt::WindowModal);
-    nameComboBoxesByLabel();
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(22, 22, 22, 22);
@@ -169,7 +167,6 @@ QWidget *ExportSheet::makeForm() {
 
     m_amounts = new QComboBox(form);
     m_amounts->setObjectName(QStringLiteral("amounts"));
-    m_amounts->setAccessibleName(uiText("Amounts"));
     m_amounts->addItems(
         {uiText("One column (money out negative)"), uiText("Money Out and Money In columns")});
     addRow(uiText("Amounts"), m_amounts);
@@ -210,7 +207,6 @@ QWidget *ExportSheet::makeForm() {
 
     m_dates = new QComboBox(form);
     m_dates->setObjectName(QStringLiteral("dates"));
-    m_dates->setAccessibleName(uiText("Dates"));
     m_dates->addItems({uiText("MM/DD/YYYY"), uiText("DD/MM/YYYY"), uiText("YYYY-MM-DD")});
     addRow(uiText("Dates"), m_dates);
     connect(m_dates, &QComboBox::activated, this, [this](int index) {
@@ -258,6 +254,8 @@ void ExportSheet::addRow(const QString &text, QWidget *field) {
     auto *label = new QLabel(text, field->parentWidget());
     label->setAlignment(Qt::AlignRight | Qt::AlignTop);
     // Screen readers name the control, or the group of choices, by its label.
+    // A combo box keeps Qt's own reading: on Linux its name is its choice, so
+    // that a change is announced, and readers say the label tied here first.
     label->setBuddy(field);
     if (field->focusPolicy() == Qt::NoFocus) // a box of choices
         Desktop::setAccessibleRole(field, QAccessible::Grouping);

@@ -184,7 +184,7 @@ private slots:
             auto *box = sheet->findChild<QComboBox *>(QString::fromLatin1(name));
             QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(box);
             QCOMPARE(reader->role(), QAccessible::ComboBox);
-            QCOMPARE(reader->text(QAccessible::Name), label);
+            QCOMPARE(testing::settingName(reader), label);
             QCOMPARE(reader->text(QAccessible::Value), box->currentText());
             box->setCurrentIndex(1);
             QCOMPARE(reader->text(QAccessible::Value), box->itemText(1));
@@ -386,9 +386,11 @@ private slots:
         QVERIFY(focused->isVisible());
     }
 
-    // Each combo box reads as Qt's own over the accessibility interfaces: its
-    // label as its name, its choice as its value (also after a change from
-    // the keyboard), its list as its child, its menu as an action.
+    // Each combo box reads as Qt's own: its label tied to it, its choice as
+    // its value and, on Linux, as its name, which is how the AT-SPI bridge
+    // hands a combo box's choice and each change of it to a screen reader
+    // (also after a change from the keyboard); its list as its child, its
+    // menu as an action.
     void combosReadTheirValueListAndAction() {
         model->setStatements({readyStatement("A")});
         setOptions([](ExportOptions &o) { o = ExportOptions{}; });
@@ -399,8 +401,9 @@ private slots:
              QList<std::pair<const char *, QString>>{{"amounts", "Amounts"}, {"dates", "Dates"}}) {
             auto *box = sheet->findChild<QComboBox *>(QString::fromLatin1(name));
             QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(box);
-            QCOMPARE(reader->text(QAccessible::Name), label);
+            QCOMPARE(testing::settingName(reader), label);
             QCOMPARE(reader->text(QAccessible::Value), box->itemText(0));
+            QCOMPARE(reader->text(QAccessible::Name), box->itemText(0));
             QCOMPARE(reader->childCount(), 1);
             QAccessibleInterface *list = reader->child(0);
             QVERIFY(list);
@@ -414,7 +417,8 @@ private slots:
             QTest::keyClick(box, Qt::Key_Down);
             QCOMPARE(box->currentIndex(), 1);
             QCOMPARE(reader->text(QAccessible::Value), box->itemText(1));
-            QCOMPARE(reader->text(QAccessible::Name), label);
+            QCOMPARE(reader->text(QAccessible::Name), box->itemText(1));
+            QCOMPARE(testing::settingName(reader), label);
         }
     }
 
