@@ -13,6 +13,7 @@
 #include <chrono>
 #include <future>
 #include <thread>
+#include <utility>
 
 namespace tamberlode {
 
@@ -84,6 +85,32 @@ PdfWorkerPool &PdfWorkerPool::instance() {
 PdfWorkerPool::PdfWorkerPool() : m_program(besideExecutable()) {
     // Never joined: the pool lives as long as the process.
     std::thread([this] { watchIdle(); }).detach();
+    std::thread([this] { refillWhenQuiet(); }).detach();
+}
+
+void PdfWorkerPool::refillWhenQuiet() {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_quiet.wait(lock, [this] { return refillDue(); });
+        for (;;) {
+            const auto now = std::chrono::steady_clock::now();
+            const auto quietFrom = m_lastCall + std::chrono::milliseconds(refillQuietMs);
+            if (m_busy.empty() && now >= quietFrom)
+                break;
+            // A call in flight wakes this as it ends.
+            m_quiet.wait_until(lock, m_busy.empty() ? quietFrom
+                                                    : now + std::chrono::milliseconds(idleCheckMs));
+        }
+        for (const Role role : {Role::reading, Role::drawing}) {
+            if (std::exchange(m_refillDue[int(role)], false))
+                refill(role, lock);
+        }
+    }
+}
+
+void PdfWorkerPool::refillLater(Role role) {
+    m_refillDue[int(role)] = true;
+    m_quiet.notify_one();
 }
 
 void PdfWorkerPool::watchIdle() {
@@ -110,7 +137,7 @@ void PdfWorkerPool::watchIdle() {
                 worker = available.erase(worker);
             }
             if (available.size() < before)
-                refill(role, lock);
+                refillLater(role);
         }
         lock.unlock();
     }
@@ -183,7 +210,7 @@ void PdfWorkerPool::refill(Role role, std::unique_lock<std::mutex> &) {
                 worker->idleProcessorMs = worker->processorTimeMs();
                 idle(role).push_front(std::move(worker));
             }
-            refill(role, lock);
+            refillLater(role);
         }
         lock.unlock();
         m_started.notify_all();
@@ -224,8 +251,8 @@ PdfWorkerPool::Lease PdfWorkerPool::take(Role role, quint64 document, QString *e
     if (const auto chosen = usable(role, document); chosen != idle(role).end()) {
         worker = std::move(*chosen);
         idle(role).erase(chosen);
-        // Another takes a fresh one's place.
-        refill(role, lock);
+        // Another takes a fresh one's place, once the calls are done.
+        refillLater(role);
     } else {
         lock.unlock();
         worker = start(role, error);
@@ -240,6 +267,7 @@ PdfWorkerPool::Lease PdfWorkerPool::take(Role role, quint64 document, QString *e
         }
     }
     m_busy[worker->processId()] = {worker.get(), document};
+    m_lastCall = std::chrono::steady_clock::now();
     return Lease(worker.release());
 }
 
@@ -253,6 +281,7 @@ void PdfWorkerPool::give(PdfWorkerProcess *lent) {
     Ending ending;
     std::unique_lock lock(m_mutex);
     m_busy.erase(worker->processId());
+    m_lastCall = std::chrono::steady_clock::now();
     if (worker->isAlive() && !m_shutDown) {
         worker->idleProcessorMs = worker->processorTimeMs();
         idle(role).push_back(std::move(worker));
@@ -269,7 +298,7 @@ void PdfWorkerPool::give(PdfWorkerProcess *lent) {
     } else {
         ending.push_back(std::move(worker));
     }
-    refill(role, lock);
+    refillLater(role);
     lock.unlock();
     // A worker not kept is no longer in the lists, so nothing else signals
     // its process id.

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -18,11 +19,10 @@ namespace tamberlode {
 
 // The application's PDF worker processes: a few fresh ones of each role
 // started ahead of need, more started when none is free, and each one that
-// is taken or killed replaced. A worker serves one document and no other: a
-// call for that document goes back to it when it is free, and it ends when
-// the document closes, or earlier when more workers than are kept ready hold
-// a document. An idle worker that spends processor time is killed and
-// logged: nothing of its own should run.
+// is taken or killed replaced once the calls in flight are done. A worker serves one document and
+// no other: a call for that document goes back to it when it is free, and it ends when the document
+// closes, or earlier when more workers than are kept ready hold a document. An idle worker that
+// spends processor time is killed and logged: nothing of its own should run.
 class PdfWorkerPool {
 public:
     using Role = PdfWorkerProcess::Role;
@@ -68,6 +68,10 @@ public:
     // spend while idle before it is killed (a waiting worker spends none).
     static constexpr int idleCheckMs = 1000;
     static constexpr qint64 idleSpinMs = 300;
+    // Workers in place of those taken start once no call has been in flight
+    // for this long: started beside the read that took one, on a busy or a
+    // one-processor machine, a worker's start would take that read's time.
+    static constexpr int refillQuietMs = 50;
 
 private:
     // Tests end the worker they mean through it, although workers pass from
@@ -83,6 +87,12 @@ private:
     bool signalWorkerServing(quint64 document, int signal);
     // Kills idle workers that spend processor time, every idleCheckMs.
     [[noreturn]] void watchIdle();
+    // Refills each role a refill is due for, once no call has been in flight
+    // for refillQuietMs.
+    [[noreturn]] void refillWhenQuiet();
+    // Notes, under the lock, that `role` may lack fresh workers.
+    void refillLater(Role role);
+    bool refillDue() const { return m_refillDue[0] || m_refillDue[1]; }
     // The free worker for a call on `document`, or end.
     Idle::iterator usable(Role role, quint64 document);
     // How many free workers of `role` hold no document.
@@ -107,6 +117,9 @@ private:
 
     mutable std::mutex m_mutex;
     std::condition_variable m_started; // a worker started in the background is free
+    std::condition_variable m_quiet;   // a refill came due, or a call ended
+    bool m_refillDue[2] = {false, false};
+    std::chrono::steady_clock::time_point m_lastCall; // when a call last began or ended
     QByteArray m_program;
     bool m_shutDown = false;
     std::optional<QString> m_sandboxRefused;

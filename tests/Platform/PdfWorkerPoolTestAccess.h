@@ -10,11 +10,18 @@ public:
     static bool signalWorkerServing(PdfWorkerPool &pool, quint64 document, int signal) {
         return pool.signalWorkerServing(document, signal);
     }
-    // Whether the pool is starting or ending no worker in the background, so
-    // that the descriptors it holds stay as they are.
+    // How many workers the pool is starting in the background now.
+    static int starting(PdfWorkerPool &pool) {
+        const std::lock_guard lock(pool.m_mutex);
+        return pool.starting(PdfWorkerPool::Role::reading) +
+               pool.starting(PdfWorkerPool::Role::drawing);
+    }
+    // Whether the pool is starting or ending no worker in the background, nor
+    // about to, so that the descriptors it holds stay as they are.
     static bool settled(PdfWorkerPool &pool) {
         const std::lock_guard lock(pool.m_mutex);
-        return pool.m_ending == 0 && pool.starting(PdfWorkerPool::Role::reading) == 0 &&
+        return !pool.refillDue() && pool.m_ending == 0 &&
+               pool.starting(PdfWorkerPool::Role::reading) == 0 &&
                pool.starting(PdfWorkerPool::Role::drawing) == 0;
     }
 };

@@ -264,6 +264,31 @@ private slots:
         QVERIFY(!document->page(0)->render(36).isNull());
     }
 
+    // The fresh worker a call takes is replaced once the calls are done, not
+    // beside them, where its start would take their processor time.
+    void aTakenWorkerIsReplacedOnceTheCallsAreDone() {
+        PdfWorkerPool &pool = PdfWorkerPool::instance();
+        // A fresh one waits, as after the application's start.
+        pool.keepReady(PdfWorkerPool::Role::reading, 1);
+        QTRY_VERIFY(PdfWorkerPoolTestAccess::settled(pool) && pool.processCount() > 0);
+        const int before = pool.processCount();
+        constexpr quint64 document = std::numeric_limits<quint64>::max();
+        {
+            QString error;
+            const PdfWorkerPool::Lease lease =
+                pool.take(PdfWorkerPool::Role::reading, document, &error);
+            QVERIFY2(lease, qPrintable(error));
+            lease->document = document; // as a call that opened its document there
+            QCOMPARE(PdfWorkerPoolTestAccess::starting(pool), 0);
+            QTest::qWait(3 * PdfWorkerPool::refillQuietMs);
+            QCOMPARE(PdfWorkerPoolTestAccess::starting(pool), 0);
+        }
+        QTRY_VERIFY(PdfWorkerPoolTestAccess::settled(pool));
+        // The one that served stays with its document; a fresh one joins it.
+        QCOMPARE(pool.processCount(), before + 1);
+        pool.closeDocument(document);
+    }
+
     void pixelMemoryLetGoIsFreedWhereAWorkerKeepsItMapped() {
         constexpr qsizetype size = 1 << 20;
         QString error;
