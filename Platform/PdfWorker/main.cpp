@@ -24,13 +24,16 @@ extern "C" const char *__asan_default_options() {
 }
 #endif
 
-// Blocks of a page's size (its characters, its answer) come from the heap and
-// stay in it once freed, rather than each being mapped, faulted in and given
-// back anew: a worker serves one document, and what its warm-up page grew the
-// heap to then serves every page.
+// Blocks of a page's size (its characters, its answer, a drawn page's bitmap
+// of several megabytes) come from the heap and stay in it once freed, rather
+// than each being mapped, faulted in and given back anew: a worker serves one
+// document, and what its first pages grew the heap to then serves the rest.
+// Setting the threshold turns off glibc's own, which rises to the largest
+// block freed, so it must cover a preview's bitmap: at 4 MB every drawing
+// mapped its bitmap afresh and took 2.4 times as long as one in process.
 void keepHeapWarm() {
-    const bool set = mallopt(M_MMAP_THRESHOLD, 4 << 20) == 1 &&
-                     mallopt(M_TRIM_THRESHOLD, 8 << 20) == 1 && mallopt(M_TOP_PAD, 1 << 20) == 1;
+    const bool set = mallopt(M_MMAP_THRESHOLD, 32 << 20) == 1 &&
+                     mallopt(M_TRIM_THRESHOLD, 32 << 20) == 1 && mallopt(M_TOP_PAD, 1 << 20) == 1;
 #ifndef TAMBERLODE_ADDRESS_SANITIZER
     // A sanitizer's allocator refuses them, as it keeps its own heap.
     if (!set)
