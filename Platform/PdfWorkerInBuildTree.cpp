@@ -4,7 +4,8 @@
 
 namespace {
 const bool workerSet = [] {
-    tamberlode::PdfWorkerPool::instance().setProgram(QStringLiteral(TAMBERLODE_PDF_WORKER));
+    tamberlode::PdfWorkerPool::instance().setProgram(QStringLiteral(TAMBERLODE_PDF_WORKER),
+                                                     tamberlode::PdfWorkerPool::Launch::forked);
     return true;
 }();
 } // namespace

@@ -82,7 +82,7 @@ PdfWorkerPool &PdfWorkerPool::instance() {
     return *pool;
 }
 
-PdfWorkerPool::PdfWorkerPool() : m_program(besideExecutable()) {
+PdfWorkerPool::PdfWorkerPool() : m_program(besideExecutable()), m_templateProgram(m_program) {
     // Never joined: the pool lives as long as the process.
     std::thread([this] { watchIdle(); }).detach();
     std::thread([this] { refillWhenQuiet(); }).detach();
@@ -143,10 +143,15 @@ void PdfWorkerPool::watchIdle() {
     }
 }
 
-void PdfWorkerPool::setProgram(const QString &path) {
+void PdfWorkerPool::setProgram(const QString &path, Launch launch) {
     std::vector<std::unique_ptr<PdfWorkerProcess>> ending;
-    const std::lock_guard lock(m_mutex);
+    std::shared_ptr<WorkerTemplate> template_;
+    const std::scoped_lock lock(m_mutex, m_templateMutex);
     m_program = path.toLocal8Bit();
+    m_launch = launch;
+    m_templateProgram = launch == Launch::forked ? m_program : QByteArray();
+    m_templateRefused = false;
+    template_ = std::exchange(m_template, nullptr);
     // The workers free now run the program before; they end as this returns.
     for (Idle &available : m_idle) {
         std::move(available.begin(), available.end(), std::back_inserter(ending));
@@ -157,6 +162,42 @@ void PdfWorkerPool::setProgram(const QString &path) {
 QString PdfWorkerPool::program() const {
     const std::lock_guard lock(m_mutex);
     return QString::fromLocal8Bit(m_program);
+}
+
+PdfWorkerPool::Launch PdfWorkerPool::launch() const {
+    const std::lock_guard lock(m_mutex);
+    return m_launch;
+}
+
+std::shared_ptr<WorkerTemplate> PdfWorkerPool::templateOf(const QByteArray &program) {
+    const std::lock_guard lock(m_templateMutex);
+    if (program != m_templateProgram || m_templateRefused)
+        return nullptr;
+    if (!m_template) {
+        QString why;
+        m_template = WorkerTemplate::start(program, &why);
+        if (!m_template) {
+            m_templateRefused = true;
+            qCInfo(poolLog).noquote() << "PDF workers are started each anew:" << why;
+        }
+    }
+    return m_template;
+}
+
+std::unique_ptr<PdfWorkerProcess> PdfWorkerPool::launch(const QByteArray &program, Role role,
+                                                        QString *error) {
+    if (const std::shared_ptr<WorkerTemplate> parent = templateOf(program)) {
+        std::unique_ptr<PdfWorkerProcess> worker = PdfWorkerProcess::fork(*parent, role, error);
+        if (worker || parent->isAlive())
+            return worker;
+        // The template has ended: this worker is started anew, and the next
+        // is forked off a new template.
+        qCWarning(poolLog).noquote() << "the PDF workers' template ended:" << *error;
+        const std::lock_guard lock(m_templateMutex);
+        if (m_template == parent)
+            m_template.reset();
+    }
+    return PdfWorkerProcess::start(program, role, error);
 }
 
 void PdfWorkerPool::keepReady(Role role, int count) {
@@ -199,7 +240,7 @@ void PdfWorkerPool::refill(Role role, std::unique_lock<std::mutex> &) {
     ++starting(role);
     launcher().post([this, role, program = m_program] {
         QString error;
-        std::unique_ptr<PdfWorkerProcess> worker = PdfWorkerProcess::start(program, role, &error);
+        std::unique_ptr<PdfWorkerProcess> worker = launch(program, role, &error);
         std::unique_lock lock(m_mutex);
         --starting(role);
         noteStart(worker != nullptr, error);
@@ -222,7 +263,7 @@ std::unique_ptr<PdfWorkerProcess> PdfWorkerPool::start(Role role, QString *error
     std::promise<std::unique_ptr<PdfWorkerProcess>> started;
     std::future<std::unique_ptr<PdfWorkerProcess>> result = started.get_future();
     launcher().post([&, program = this->program().toLocal8Bit()] {
-        started.set_value(PdfWorkerProcess::start(program, role, error));
+        started.set_value(launch(program, role, error));
     });
     return result.get();
 }
@@ -352,6 +393,9 @@ void PdfWorkerPool::shutdown() {
             available.clear();
     }
     m_started.notify_all();
+    const std::lock_guard lock(m_templateMutex);
+    m_templateRefused = true;
+    m_template.reset();
 }
 
 QList<qint64> PdfWorkerPool::busyProcessIds() const {

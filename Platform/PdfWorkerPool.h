@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/PdfWorkerProcess.h"
+#include "Platform/WorkerTemplate.h"
 
 #include <QList>
 #include <QString>
@@ -29,10 +30,16 @@ public:
 
     static PdfWorkerPool &instance();
 
+    // How the workers come to be: forked off a template, the application's
+    // own worker program run as one (WorkerTemplate), where the kernel
+    // allows it, or each started anew, as any program can be.
+    enum class Launch { forked, started };
     // The worker program; by default `tamberlode-pdf-worker` beside the
-    // running executable. Free workers of the program before end.
-    void setProgram(const QString &path);
+    // running executable, forked. Free workers of the program before end,
+    // and so does its template.
+    void setProgram(const QString &path, Launch launch = Launch::started);
     QString program() const;
+    Launch launch() const;
     // Keeps `count` fresh workers of `role`, started now in the background,
     // and as many holding a document. Until this is called, one of each role
     // is kept once it has served a call, so that a document's pages do not
@@ -106,6 +113,11 @@ private:
     void noteStart(bool started, const QString &error);
     // Starts a worker now on a launching thread (see .cpp).
     std::unique_ptr<PdfWorkerProcess> start(Role role, QString *error);
+    // Forks or starts a worker of `program`, on a launching thread.
+    std::unique_ptr<PdfWorkerProcess> launch(const QByteArray &program, Role role, QString *error);
+    // The template of `program` when its workers are forked, started first
+    // if need be; null when they are started anew.
+    std::shared_ptr<WorkerTemplate> templateOf(const QByteArray &program);
     // Starts workers in the background, one after another, until `role` has
     // its count.
     void refill(Role role, std::unique_lock<std::mutex> &lock);
@@ -121,6 +133,14 @@ private:
     bool m_refillDue[2] = {false, false};
     std::chrono::steady_clock::time_point m_lastCall; // when a call last began or ended
     QByteArray m_program;
+    Launch m_launch = Launch::forked;
+    // The template, apart from the pool's lock as it takes a worker's time to
+    // start; none until it is needed, and none for good once it could not
+    // start (workers are then started anew).
+    std::mutex m_templateMutex;
+    std::shared_ptr<WorkerTemplate> m_template;
+    QByteArray m_templateProgram; // whose workers are forked
+    bool m_templateRefused = false;
     bool m_shutDown = false;
     std::optional<QString> m_sandboxRefused;
     int m_ready[2] = {1, 1};

@@ -3,15 +3,13 @@
 #include "Platform/PdfChannel/WorkerChannel.h"
 #include "Platform/PdfChannel/WorkerProtocol.h"
 #include "Platform/WorkerStandardError.h"
+#include "Platform/WorkerTemplate.h"
 
 #include <QFile>
 #include <QLoggingCategory>
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,26 +30,7 @@ constexpr qint64 graceMs = 200;
 // How long a worker that closed its connection has to end of itself.
 constexpr qint64 endingMs = 2000;
 
-// What the worker keeps of the application's environment: what the loader
-// needs to find its libraries, what fontconfig reads to find its
-// configuration, the user's fonts and its caches, and the sanitizers' options
-// of a test build. The locale is left out: the worker prints nothing to the
-// user, and poppler maps a file's text to Unicode by its own tables.
-std::vector<QByteArray> workerEnvironment() {
-    std::vector<QByteArray> kept;
-    for (const char *name :
-         {"LD_LIBRARY_PATH", "HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME",
-          "FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "ASAN_OPTIONS",
-          "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"})
-        if (qEnvironmentVariableIsSet(name))
-            kept.push_back(name + ('=' + qgetenv(name)));
-    return kept;
-}
-
-QString systemError(const char *what, int error) {
-    return QStringLiteral("%1: %2").arg(QLatin1String(what),
-                                        QString::fromLocal8Bit(std::strerror(error)));
-}
+using WorkerLaunch::systemError;
 
 // The processor time process `pid` has spent, in clock ticks; -1 when it
 // cannot be read (it has ended).
@@ -85,78 +64,37 @@ qint64 PdfWorkerProcess::processorTimeMs() const {
 
 std::unique_ptr<PdfWorkerProcess> PdfWorkerProcess::start(const QByteArray &program, Role role,
                                                           QString *error) {
-    int pair[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
-        *error = systemError("socketpair", errno);
+    WorkerLaunch::Ends ends;
+    if (!WorkerLaunch::make(ends, error))
         return nullptr;
-    }
-    UniqueFd ours(pair[0]), theirs(pair[1]);
-    // Duplicated onto descriptor 3 in the child, which clears close-on-exec;
-    // a socket that already is 3 would keep it.
-    if (theirs.get() == 3) {
-        theirs.reset(::fcntl(3, F_DUPFD_CLOEXEC, 4));
-        if (!theirs.isValid()) {
-            *error = systemError("fcntl(F_DUPFD_CLOEXEC)", errno);
-            return nullptr;
-        }
-    }
-    // The worker's standard error is a pipe the application reads and logs:
-    // none of the application's terminal or files reaches it.
-    int errorPipe[2];
-    if (::pipe2(errorPipe, O_CLOEXEC) != 0) {
-        *error = systemError("pipe2", errno);
+    const pid_t pid = WorkerLaunch::spawn(program, nullptr, ends, error);
+    if (pid < 0)
         return nullptr;
-    }
-    UniqueFd errorsRead(errorPipe[0]), errorsWritten(errorPipe[1]);
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawn_file_actions_init(&actions);
-    posix_spawnattr_init(&attributes);
-    // The worker reads and writes nothing of the application's terminal;
-    // what it has to say goes to standard error.
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, errorsWritten.get(), 2);
-    posix_spawn_file_actions_adddup2(&actions, theirs.get(), 3);
-    // Whatever this thread blocks, the worker starts with every signal open.
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-    const QByteArray parent = QByteArray::number(qint64(::getpid()));
-    char *arguments[] = {const_cast<char *>(program.constData()),
-                         const_cast<char *>(parent.constData()), nullptr};
-    const std::vector<QByteArray> environment = workerEnvironment();
-    std::vector<char *> variables;
-    for (const QByteArray &variable : environment)
-        variables.push_back(const_cast<char *>(variable.constData()));
-    variables.push_back(nullptr);
-    pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, program.constData(), &actions, &attributes, arguments,
-                                      variables.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    // With the worker's end closed here, a worker that ends at start closes
-    // the socket, and the wait below ends at once.
-    theirs.reset();
-    errorsWritten.reset();
-    if (spawned != 0) {
-        *error = systemError("posix_spawn", spawned);
+    return adopt(pid, ends, role, error);
+}
+
+std::unique_ptr<PdfWorkerProcess> PdfWorkerProcess::fork(WorkerTemplate &from, Role role,
+                                                         QString *error) {
+    WorkerLaunch::Ends ends;
+    if (!WorkerLaunch::make(ends, error))
         return nullptr;
-    }
-    // Opened before anything can reap the worker, so it names this process.
-    // glibc 2.36 declares pidfd_open without C linkage.
-    UniqueFd process(int(::syscall(SYS_pidfd_open, pid, 0)));
-    if (!process.isValid()) {
-        *error = systemError("pidfd_open", errno);
-        ::kill(pid, SIGKILL);
-        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
+    const pid_t pid = from.fork(ends.theirs.get(), ends.errorsWritten.get(), error);
+    // As with a worker started: one that ends at start closes the socket.
+    ends.theirs.reset();
+    ends.errorsWritten.reset();
+    if (pid < 0)
         return nullptr;
-    }
-    WorkerStandardError::follow(std::move(errorsRead), pid);
+    return adopt(pid, ends, role, error);
+}
+
+std::unique_ptr<PdfWorkerProcess> PdfWorkerProcess::adopt(pid_t pid, WorkerLaunch::Ends &ends,
+                                                          Role role, QString *error) {
+    UniqueFd process = WorkerLaunch::openChild(pid, error);
+    if (!process.isValid())
+        return nullptr;
+    WorkerStandardError::follow(std::move(ends.errorsRead), pid);
     std::unique_ptr<PdfWorkerProcess> worker(
-        new PdfWorkerProcess(pid, std::move(process), std::move(ours), role));
+        new PdfWorkerProcess(pid, std::move(process), std::move(ends.ours), role));
     // A worker that cannot start (its sandbox refused, a library missing) is
     // known here rather than at its first call.
     QByteArray ready;

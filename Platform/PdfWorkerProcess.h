@@ -2,6 +2,7 @@
 
 #include "Platform/PdfChannel/UniqueFd.h"
 #include "Platform/PdfChannel/WorkerMessage.h"
+#include "Platform/WorkerLaunch.h"
 
 #include <QDeadlineTimer>
 #include <QString>
@@ -13,6 +14,8 @@
 #include <span>
 
 namespace tamberlode {
+
+class WorkerTemplate;
 
 // One PDF worker process as the application holds it: the socket to it and
 // its process, which ends (SIGKILL) with this object and is reaped at once.
@@ -35,6 +38,8 @@ public:
     // WorkerProtocol::noSandboxMark).
     static std::unique_ptr<PdfWorkerProcess> start(const QByteArray &program, Role role,
                                                    QString *error);
+    // The same, with the worker forked off `from` rather than started anew.
+    static std::unique_ptr<PdfWorkerProcess> fork(WorkerTemplate &from, Role role, QString *error);
     ~PdfWorkerProcess();
     PdfWorkerProcess(const PdfWorkerProcess &) = delete;
     PdfWorkerProcess &operator=(const PdfWorkerProcess &) = delete;
@@ -74,6 +79,9 @@ public:
     qint64 idleProcessorMs = 0;
 
 private:
+    // Takes child `pid` with `ends` for a worker, once it says it is ready.
+    static std::unique_ptr<PdfWorkerProcess> adopt(pid_t pid, WorkerLaunch::Ends &ends, Role role,
+                                                   QString *error);
     PdfWorkerProcess(pid_t pid, UniqueFd process, UniqueFd socket, Role role)
         : m_pid(pid), m_process(std::move(process)), m_socket(std::move(socket)), m_role(role) {}
     // Whether the worker's end of the socket is closed.

@@ -326,18 +326,26 @@ int printFirstRead(const char *engine, const QString &path) {
     return 0;
 }
 
-// How long a worker takes to start and be ready (its sandbox and warm-up
-// page included), started as the pool starts one: every document is read
-// and drawn by fresh workers, so this is what the pool must hide.
+// How long a worker takes to be ready (its sandbox and warm-up page
+// included), started anew (0) or forked off a template (1), as the pool gets
+// one where the kernel allows: every document is read and drawn by fresh
+// workers, so this is what the pool must hide. Ending it is timed too.
 void workerStart(benchmark::State &state) {
-    const auto role = PdfWorkerProcess::Role(state.range(0));
+    const bool forked = state.range(0) == 1;
     const QByteArray program = PdfWorkerPool::instance().program().toLocal8Bit();
+    QString error;
+    const std::unique_ptr<WorkerTemplate> parent =
+        forked ? WorkerTemplate::start(program, &error) : nullptr;
+    if (forked && !parent)
+        state.SkipWithError(qPrintable(error));
     for (auto _ : state) {
-        QString error;
-        if (!PdfWorkerProcess::start(program, role, &error))
+        const auto worker =
+            forked ? PdfWorkerProcess::fork(*parent, PdfWorkerProcess::Role::reading, &error)
+                   : PdfWorkerProcess::start(program, PdfWorkerProcess::Role::reading, &error);
+        if (!worker)
             state.SkipWithError(qPrintable(error));
     }
-    state.SetLabel(role == PdfWorkerProcess::Role::reading ? "reading" : "drawing");
+    state.SetLabel(forked ? "forked" : "started");
 }
 
 // A page drawn as the preview shows it: 944 px wide for a 612-pt page, as the

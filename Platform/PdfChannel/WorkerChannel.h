@@ -35,7 +35,7 @@ public:
                  QString *error, qsizetype maxLength = maxMessage) const;
 
     // At most this many descriptors come with one message.
-    static constexpr int maxFds = 1;
+    static constexpr int maxFds = 2;
 
 private:
     bool waitReadable(QDeadlineTimer deadline, QString *error) const;

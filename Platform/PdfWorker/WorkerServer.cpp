@@ -48,7 +48,6 @@ void WorkerServer::warmUp() {
 }
 
 int WorkerServer::run() {
-    warmUp();
     if (!m_channel.send(buildIdentity(), {}, nullptr))
         return 1;
     for (;;) {

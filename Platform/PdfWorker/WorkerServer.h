@@ -21,16 +21,16 @@ public:
     explicit WorkerServer(int socket);
     ~WorkerServer();
 
+    // Reads and draws a page of its own (see warmUpPdf), so that what the
+    // first statement needs is loaded while the worker waits to be used
+    // rather than during that statement.
+    void warmUp();
     // Says the worker is ready, then answers requests until the application
     // closes the socket or sends one that makes no sense; the worker's exit
     // status.
     int run();
 
 private:
-    // Reads and draws a page of its own (see warmUpPdf), so that what the
-    // first statement needs is loaded while the worker waits to be used
-    // rather than during that statement.
-    void warmUp();
     bool answer(WorkerMessage &request, std::vector<UniqueFd> &fds, WorkerMessage &reply);
     bool open(WorkerMessage &request, std::vector<UniqueFd> &fds, WorkerMessage &reply);
     bool read(WorkerMessage &request, WorkerMessage &reply);

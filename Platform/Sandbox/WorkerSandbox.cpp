@@ -340,7 +340,39 @@ std::optional<QString> confineFilesInNamespaces(QString *refused, QStringList *l
     return Namespaces::enterMinimalRoot(drawingFiles(), refused, leftOut);
 }
 
+// Names in `notes` each path Landlock could not reach.
+void noteLeftOut(const QStringList &leftOut, QStringList *notes) {
+    for (const QString &path : leftOut)
+        notes->append(QStringLiteral("out of reach, left out of the files it reads: %1").arg(path));
+}
+
 } // namespace
+
+std::optional<QString> enterTemplateSandbox(TemplateSandbox *forWorkers) {
+    QString noLandlock;
+    forWorkers->landlock = Landlock::version(&noLandlock);
+    if (forWorkers->landlock == 0)
+        return noLandlock;
+    if (auto error = setLimit(RLIMIT_CORE, 0, "core dump limit"))
+        return error;
+    if (auto error = notDumpableNoNewPrivileges())
+        return error;
+    forWorkers->readable = drawingFiles();
+    // Each worker's own layer then narrows what it reads.
+    QStringList unreachable;
+    return Landlock::restrictSelf(forWorkers->landlock, {"/"}, &unreachable);
+}
+
+std::optional<QString> enterForkedWorkerSandbox(const TemplateSandbox &fromTemplate,
+                                                QStringList *notes) {
+    if (auto error = limitMemory())
+        return error;
+    QStringList leftOut;
+    if (auto error = Landlock::restrictSelf(fromTemplate.landlock, fromTemplate.readable, &leftOut))
+        return error;
+    noteLeftOut(leftOut, notes);
+    return filterSystemCalls();
+}
 
 std::optional<QString> enterWorkerSandbox(FileConfinement confinement, QStringList *notes) {
     if (auto error = setLimit(RLIMIT_CORE, 0, "core dump limit"))
@@ -369,8 +401,7 @@ std::optional<QString> enterWorkerSandbox(FileConfinement confinement, QStringLi
         if (auto error = Landlock::restrictSelf(landlock, drawingFiles(), &leftOut))
             return error;
     }
-    for (const QString &path : std::as_const(leftOut))
-        notes->append(QStringLiteral("out of reach, left out of the files it reads: %1").arg(path));
+    noteLeftOut(leftOut, notes);
     return filterSystemCalls();
 }
 

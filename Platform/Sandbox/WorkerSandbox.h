@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 // AddressSanitizer (and the LeakSanitizer within it) and ThreadSanitizer
 // change what the sandbox can limit and must allow; GCC and clang say so
@@ -68,5 +69,24 @@ enum class FileConfinement { landlockFirst, namespacesOnly };
 // (a font folder of another user's, say) that it cannot reach and so goes
 // without; the rest still holds.
 std::optional<QString> enterWorkerSandbox(FileConfinement confinement, QStringList *notes);
+
+// The same sandbox in two steps, for workers forked off a template process
+// that never sees a document. The template takes what its workers share: no
+// core dumps, not dumpable, no new privileges, and a Landlock layer under
+// which it may read any file but write none and use no TCP. It finds which
+// files its workers may read, into `forWorkers`. Where the kernel has no
+// Landlock it does nothing and says why: workers are then each started
+// anew, confined by namespaces.
+struct TemplateSandbox {
+    int landlock = 0;                 // the kernel's Landlock ABI
+    std::vector<QByteArray> readable; // what each worker may read
+};
+std::optional<QString> enterTemplateSandbox(TemplateSandbox *forWorkers);
+// Each forked worker then takes the rest, as enterWorkerSandbox does: its
+// memory budget, counted from what it holds now, a Landlock layer of its own
+// for the files it may read (its own folder in /proc among them), and the
+// system call filter. `notes` as above.
+std::optional<QString> enterForkedWorkerSandbox(const TemplateSandbox &fromTemplate,
+                                                QStringList *notes);
 
 } // namespace tamberlode

@@ -17,6 +17,8 @@
 
 #include <signal.h>
 
+#include <cstring>
+
 using namespace tamberlode;
 using namespace tamberlode::testing;
 
@@ -44,6 +46,45 @@ QByteArray helloPdf() {
 // still does is a read going on behind the caller's back.
 bool noWorkerBusy() {
     return PdfWorkerPool::instance().busyProcessIds().isEmpty();
+}
+
+// Field `name` of process `pid`'s status, empty once it has ended.
+QByteArray statusOf(qint64 pid, const char *name) {
+    QFile status(QString("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(name + QByteArray(":")))
+            return line.mid(qsizetype(std::strlen(name)) + 1).trimmed();
+    return {};
+}
+
+bool forkedOffTemplate(qint64 pid) {
+    QFile command(QString("/proc/%1/cmdline").arg(pid));
+    return command.open(QIODevice::ReadOnly) &&
+           command.readAll().split('\0').contains("--template");
+}
+
+// The templates that this process's workers are forked off: children of its
+// that run as one and have no system call filter, as their workers do.
+QList<qint64> templates() {
+    QList<qint64> found;
+    QDirIterator tasks("/proc/self/task", QDir::Dirs | QDir::NoDotAndDotDot);
+    while (tasks.hasNext()) {
+        QFile children(tasks.next() + "/children");
+        if (!children.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &child : children.readAll().split(' '))
+            if (const qint64 pid = child.toLongLong();
+                pid > 0 && forkedOffTemplate(pid) && statusOf(pid, "Seccomp") == "0")
+                found.append(pid);
+    }
+    return found;
+}
+
+QString helloRead() {
+    const auto document = PdfDocument::fromData(helloPdf(), QDeadlineTimer(openMs));
+    return document ? pageText(TextLayer::page(*document->page(0), 0)) : QString();
 }
 
 } // namespace
@@ -287,6 +328,31 @@ private slots:
         // The one that served stays with its document; a fresh one joins it.
         QCOMPARE(pool.processCount(), before + 1);
         pool.closeDocument(document);
+    }
+
+    // A worker is forked off the pool's template as a child of the
+    // application with a system call filter of its own; a template that ended
+    // costs no call, and another takes its place.
+    void workersAreForkedOffATemplateThatMayEnd() {
+        PdfWorkerPool &pool = PdfWorkerPool::instance();
+        QCOMPARE(helloRead(), QString("Opening Balance 1,234.56"));
+        {
+            EndlessDrawing drawing;
+            QTRY_VERIFY(!pool.busyProcessIds().isEmpty());
+            const qint64 worker = pool.busyProcessIds().first();
+            QVERIFY(forkedOffTemplate(worker));
+            QCOMPARE(statusOf(worker, "PPid"),
+                     QByteArray::number(QCoreApplication::applicationPid()));
+            QCOMPARE(statusOf(worker, "Seccomp"), QByteArray("2"));
+            QCOMPARE(statusOf(worker, "NoNewPrivs"), QByteArray("1"));
+            QVERIFY(PdfWorkerPoolTestAccess::signalWorkerServing(pool, pool.busyDocuments().first(),
+                                                                 SIGKILL));
+        }
+        QCOMPARE(templates().size(), 1);
+        const qint64 ended = templates().first();
+        QVERIFY(::kill(pid_t(ended), SIGKILL) == 0);
+        QTRY_VERIFY(helloRead() == "Opening Balance 1,234.56" && templates().size() == 1 &&
+                    templates().first() != ended);
     }
 
     void pixelMemoryLetGoIsFreedWhereAWorkerKeepsItMapped() {

@@ -28,11 +28,12 @@ using namespace tamberlode::testing;
 
 namespace {
 
-// What confines the files of the probe: Landlock; the namespaces that do
-// where the kernel has no Landlock; or nothing, where the system refuses
-// namespaces too, before the probe has entered one, or after it entered a
-// user namespace (it cannot fork).
-enum class Files { landlock, namespaces, neither, forkRefused };
+// What confines the files of the probe: Landlock; Landlock in two layers, as
+// for a worker forked off the template; the namespaces that do where the
+// kernel has no Landlock; or nothing, where the system refuses namespaces
+// too, before the probe has entered one, or after it entered a user
+// namespace (it cannot fork).
+enum class Files { landlock, forked, namespaces, neither, forkRefused };
 
 // The answer of a probe the sandbox ended (SIGSYS) before it could say anything.
 const QByteArray killed = "killed";
@@ -166,11 +167,16 @@ private slots:
         RawPage page;
         page.content = textAt(72, 700, "Closing 42.00", 24);
         const QByteArray pdf = rawPdf({page});
-        // Every case under Landlock, and again under the namespaces that
-        // confine the files where the kernel has no Landlock.
-        for (const Files files : {Files::landlock, Files::namespaces}) {
+        // Every case under Landlock, again in a worker forked off the
+        // template, and again under the namespaces that confine the files
+        // where the kernel has no Landlock.
+        for (const Files files : {Files::landlock, Files::forked, Files::namespaces}) {
             const auto row = [files](const char *name) -> QTestData & {
-                return QTest::addRow("%s%s", files == Files::namespaces ? "namespaces: " : "", name)
+                return QTest::addRow("%s%s",
+                                     files == Files::namespaces ? "namespaces: "
+                                     : files == Files::forked   ? "forked: "
+                                                                : "",
+                                     name)
                        << int(files);
             };
             // What fontconfig tries when it writes a cache fails softly; the
@@ -254,7 +260,8 @@ private slots:
         QFETCH(QByteArray, handedAfter);
         if (action == "exhaustMemory" && !tamberlode::workerMemoryLimited)
             QSKIP("The ThreadSanitizer build runs its workers without the memory limit.");
-        if (Files(files) != Files::landlock && !namespacesRefused().isEmpty())
+        if (Files(files) != Files::landlock && Files(files) != Files::forked &&
+            !namespacesRefused().isEmpty())
             QSKIP(qPrintable("The system refuses user namespaces: " + namespacesRefused()));
 
         // The folder holds a file to be written, and a font fontconfig has
@@ -310,7 +317,9 @@ private slots:
         probe.setProcessEnvironment(environment);
         QStringList command = {TAMBERLODE_SANDBOX_PROBE, QString(action), QString::number(pair[1]),
                                folder.path()};
-        if (Files(files) != Files::landlock)
+        if (Files(files) == Files::forked)
+            command << "--forked";
+        else if (Files(files) != Files::landlock)
             command << "--without-landlock";
         // To be refused namespaces, the probe runs in a user namespace of
         // the test's own in which no more may be made.
@@ -343,7 +352,7 @@ private slots:
                    reason + "); it reads files as the user, with system calls filtered\n";
         };
         const QByteArray note =
-            Files(files) == Files::landlock ? ""
+            Files(files) == Files::landlock || Files(files) == Files::forked ? ""
             : Files(files) == Files::namespaces
                 ? "sandbox: Landlock is left out on request; it sees only the files it needs, in "
                   "user, mount, PID and network namespaces of its own\n"

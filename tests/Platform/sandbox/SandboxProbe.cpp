@@ -1,12 +1,14 @@
 // Enters the worker sandbox, tries one thing and answers over the connection
 // it was given what happened: "ok", with what it found, or "refused: " and the
 // system's reason. Run by WorkerSandboxTest as
-//     sandbox_probe ACTION CONNECTION_FD FOLDER [--without-landlock]
+//     sandbox_probe ACTION CONNECTION_FD FOLDER [--without-landlock | --forked]
 // where FOLDER holds a file named "kept" (opened before the sandbox too) and
 // the fonts of fontconfig's configuration; the actions that need a descriptor
 // receive it over the connection once inside the sandbox, as a worker
 // receives a document. With --without-landlock the files are confined by
-// namespaces, as where the kernel has no Landlock; with
+// namespaces, as where the kernel has no Landlock. With --forked the probe
+// takes the template's part of the sandbox and tries the action in a child
+// that takes a forked worker's part, and ends as that child ends. With
 // SANDBOX_PROBE_REFUSE_FORK set in the environment fork fails, as on a
 // system out of processes, so that namespaces are refused after the probe
 // entered a user namespace.
@@ -33,6 +35,7 @@
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace tamberlode;
@@ -325,20 +328,46 @@ extern "C" pid_t fork() noexcept {
     return real();
 }
 
+// Enters the template's part of the sandbox and forks: none in the child,
+// which goes on to take a forked worker's part; in the probe, the child's
+// end, passed on as the probe's own.
+std::optional<QString> forkOffTemplate(QStringList *notes) {
+    TemplateSandbox sandbox;
+    if (auto error = enterTemplateSandbox(&sandbox))
+        return error;
+    const pid_t child = fork();
+    if (child < 0)
+        return QString("fork: ") + std::strerror(errno);
+    if (child == 0)
+        return enterForkedWorkerSandbox(sandbox, notes);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFSIGNALED(status)) {
+        signal(WTERMSIG(status), SIG_DFL);
+        raise(WTERMSIG(status));
+    }
+    _exit(WEXITSTATUS(status));
+}
+
 int main(int argc, char **argv) {
-    const bool withoutLandlock = argc == 5 && std::strcmp(argv[4], "--without-landlock") == 0;
-    if ((argc != 4 && !withoutLandlock) || !actions.contains(argv[1])) {
-        std::fprintf(stderr,
-                     "usage: sandbox_probe ACTION CONNECTION_FD FOLDER [--without-landlock]\n");
+    const char *const flag = argc == 5 ? argv[4] : "";
+    const bool withoutLandlock = std::strcmp(flag, "--without-landlock") == 0,
+               forked = std::strcmp(flag, "--forked") == 0;
+    if ((argc != 4 && !withoutLandlock && !forked) || !actions.contains(argv[1])) {
+        std::fprintf(stderr, "usage: sandbox_probe ACTION CONNECTION_FD FOLDER "
+                             "[--without-landlock | --forked]\n");
         return 2;
     }
     const QByteArray folder = argv[3];
     const Probe probe{std::atoi(argv[2]), folder, open(folder + "/kept", O_RDONLY | O_CLOEXEC),
                       getppid()};
     QStringList notes;
-    if (const auto error = enterWorkerSandbox(withoutLandlock ? FileConfinement::namespacesOnly
-                                                              : FileConfinement::landlockFirst,
-                                              &notes)) {
+    if (const auto error =
+            forked ? forkOffTemplate(&notes)
+                   : enterWorkerSandbox(withoutLandlock ? FileConfinement::namespacesOnly
+                                                        : FileConfinement::landlockFirst,
+                                        &notes)) {
         std::fprintf(stderr, "sandbox: %s\n", qPrintable(*error));
         return 3;
     }
