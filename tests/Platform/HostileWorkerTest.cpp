@@ -88,19 +88,22 @@ private:
 class HostilePool {
 public:
     explicit HostilePool(const QString &mode)
-        : m_realWorker(PdfWorkerPool::instance().program()), m_program(m_folder.filePath(mode)) {
+        : m_realWorker(PdfWorkerPool::instance().program()),
+          m_realLaunch(PdfWorkerPool::instance().launch()), m_program(m_folder.filePath(mode)) {
         if (m_folder.isValid() && QFile::link(TAMBERLODE_HOSTILE_WORKER, m_program))
             PdfWorkerPool::instance().setProgram(m_program);
     }
     ~HostilePool() {
         PdfWorkerPool::instance().keepReady(PdfWorkerPool::Role::reading, 1);
-        PdfWorkerPool::instance().setProgram(m_realWorker);
+        PdfWorkerPool::instance().setProgram(m_realWorker, m_realLaunch);
     }
     bool isValid() const { return PdfWorkerPool::instance().program() == m_program; }
 
 private:
     QTemporaryDir m_folder;
-    QString m_realWorker, m_program;
+    QString m_realWorker;
+    PdfWorkerPool::Launch m_realLaunch;
+    QString m_program;
 };
 
 } // namespace

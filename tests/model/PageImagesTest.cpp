@@ -204,13 +204,14 @@ private slots:
     void aFailedOpenIsTriedAgain() {
         PdfWorkerPool &pool = PdfWorkerPool::instance();
         const QString worker = pool.program();
+        const PdfWorkerPool::Launch launch = pool.launch();
         PageImages images;
         images.follow({statementOf(m_pdf)});
         QSignalSpy stored(&images, &PageImages::imageStored);
         pool.setProgram(m_dir.filePath("no-such-worker"));
         QVERIFY(images.image(idOf(m_pdf), 0, 300).isNull());
         QTRY_COMPARE(images.rendering(), 0);
-        pool.setProgram(worker);
+        pool.setProgram(worker, launch);
         QCOMPARE(stored.count(), 0);
         QCOMPARE(waitFor(images, m_pdf, 0, 300).width(), 300);
     }
