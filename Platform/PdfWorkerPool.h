@@ -78,7 +78,9 @@ public:
     // Workers in place of those taken start once no call has been in flight
     // for this long: started beside the read that took one, on a busy or a
     // one-processor machine, a worker's start would take that read's time.
-    static constexpr int refillQuietMs = 50;
+    // A read asks for its pages with no such pause between them, and a
+    // statement read after another still finds a fresh worker ready.
+    static constexpr int refillQuietMs = 10;
 
 private:
     // Tests end the worker they mean through it, although workers pass from

@@ -45,6 +45,10 @@ int serveForked(pid_t application, std::vector<UniqueFd> &fds, const TemplateSan
     if (const std::optional<QString> failed = enterForkedWorkerSandbox(sandbox, &notes))
         return WorkerStart::refuse(*failed);
     WorkerStart::writeNotes(notes);
+    // Again, now that its heap is the template's under copy-on-write: the
+    // pages a read writes to are copied here, while the worker waits to be
+    // used, rather than one by one during its first statement.
+    server.warmUp();
     return WorkerStart::serve(server);
 }
 
