@@ -36,6 +36,7 @@ public:
     pid_t fork(int socket, int errors, QString *error);
     // False once a fork found the template ended.
     bool isAlive();
+    pid_t processId() const { return m_pid; }
 
 private:
     WorkerTemplate(pid_t pid, UniqueFd process, UniqueFd socket)

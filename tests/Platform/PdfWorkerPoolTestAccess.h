@@ -16,6 +16,12 @@ public:
         return pool.starting(PdfWorkerPool::Role::reading) +
                pool.starting(PdfWorkerPool::Role::drawing);
     }
+    // The process id of the template the pool forks its workers off; 0 while
+    // it has none.
+    static qint64 templateProcess(PdfWorkerPool &pool) {
+        const std::lock_guard lock(pool.m_templateMutex);
+        return pool.m_template ? pool.m_template->processId() : 0;
+    }
     // Whether the pool is starting or ending no worker in the background, nor
     // about to, so that the descriptors it holds stay as they are.
     static bool settled(PdfWorkerPool &pool) {

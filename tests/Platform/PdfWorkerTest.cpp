@@ -65,23 +65,6 @@ bool forkedOffTemplate(qint64 pid) {
            command.readAll().split('\0').contains("--template");
 }
 
-// The templates that this process's workers are forked off: children of its
-// that run as one and have no system call filter, as their workers do.
-QList<qint64> templates() {
-    QList<qint64> found;
-    QDirIterator tasks("/proc/self/task", QDir::Dirs | QDir::NoDotAndDotDot);
-    while (tasks.hasNext()) {
-        QFile children(tasks.next() + "/children");
-        if (!children.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &child : children.readAll().split(' '))
-            if (const qint64 pid = child.toLongLong();
-                pid > 0 && forkedOffTemplate(pid) && statusOf(pid, "Seccomp") == "0")
-                found.append(pid);
-    }
-    return found;
-}
-
 QString helloRead() {
     const auto document = PdfDocument::fromData(helloPdf(), QDeadlineTimer(openMs));
     return document ? pageText(TextLayer::page(*document->page(0), 0)) : QString();
@@ -348,11 +331,14 @@ private slots:
             QVERIFY(PdfWorkerPoolTestAccess::signalWorkerServing(pool, pool.busyDocuments().first(),
                                                                  SIGKILL));
         }
-        QCOMPARE(templates().size(), 1);
-        const qint64 ended = templates().first();
+        // The template runs unfiltered, as it forks.
+        const qint64 ended = PdfWorkerPoolTestAccess::templateProcess(pool);
+        QVERIFY(forkedOffTemplate(ended));
+        QCOMPARE(statusOf(ended, "Seccomp"), QByteArray("0"));
         QVERIFY(::kill(pid_t(ended), SIGKILL) == 0);
-        QTRY_VERIFY(helloRead() == "Opening Balance 1,234.56" && templates().size() == 1 &&
-                    templates().first() != ended);
+        QTRY_VERIFY(helloRead() == "Opening Balance 1,234.56" &&
+                    PdfWorkerPoolTestAccess::templateProcess(pool) > 0 &&
+                    PdfWorkerPoolTestAccess::templateProcess(pool) != ended);
     }
 
     void pixelMemoryLetGoIsFreedWhereAWorkerKeepsItMapped() {
