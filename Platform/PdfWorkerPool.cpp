@@ -243,16 +243,17 @@ void PdfWorkerPool::refill(Role role, std::unique_lock<std::mutex> &) {
         std::unique_ptr<PdfWorkerProcess> worker = launch(program, role, &error);
         std::unique_lock lock(m_mutex);
         --starting(role);
-        noteStart(worker != nullptr, error);
-        if (worker && !m_shutDown) {
-            // One of a program set aside meanwhile ends, and one of the
-            // program now takes its place.
-            if (program == m_program) {
-                worker->idleProcessorMs = worker->processorTimeMs();
-                idle(role).push_front(std::move(worker));
-            }
-            refillLater(role);
+        const bool started = worker != nullptr;
+        noteStart(started, error);
+        // One of a program set aside meanwhile ends, and one of the program
+        // now takes its place, also where that one failed to start: a count
+        // asked for while it started would be lost otherwise.
+        if (worker && !m_shutDown && program == m_program) {
+            worker->idleProcessorMs = worker->processorTimeMs();
+            idle(role).push_front(std::move(worker));
         }
+        if (!m_shutDown && (started || program != m_program))
+            refillLater(role);
         lock.unlock();
         m_started.notify_all();
         // A worker that came too late ends here, outside the lock.

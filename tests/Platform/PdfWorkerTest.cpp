@@ -341,6 +341,26 @@ private slots:
                     PdfWorkerPoolTestAccess::templateProcess(pool) != ended);
     }
 
+    // Workers asked for while one of the program before fails to start are
+    // still started.
+    void aWorkerOfTheProgramBeforeFailingToStartLosesNoneAskedFor() {
+        PdfWorkerPool &pool = PdfWorkerPool::instance();
+        const QString worker = pool.program();
+        const PdfWorkerPool::Launch launch = pool.launch();
+        QTemporaryDir folder;
+        QFile failing(folder.filePath("fails-slowly"));
+        QVERIFY(failing.open(QIODevice::WriteOnly));
+        failing.write("#!/bin/sh\nsleep 1\nexit 1\n");
+        failing.close();
+        QVERIFY(failing.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+        pool.setProgram(failing.fileName());
+        pool.keepReady(PdfWorkerPool::Role::reading, 1);
+        QTRY_COMPARE(PdfWorkerPoolTestAccess::starting(pool), 1);
+        pool.setProgram(worker, launch);
+        pool.keepReady(PdfWorkerPool::Role::reading, 1);
+        QTRY_VERIFY(PdfWorkerPoolTestAccess::settled(pool) && pool.processCount() > 0);
+    }
+
     void pixelMemoryLetGoIsFreedWhereAWorkerKeepsItMapped() {
         constexpr qsizetype size = 1 << 20;
         QString error;
