@@ -433,15 +433,6 @@ void CharacterDevice::endRun() {
     std::vector<Measured> &chars = m_run.chars;
     if (chars.empty())
         return;
-    // The characters each text operator draws in the run: they follow each
-    // other.
-    m_opCharacters.assign(chars.size(), 0);
-    for (size_t i = 0, from = 0; i <= chars.size(); ++i) {
-        if (i < chars.size() && chars[i].op == chars[from].op)
-            continue;
-        std::fill(m_opCharacters.begin() + from, m_opCharacters.begin() + i, int(i - from));
-        from = i;
-    }
     // The gap before each character that follows another one, in ems, from
     // the furthest end of the characters before it, across any spaces and
     // skipped characters between them: a space drawn where it leaves no gap
@@ -451,7 +442,6 @@ void CharacterDevice::endRun() {
     const auto unicodeOf = [&](const Measured &c) {
         return c.unicodeLength == 1 ? m_runUnicode[size_t(c.unicodeFrom)] : Unicode(0);
     };
-    const auto isLetterOrDigit = [&](const Measured &c) { return isLetterOrNumber(unicodeOf(c)); };
     const auto isDigit = [&](size_t i) {
         return i < chars.size() && chars[i].kind == Measured::glyph && unicodeOf(chars[i]) >= '0' &&
                unicodeOf(chars[i]) <= '9';
@@ -459,51 +449,72 @@ void CharacterDevice::endRun() {
     // A decimal point or a thousands separator between two digits is set
     // apart as the digits are: the gaps beside it show the pitch of an
     // amount as short as 0.37.
-    const auto isSeparatorInNumber = [&](size_t i) {
-        const Unicode u = unicodeOf(chars[i]);
+    const auto isSeparatorInNumber = [&](size_t i, Unicode u) {
         return (u == '.' || u == ',') && i > 0 && isDigit(i - 1) && isDigit(i + 1);
-    };
-    const auto samples = [&](size_t i) {
-        return isLetterOrDigit(chars[i]) || isSeparatorInNumber(i);
     };
     m_gaps.clear();
     const double em = m_run.fontSize > 0 ? m_run.fontSize : 1;
     const Measured *before = nullptr;
+    bool beforeLetterOrDigit = false, beforeLetter = false, beforeSamples = false;
     bool between = false; // a character not kept since `before`
     double reach = 0;
     double advance = 0;
+    // The characters the text operator being read drew in the run so far,
+    // and the first of the gaps after them: its gaps are spread by it only
+    // where it drew more than two.
+    int opCharacters = 0;
+    size_t opFirstGap = 0;
+    const auto endOperator = [&] {
+        if (opCharacters <= 2)
+            for (size_t g = opFirstGap; g < m_gaps.size(); ++g)
+                m_gaps[g].spreadByOperator = false;
+    };
     for (size_t i = 0; i < chars.size(); ++i) {
         const Measured &c = chars[i];
+        if (i == 0 || c.op != chars[i - 1].op) {
+            endOperator();
+            opCharacters = 0;
+            opFirstGap = m_gaps.size();
+        }
+        ++opCharacters;
         if (c.kind != Measured::glyph) {
             between = true;
             continue;
         }
+        const Unicode u = unicodeOf(c);
+        const bool letter = isLetter(u);
+        const bool letterOrDigit = letter || isLetterOrNumber(u);
+        const bool samples = letterOrDigit || isSeparatorInNumber(i, u);
         const double from = along(c.x, c.y);
         double to = along(c.x + c.w, c.y + c.h);
         if (to == from)
             to += widthlessWidth * em;
         if (before) {
-            const bool sample = !between && samples(size_t(before - chars.data())) && samples(i);
+            const bool sample = !between && beforeSamples && samples;
             const bool oneString = !between && c.op >= 0 && c.op == before->op;
-            const bool spread = oneString && m_opCharacters[i] > 2 &&
-                                (isLetterOrDigit(*before) || isLetterOrDigit(c));
-            const bool letters = sample && isLetter(unicodeOf(*before)) && isLetter(unicodeOf(c));
-            m_gaps.push_back({(from - reach) / em, advance / em, sample, letters, spread,
-                              oneString && !c.shifted, c.placed});
+            const bool spread = oneString && (beforeLetterOrDigit || letterOrDigit);
+            m_gaps.push_back({(from - reach) / em, advance / em, sample,
+                              sample && beforeLetter && letter, spread, oneString && !c.shifted,
+                              c.placed});
             reach = std::max(reach, to);
         } else {
             reach = to;
         }
         advance = to - from;
         before = &c;
+        beforeLetterOrDigit = letterOrDigit;
+        beforeLetter = letter;
+        beforeSamples = samples;
         between = false;
     }
+    endOperator();
     // Then they are added, each gap read against the pitch around it.
     m_font = m_run.font;
     m_wMode = m_run.wMode;
     const bool likeBefore = m_fontBefore == m_run.font && m_fontSizeBefore == m_run.fontSize;
     const std::span<const LetterPitch::Gap> lineBefore =
         likeBefore ? m_gapsBefore : std::span<const LetterPitch::Gap>();
+    const LetterPitch::Line line(m_gaps);
     size_t gap = 0;
     before = nullptr;
     bool spaced = false; // a space since `before`
@@ -518,7 +529,7 @@ void CharacterDevice::endRun() {
             Gap apart = Gap::unknown;
             if (before) {
                 const bool parts = m_wMode ? LetterPitch::parts(m_gaps[gap].width, 0)
-                                           : LetterPitch::partsAt(m_gaps, gap, lineBefore);
+                                           : LetterPitch::partsAt(line, gap, lineBefore);
                 apart = parts ? Gap::parts : Gap::joins;
                 ++gap;
             }

@@ -239,10 +239,9 @@ private:
     std::vector<LetterPitch::Gap> m_gapsBefore;
     std::shared_ptr<GfxFont> m_fontBefore;
     double m_fontSizeBefore = 0;
-    std::vector<int> m_opCharacters; // per character of the run: its operator's, scratch
-    int m_op = -1;                   // the text operator being drawn; -1: none
-    bool m_shifted = false;          // a TJ number since the last character
-    bool m_placed = false;           // a new text object or Tm since the last glyph
+    int m_op = -1;          // the text operator being drawn; -1: none
+    bool m_shifted = false; // a TJ number since the last character
+    bool m_placed = false;  // a new text object or Tm since the last glyph
     int m_ops = 0;
 };
 

@@ -1,7 +1,9 @@
 #include "Platform/PdfEngine/LetterPitch.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace tamberlode::LetterPitch {
@@ -18,13 +20,44 @@ constexpr double slack = 0.01;
 // An advance narrower than this many ems gives no share.
 constexpr double minAdvance = 0.05;
 
-// The lower median of the first `count` values, at most a few: sorting them
-// in place costs less than a selection.
-double lowerMedian(double *values, int count) {
-    for (int i = 1; i < count; ++i)
-        for (int j = i; j > 0 && values[j] < values[j - 1]; --j)
-            std::swap(values[j], values[j - 1]);
+// The most gaps a pitch is read from: those near on either side, and the gap
+// itself.
+constexpr int mostNear = 2 * reach + 1;
+using Widths = std::array<double, 8>;
+static_assert(mostNear <= int(std::tuple_size_v<Widths>));
+
+// The comparisons that sort eight values, whatever their order.
+constexpr std::pair<int, int> network[] = {{0, 2}, {1, 3}, {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6},
+                                           {3, 7}, {0, 1}, {2, 3}, {4, 5}, {6, 7}, {2, 4}, {3, 5},
+                                           {1, 4}, {3, 6}, {1, 2}, {3, 4}, {5, 6}};
+
+template <std::size_t... step> void sortByNetwork(Widths &v, std::index_sequence<step...>) {
+    const auto order = [&v](int a, int b) {
+        const double low = std::min(v[a], v[b]);
+        v[b] = std::max(v[a], v[b]);
+        v[a] = low;
+    };
+    (order(network[step].first, network[step].second), ...);
+}
+
+// The lower median of the first `count` values, sorted in place by the
+// network with infinity after them: it takes no branch on the values, which
+// come in an order no branch predictor guesses.
+double lowerMedian(Widths &values, int count) {
+    std::fill(values.begin() + count, values.end(), INFINITY);
+    sortByNetwork(values, std::make_index_sequence<std::size(network)>());
     return values[(count - 1) / 2];
+}
+
+// Whether gap `at` of `gaps` parts columns. The scans for samples ask it of
+// every gap they pass; most are far narrower than a column gap.
+inline bool partsColumns(std::span<const Gap> gaps, std::size_t at) {
+    if (gaps[at].width <= columnGap)
+        return false;
+    double beside = at > 0 ? gaps[at - 1].width : gaps.size() > 1 ? gaps[at + 1].width : 0;
+    if (at > 0 && at + 1 < gaps.size())
+        beside = std::min(beside, gaps[at + 1].width);
+    return gaps[at].width > columnGap + 2 * std::max(beside, 0.0);
 }
 
 // Up to `reach` gaps on either side of `at` that `counts`, up to a column gap
@@ -71,36 +104,77 @@ int nearGaps(std::span<const Gap> gaps, std::size_t at, bool self, Counts counts
 // where the array spaces letters by its numbers, the strings past a word gap
 // are text set otherwise (a plain date before a spaced check number).
 struct SampleKind {
-    bool (*counts)(const Gap &);
+    bool letters;
     bool inString;
+    bool operator()(const Gap &g) const {
+        return (letters ? g.letters : g.sample) && (g.inString || !inString);
+    }
 };
-constexpr SampleKind sampleKinds[] = {
-    {[](const Gap &g) { return g.letters && g.inString; }, true},
-    {[](const Gap &g) { return g.letters; }, false},
-    {[](const Gap &g) { return g.sample && g.inString; }, true},
-    {[](const Gap &g) { return g.sample; }, false},
-};
+constexpr SampleKind sampleKinds[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+static_assert(std::size(sampleKinds) + 1 == Line::kinds);
 
-std::span<const SampleKind> kindsFor(const Gap &gap) {
-    return std::span(sampleKinds).subspan(gap.letters ? 0 : 2);
+int firstKindFor(const Gap &gap) {
+    return gap.letters ? 0 : 2;
 }
+
+constexpr auto spread = [](const Gap &g) { return g.spreadByOperator; };
 } // namespace
 
-bool partsColumns(std::span<const Gap> gaps, std::size_t at) {
-    if (gaps[at].width <= columnGap)
-        return false;
-    double beside = at > 0 ? gaps[at - 1].width : gaps.size() > 1 ? gaps[at + 1].width : 0;
-    if (at > 0 && at + 1 < gaps.size())
-        beside = std::min(beside, gaps[at + 1].width);
-    return gaps[at].width > columnGap + 2 * std::max(beside, 0.0);
+Line::Line(std::span<const Gap> gaps) : m_gaps(gaps) {
+    m_columns.push_back({gaps.size()});
+    for (std::size_t i = 0; i < gaps.size(); ++i) {
+        const Gap &gap = gaps[i];
+        for (std::size_t kind = 0; kind < std::size(sampleKinds); ++kind)
+            m_counts[kind] += sampleKinds[kind](gap);
+        m_counts.back() += spread(gap);
+        Column &column = m_columns.back();
+        if (partsColumns(gaps, i)) {
+            column.end = i;
+            m_columns.push_back({gaps.size()});
+        } else if (gap.sample) {
+            ++column.samples;
+            column.widths.add(gap.width);
+            if (gap.advance >= minAdvance)
+                column.shares.add(gap.width / gap.advance);
+        }
+    }
+}
+
+double Line::pitchAtMost(std::size_t at) const {
+    // Where a gap's scans for samples stop at column gaps alone and find two,
+    // the pitch is read from samples of its column, or raised to a share of
+    // the advance before it.
+    const Gap &gap = m_gaps[at];
+    if (gap.spreadByOperator && !gap.inString)
+        return INFINITY;
+    const auto column = std::lower_bound(m_columns.begin(), m_columns.end(), at,
+                                         [](const Column &c, std::size_t i) { return c.end < i; });
+    int samples = column->samples;
+    double widest = column->widths.first;
+    double share = column->shares.first;
+    if (column->end == at) {
+        // A gap that parts columns reads the samples of both.
+        samples += std::next(column)->samples;
+        widest = std::max(widest, std::next(column)->widths.first);
+        share = std::max(share, std::next(column)->shares.first);
+    } else if (gap.sample) {
+        --samples;
+        widest = column->widths.without(gap.width);
+        if (gap.advance >= minAdvance)
+            share = column->shares.without(gap.width / gap.advance);
+    }
+    if (samples < 2)
+        return INFINITY;
+    const double raised = share > 0 ? std::min(share, maxShare + slack) * gap.advance : 0;
+    return std::max({0.0, widest, raised});
 }
 
 std::optional<double> linePitch(std::span<const Gap> gaps, const Gap &like, std::size_t leaveOut) {
     std::vector<double> widths;
-    for (const SampleKind kind : kindsFor(like)) {
+    for (const SampleKind kind : std::span(sampleKinds).subspan(firstKindFor(like))) {
         widths.clear();
         for (std::size_t i = 0; i < gaps.size(); ++i)
-            if (i != leaveOut && kind.counts(gaps[i]))
+            if (i != leaveOut && kind(gaps[i]))
                 widths.push_back(gaps[i].width);
         if (widths.size() < 2)
             continue;
@@ -111,19 +185,28 @@ std::optional<double> linePitch(std::span<const Gap> gaps, const Gap &like, std:
     return std::nullopt;
 }
 
-double pitchAt(std::span<const Gap> gaps, std::size_t at, std::span<const Gap> lineBefore) {
-    const Gap *near[2 * reach + 1];
+double pitchAt(const Line &line, std::size_t at, std::span<const Gap> lineBefore) {
+    const std::span<const Gap> gaps = line.gaps();
+    const Gap *near[mostNear];
     int count = 0;
     const bool byNumber = gaps[at].spreadByOperator && !gaps[at].inString;
-    for (const SampleKind kind : kindsFor(gaps[at])) {
+    const int last = int(std::size(sampleKinds)) - 1;
+    for (int k = firstKindFor(gaps[at]); k <= last; ++k) {
+        const SampleKind kind = sampleKinds[k];
+        // Fewer than two elsewhere in the line: none to find, unless the
+        // last kind's one sample is wanted below.
+        const int elsewhere = line.count(k) - kind(gaps[at]);
+        if (elsewhere < (k == last ? 1 : 2)) {
+            count = 0;
+            continue;
+        }
         const double widest = kind.inString && byNumber ? gaps[at].width + wordBreak : INFINITY;
-        if ((count = nearGaps(gaps, at, false, kind.counts, near, widest)) >= 2)
+        if ((count = nearGaps(gaps, at, false, kind, near, widest)) >= 2)
             break;
     }
     if (count < 2) {
         const Gap *other = count == 1 ? near[0] : nullptr;
-        count = nearGaps(
-            gaps, at, true, [](const Gap &g) { return g.spreadByOperator; }, near);
+        count = line.count(Line::kinds - 1) == 0 ? 0 : nearGaps(gaps, at, true, spread, near);
         // Two samples alone (a date's or an amount's two groups of digits)
         // show a pitch both share: the narrower.
         if (count < 2 && other && gaps[at].sample) {
@@ -138,8 +221,8 @@ double pitchAt(std::span<const Gap> gaps, std::size_t at, std::span<const Gap> l
             return *pitch;
         return linePitch(lineBefore, gaps[at]).value_or(0);
     }
-    double widths[2 * reach + 1];
-    double shares[2 * reach + 1];
+    Widths widths;
+    Widths shares;
     int withShare = 0;
     for (int i = 0; i < count; ++i) {
         widths[i] = near[i]->width;

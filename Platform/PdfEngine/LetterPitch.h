@@ -1,9 +1,13 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace tamberlode {
 
@@ -63,10 +67,53 @@ constexpr double columnGap = 1.5;
 // character or piece so are told by the gap before it, placed too.
 constexpr double placedBreak = 0.03;
 
-// Whether gap `at` of `gaps` parts columns.
-bool partsColumns(std::span<const Gap> gaps, std::size_t at);
+// The gaps of one run, read once for what the pitch at each of them asks: how
+// many of each kind of sample pitchAt reads (and of gaps an operator spreads)
+// it holds, so that a kind too few to set a pitch is not looked for gap by gap
+// (on a line of one character per operator that scanned the whole line each
+// time), and the samples of each column, which bound every pitch read in it.
+class Line {
+public:
+    explicit Line(std::span<const Gap> gaps);
 
-// The pitch that letter spacing adds at gap `at` of `gaps`, in ems: from the
+    std::span<const Gap> gaps() const { return m_gaps; }
+    // How many gaps of kind `kind` (an index into pitchAt's kinds; the last
+    // one: spread by their operator) the line holds.
+    int count(int kind) const { return m_counts[std::size_t(kind)]; }
+    // No less than pitchAt gives at gap `at`, found without reading the gaps
+    // near it: a gap wider than this by a word break parts words whatever
+    // its neighbours, as word gaps do in text set without letter spacing.
+    double pitchAtMost(std::size_t at) const;
+
+    static constexpr int kinds = 5;
+
+private:
+    // The two largest of some values, so that one of them can leave itself out.
+    struct Largest {
+        double first = -INFINITY;
+        double second = -INFINITY;
+        void add(double value) {
+            second = std::max(second, std::min(first, value));
+            first = std::max(first, value);
+        }
+        double without(double value) const { return value == first ? second : first; }
+    };
+    // The gaps up to a gap that parts columns, or the line's end, which no
+    // scan for samples passes: how many samples they hold, their widths and
+    // their shares of the advance before them.
+    struct Column {
+        std::size_t end; // the gap that parts it from the next, or the line's end
+        int samples = 0;
+        Largest widths;
+        Largest shares;
+    };
+
+    std::span<const Gap> m_gaps;
+    std::array<int, kinds> m_counts{};
+    std::vector<Column> m_columns;
+};
+
+// The pitch that letter spacing adds at gap `at` of `line`, in ems: from the
 // lower medians of the samples nearest to it on either side (between two
 // letters, those between letters where two are near, inside a string first;
 // else those inside a string, where two are near; for a gap a TJ array's
@@ -79,7 +126,7 @@ bool partsColumns(std::span<const Gap> gaps, std::size_t at);
 // `lineBefore`, the line drawn before it in the same font and size (a short
 // word wrapped onto a line of its own); 0 where there is no such evidence.
 // Never below 0: text set tighter than its advances parts at gaps of its own.
-double pitchAt(std::span<const Gap> gaps, std::size_t at, std::span<const Gap> lineBefore = {});
+double pitchAt(const Line &line, std::size_t at, std::span<const Gap> lineBefore = {});
 
 // The pitch of a whole line, from the lower median of the samples of the
 // kind pitchAt would read at a gap like `like` (between letters or not),
@@ -92,12 +139,15 @@ inline bool parts(double width, double pitch) {
     return width - pitch > wordBreak;
 }
 // Whether gap `at` parts two words: a gap no wider than wordBreak never does,
-// which spares most gaps the pitch; one placed apart takes less (placedBreak).
-inline bool partsAt(std::span<const Gap> gaps, std::size_t at,
-                    std::span<const Gap> lineBefore = {}) {
+// and one far wider than any pitch of its line always does, which spares most
+// gaps the pitch; one placed apart takes less (placedBreak).
+inline bool partsAt(const Line &line, std::size_t at, std::span<const Gap> lineBefore = {}) {
+    const std::span<const Gap> gaps = line.gaps();
     if (gaps[at].width <= wordBreak)
         return false;
-    const double pitch = pitchAt(gaps, at, lineBefore);
+    if (parts(gaps[at].width, line.pitchAtMost(at)))
+        return true;
+    const double pitch = pitchAt(line, at, lineBefore);
     const bool placedApart = gaps[at].placed && at > 0 && !gaps[at - 1].placed;
     return parts(gaps[at].width, pitch) || (placedApart && gaps[at].width - pitch > placedBreak);
 }

@@ -49,8 +49,9 @@ QString wordsOf(const QString &text, const std::vector<LetterPitch::Gap> &gaps,
                 const std::vector<LetterPitch::Gap> &lineBefore = {}) {
     const QString glyphs = QString(text).remove(' ');
     QString words = glyphs.left(1);
+    const LetterPitch::Line line(gaps);
     for (size_t i = 0; i < gaps.size(); ++i) {
-        if (LetterPitch::partsAt(gaps, i, lineBefore))
+        if (LetterPitch::partsAt(line, i, lineBefore))
             words += ' ';
         words += glyphs[qsizetype(i) + 1];
     }
