@@ -50,19 +50,41 @@ bool PageContent::decode(Stream *stream, qint64 &left) {
     return left >= 0;
 }
 
+namespace {
+
+// Whether two bytes open a zlib stream of deflate data with no preset
+// dictionary.
+bool isZlibHeader(unsigned char method, unsigned char flags) {
+    constexpr unsigned char deflate = 8;
+    constexpr unsigned char largestWindow = 7; // 32 KB
+    constexpr unsigned char presetDictionary = 0x20;
+    return (method & 0x0f) == deflate && method >> 4 <= largestWindow &&
+           (method << 8 | flags) % 31 == 0 && !(flags & presetDictionary);
+}
+
+} // namespace
+
 bool PageContent::inflate(Stream *stream, qint64 &left) {
     Dict *dict = stream->getDict();
     if (stream->getKind() != strFlate || !dict || !dict->lookupNF("DecodeParms").isNull() ||
         !dict->lookupNF("DP").isNull())
         return false;
-    z_stream z{};
-    if (inflateInit(&z) != Z_OK)
-        return false;
-    const qsizetype start = m_bytes.size();
-    const qint64 allowed = left;
     Stream *encoded = stream->getNextStream();
     encoded->reset();
     unsigned char input[1 << 14];
+    const int header = encoded->doGetChars(sizeof input, input);
+    // The deflate data is inflated raw, after a zlib header read here, and
+    // the checksum after it is left unread, as poppler's own inflater leaves
+    // it: computing it took two fifths of the time spent inflating.
+    z_stream z{};
+    if (header < 2 || !isZlibHeader(input[0], input[1]) || inflateInit2(&z, -MAX_WBITS) != Z_OK) {
+        encoded->close();
+        return false;
+    }
+    z.next_in = input + 2;
+    z.avail_in = uInt(header - 2);
+    const qsizetype start = m_bytes.size();
+    const qint64 allowed = left;
     int status = Z_OK;
     while (status == Z_OK && left >= 0) {
         if (z.avail_in == 0) {
