@@ -123,16 +123,20 @@ void PdfWorkerPool::watchIdle() {
             const size_t before = available.size();
             for (auto worker = available.begin(); worker != available.end();) {
                 const qint64 spent = (*worker)->processorTimeMs();
-                // Counted from when it became idle, not between two looks:
-                // on a busy machine a spinning worker may get less than
-                // idleSpinMs of a processor in any one second.
-                if (spent - (*worker)->idleProcessorMs <= idleSpinMs) {
+                // Counted from the first look after it became idle, not
+                // between two looks: on a busy machine a spinning worker may
+                // get less than idleSpinMs of a processor in any one second.
+                // Not when it became idle: that would read its processor time
+                // for every page a statement's read hands back.
+                const qint64 since = (*worker)->idleProcessorMs.value_or(spent);
+                (*worker)->idleProcessorMs = since;
+                if (spent - since <= idleSpinMs) {
                     ++worker;
                     continue;
                 }
                 qCWarning(poolLog).nospace()
                     << "killed PDF worker " << (*worker)->processId() << ": it spent "
-                    << spent - (*worker)->idleProcessorMs << " ms of processor time while idle";
+                    << spent - since << " ms of processor time while idle";
                 ending.push_back(std::move(*worker));
                 worker = available.erase(worker);
             }
@@ -248,10 +252,8 @@ void PdfWorkerPool::refill(Role role, std::unique_lock<std::mutex> &) {
         // One of a program set aside meanwhile ends, and one of the program
         // now takes its place, also where that one failed to start: a count
         // asked for while it started would be lost otherwise.
-        if (worker && !m_shutDown && program == m_program) {
-            worker->idleProcessorMs = worker->processorTimeMs();
+        if (worker && !m_shutDown && program == m_program)
             idle(role).push_front(std::move(worker));
-        }
         if (!m_shutDown && (started || program != m_program))
             refillLater(role);
         lock.unlock();
@@ -325,7 +327,7 @@ void PdfWorkerPool::give(PdfWorkerProcess *lent) {
     m_busy.erase(worker->processId());
     m_lastCall = std::chrono::steady_clock::now();
     if (worker->isAlive() && !m_shutDown) {
-        worker->idleProcessorMs = worker->processorTimeMs();
+        worker->idleProcessorMs.reset();
         idle(role).push_back(std::move(worker));
         // Of the workers that hold a document, as many as are kept ready
         // stay, those used last: a document read again soon finds its own.

@@ -75,8 +75,9 @@ public:
 
     // The document it serves, 0 until it opens one; it serves no other.
     quint64 document = 0;
-    // Its processor time when it last became idle, for the pool.
-    qint64 idleProcessorMs = 0;
+    // Its processor time when the pool first looked at it after it last
+    // became idle; none until then.
+    std::optional<qint64> idleProcessorMs;
 
 private:
     // Takes child `pid` with `ends` for a worker, once it says it is ready.
