@@ -97,9 +97,10 @@ void PdfWorkerPool::refillWhenQuiet() {
             const auto quietFrom = m_lastCall + std::chrono::milliseconds(refillQuietMs);
             if (m_busy.empty() && now >= quietFrom)
                 break;
-            // A call in flight wakes this as it ends.
-            m_quiet.wait_until(lock, m_busy.empty() ? quietFrom
-                                                    : now + std::chrono::milliseconds(idleCheckMs));
+            // A call in flight is looked at again once it could have ended:
+            // its end wakes nothing, as a read ends one for every page.
+            const auto busyFrom = now + std::chrono::milliseconds(refillQuietMs);
+            m_quiet.wait_until(lock, m_busy.empty() ? quietFrom : std::max(quietFrom, busyFrom));
         }
         for (const Role role : {Role::reading, Role::drawing}) {
             if (std::exchange(m_refillDue[int(role)], false))
@@ -109,8 +110,8 @@ void PdfWorkerPool::refillWhenQuiet() {
 }
 
 void PdfWorkerPool::refillLater(Role role) {
-    m_refillDue[int(role)] = true;
-    m_quiet.notify_one();
+    if (!std::exchange(m_refillDue[int(role)], true))
+        m_quiet.notify_one();
 }
 
 void PdfWorkerPool::watchIdle() {

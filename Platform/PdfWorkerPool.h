@@ -131,7 +131,7 @@ private:
 
     mutable std::mutex m_mutex;
     std::condition_variable m_started; // a worker started in the background is free
-    std::condition_variable m_quiet;   // a refill came due, or a call ended
+    std::condition_variable m_quiet;   // a refill came due
     bool m_refillDue[2] = {false, false};
     std::chrono::steady_clock::time_point m_lastCall; // when a call last began or ended
     QByteArray m_program;
