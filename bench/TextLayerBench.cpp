@@ -229,8 +229,12 @@ const char *labelOf(Kind kind) {
 // over textList's, `inproc_ratio` the in-process read's, `worker_overhead`
 // the one over the other, `floor_ratio` the worker's over the floor's;
 // `cpu_ratio` compares the in-process read's CPU time with textList's, since
-// our read may use more than one thread (a worker's CPU time is not ours).
+// our read may use more than one thread (a worker's CPU time is not ours);
+// `load` is the machine's one-minute load as the row started. Every read
+// through the worker takes fresh workers, which the pool forks while the
+// other reads run: on a single processor their start counts in those.
 void readVersusTextList(benchmark::State &state) {
+    state.counters["load"] = bench::loadAverage();
     const auto kind = Kind(state.range(0));
     const int pages = int(state.range(1));
     QTemporaryDir dir;
