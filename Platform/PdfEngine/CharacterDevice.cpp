@@ -514,7 +514,7 @@ void CharacterDevice::endRun() {
     const bool likeBefore = m_fontBefore == m_run.font && m_fontSizeBefore == m_run.fontSize;
     const std::span<const LetterPitch::Gap> lineBefore =
         likeBefore ? m_gapsBefore : std::span<const LetterPitch::Gap>();
-    const LetterPitch::Line line(m_gaps);
+    m_line.read(m_gaps);
     size_t gap = 0;
     before = nullptr;
     bool spaced = false; // a space since `before`
@@ -529,7 +529,7 @@ void CharacterDevice::endRun() {
             Gap apart = Gap::unknown;
             if (before) {
                 const bool parts = m_wMode ? LetterPitch::parts(m_gaps[gap].width, 0)
-                                           : LetterPitch::partsAt(line, gap, lineBefore);
+                                           : LetterPitch::partsAt(m_line, gap, lineBefore);
                 apart = parts ? Gap::parts : Gap::joins;
                 ++gap;
             }

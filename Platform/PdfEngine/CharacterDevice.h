@@ -233,6 +233,7 @@ private:
     Run m_run;
     std::vector<Unicode> m_runUnicode;
     std::vector<LetterPitch::Gap> m_gaps; // of the run's characters, scratch
+    LetterPitch::Line m_line;             // m_gaps read, scratch
     // The gaps of the run before, its font and size: a line too short to
     // show its pitch, such as a word wrapped onto a line of its own, takes
     // the pitch of the line before where it is set alike.

@@ -120,7 +120,10 @@ int firstKindFor(const Gap &gap) {
 constexpr auto spread = [](const Gap &g) { return g.spreadByOperator; };
 } // namespace
 
-Line::Line(std::span<const Gap> gaps) : m_gaps(gaps) {
+void Line::read(std::span<const Gap> gaps) {
+    m_gaps = gaps;
+    m_counts = {};
+    m_columns.clear();
     m_columns.push_back({gaps.size()});
     for (std::size_t i = 0; i < gaps.size(); ++i) {
         const Gap &gap = gaps[i];

@@ -74,7 +74,12 @@ constexpr double placedBreak = 0.03;
 // time), and the samples of each column, which bound every pitch read in it.
 class Line {
 public:
-    explicit Line(std::span<const Gap> gaps);
+    Line() = default;
+    explicit Line(std::span<const Gap> gaps) { read(gaps); }
+
+    // Reads `gaps`, which must outlive the reads of the line, in place of
+    // the gaps it held, keeping its memory for the next run.
+    void read(std::span<const Gap> gaps);
 
     std::span<const Gap> gaps() const { return m_gaps; }
     // How many gaps of kind `kind` (an index into pitchAt's kinds; the last
