@@ -124,7 +124,9 @@ void Line::read(std::span<const Gap> gaps) {
     m_gaps = gaps;
     m_counts = {};
     m_columns.clear();
-    m_columns.push_back({gaps.size()});
+    // Each column ends with the line until a gap parts it from the next.
+    const auto addColumn = [&] { m_columns.emplace_back().end = gaps.size(); };
+    addColumn();
     for (std::size_t i = 0; i < gaps.size(); ++i) {
         const Gap &gap = gaps[i];
         for (std::size_t kind = 0; kind < std::size(sampleKinds); ++kind)
@@ -133,7 +135,7 @@ void Line::read(std::span<const Gap> gaps) {
         Column &column = m_columns.back();
         if (partsColumns(gaps, i)) {
             column.end = i;
-            m_columns.push_back({gaps.size()});
+            addColumn();
         } else if (gap.sample) {
             ++column.samples;
             column.widths.add(gap.width);

@@ -107,7 +107,7 @@ private:
     // scan for samples passes: how many samples they hold, their widths and
     // their shares of the advance before them.
     struct Column {
-        std::size_t end; // the gap that parts it from the next, or the line's end
+        std::size_t end = 0; // the gap that parts it from the next, or the line's end
         int samples = 0;
         Largest widths;
         Largest shares;
