@@ -6,6 +6,7 @@
 #include "Platform/PdfEngine/PageContent.h"
 #include "Platform/PdfEngine/PageTreeGeometry.h"
 #include "Platform/PdfEngine/ReadDeadline.h"
+#include "Platform/PdfEngine/TextGraphicsStates.h"
 
 #include <Annot.h>
 #include <Gfx.h>
@@ -234,6 +235,7 @@ Drawn drawDecoded(PDFDoc &document, FontCache &fonts, int pageNumber, int rotate
     if (resources) {
         pageFonts = fonts.read(resources->lookupNF("Font"), xref);
         resources->set("Font", Object(new Dict(xref)));
+        keepTextGraphicsStates(*resources, xref);
     }
     Gfx gfx(&document, &device, pageNumber, resources, 72, 72, &box,
             crop ? page->getCropBox() : nullptr, rotate, CharacterDevice::shouldStop, &device,

@@ -1,5 +1,6 @@
 #include "Platform/PdfDocument.h"
 #include "Platform/PdfBytes.h"
+#include "Platform/PdfEngine/ObjectsPdf.h"
 #include "Platform/PdfInProcess/InProcessSource.h"
 #include "Platform/WorkerSource.h"
 #include "TamberlodeKit/reading/TextLayer.h"
@@ -303,6 +304,36 @@ private slots:
             QCOMPARE(read[i].text, readAlone[i].text);
             QCOMPARE(read[i].box, readAlone[i].box);
         }
+    }
+
+    // A graphics state may set the font: the text after it is drawn in that
+    // font and size, and a state that sets none leaves them.
+    void aGraphicsStateSetsTheFontOfTheTextAfterIt() {
+        const QByteArray content =
+            "BT /F1 10 Tf 72 700 Td (AB) Tj /Big gs (CD) Tj /Faint gs (EF) Tj ET";
+        const auto document = PdfDocument::fromData(objectsPdf({
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 7 0 R /Resources "
+            "<< /Font << /F1 4 0 R >> /ExtGState << /Big << /Type /ExtGState /LW 3 "
+            "/Font [5 0 R 24] /ca 0.5 >> /Faint 6 0 R >> >> >>",
+            "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+            "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>",
+            "<< /Type /ExtGState /ca 0.2 /CA 0.2 /SMask /None >>",
+            "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content +
+                "\nendstream",
+        }));
+        QVERIFY(document);
+        const QList<PdfCharacter> read = document->page(0)->characters().value();
+        QCOMPARE(read.size(), 6);
+        QString text;
+        for (const PdfCharacter &c : read)
+            text += c.text;
+        QCOMPARE(text, QString("ABCDEF"));
+        // Helvetica's A is 0.667 em wide; every Courier glyph 0.6 em.
+        QVERIFY(qAbs(read[0].box.width() - 6.67) < 0.01);
+        for (qsizetype i = 2; i < read.size(); ++i)
+            QVERIFY2(qAbs(read[i].box.width() - 14.4) < 0.01, qPrintable(read[i].text));
     }
 
     // Digits set closer than their width, as some statements set amounts:
