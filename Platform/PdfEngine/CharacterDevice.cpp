@@ -354,13 +354,21 @@ int CharacterDevice::rotOf(GfxState *state) {
                              f[2] * m[0] + f[3] * m[2], f[2] * m[1] + f[3] * m[3]};
         std::copy(t, t + 4, m);
     }
+    // The direction the text advances in: along its baseline, or down it in
+    // vertical writing.
+    const bool vertical = font && font->getWMode();
+    const double advanceX = std::abs(vertical ? m[2] : m[0]);
+    const double advanceY = std::abs(vertical ? m[3] : m[1]);
+    constexpr double maxSlant = 0.268; // tan 15 degrees
+    if (std::min(advanceX, advanceY) > maxSlant * std::max(advanceX, advanceY))
+        return slanted;
     int rot = 0;
     if (std::abs(m[0] * m[3]) > std::abs(m[1] * m[2]))
         rot = (m[0] > 0 || m[3] < 0) ? 0 : 2;
     else
         rot = m[2] > 0 ? 1 : 3;
     // Vertical writing runs a quarter turn from its glyphs.
-    if (font && font->getWMode())
+    if (vertical)
         rot = (rot + 1) & 3;
     return rot;
 }
@@ -379,12 +387,14 @@ void CharacterDevice::measure(GfxState *state, double x, double y, double dx, do
     double w, h, x1, y1;
     state->transformDelta(dx - sx, dy - sy, &w, &h);
     state->transform(x, y, &x1, &y1);
+    const int rot = stateRot(state);
     Measured::Kind kind = Measured::glyph;
     // Characters off the page are not shown, and one that maps to no text,
-    // or to nothing, is not kept.
-    if (x1 + w < 0 || x1 > m_pageWidth || y1 + h < 0 || y1 > m_pageHeight || !std::isfinite(x1) ||
-        !std::isfinite(y1) || !std::isfinite(w) || !std::isfinite(h) || uLen == 0 ||
-        (uLen == 1 && u[0] == 0))
+    // or to nothing, is not kept; nor is text set at a slant, which no
+    // line of a statement is (a watermark drawn across a table is).
+    if (rot == slanted || x1 + w < 0 || x1 > m_pageWidth || y1 + h < 0 || y1 > m_pageHeight ||
+        !std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(w) || !std::isfinite(h) ||
+        uLen == 0 || (uLen == 1 && u[0] == 0))
         kind = Measured::skipped;
     else if (uLen == 1 && isSpace(u[0]))
         kind = Measured::space;
@@ -402,7 +412,6 @@ void CharacterDevice::measure(GfxState *state, double x, double y, double dx, do
     // A character that does not follow on along the run's baseline, in its
     // font, size and direction, ends it. Text drawn against its direction
     // (mirrored, or turned by the page) never follows on.
-    const int rot = stateRot(state);
     const bool against =
         (rot == 0 && w < 0) || (rot == 1 && h < 0) || (rot == 2 && w > 0) || (rot == 3 && h > 0);
     const double base = rot == 0 || rot == 2 ? y1 : x1;

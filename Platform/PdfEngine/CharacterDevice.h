@@ -144,8 +144,10 @@ private:
         std::vector<Measured> chars;
     };
 
-    // The quarter turn the text drawn with `state` runs in (Word::rot).
+    // The quarter turn the text drawn with `state` runs in (Word::rot), or
+    // `slanted` where it runs more than 15 degrees off every quarter turn.
     static int rotOf(GfxState *state);
+    static constexpr int slanted = 4;
     // rotOf for the text state, worked out once each time the matrices, the
     // font or its scaling change rather than for every character.
     int stateRot(GfxState *state) {

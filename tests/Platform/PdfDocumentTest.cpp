@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
+#include <QtMath>
 #include <QtTest>
 
 using namespace tamberlode;
@@ -334,6 +335,41 @@ private slots:
         QVERIFY(qAbs(read[0].box.width() - 6.67) < 0.01);
         for (qsizetype i = 2; i < read.size(); ++i)
             QVERIFY2(qAbs(read[i].box.width() - 14.4) < 0.01, qPrintable(read[i].text));
+    }
+
+    // Text set at a slant, as a watermark is drawn across a table, is no
+    // part of a page's lines; text along or across the page is, and so is a
+    // scan's text layer tilted by a few degrees.
+    void textAtASlantIsNotRead_data() {
+        QTest::addColumn<double>("degrees");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("level") << 0.0 << true;
+        QTest::newRow("tilted a little") << 4.0 << true;
+        QTest::newRow("tilted back a little") << -4.0 << true;
+        QTest::newRow("watermark") << 30.0 << false;
+        QTest::newRow("watermark downhill") << -35.0 << false;
+        QTest::newRow("diagonal") << 45.0 << false;
+        QTest::newRow("nearly upright") << 70.0 << false;
+        QTest::newRow("turned a quarter") << 90.0 << true;
+        QTest::newRow("upside down") << 180.0 << true;
+    }
+
+    void textAtASlantIsNotRead() {
+        QFETCH(double, degrees);
+        QFETCH(bool, read);
+        const double c = qCos(qDegreesToRadians(degrees)), s = qSin(qDegreesToRadians(degrees));
+        RawPage raw;
+        raw.content = "BT /F1 12 Tf 1 0 0 1 72 700 Tm (Total 1.00) Tj " +
+                      QString("%1 %2 %3 %4 300 400 Tm (COPY) Tj ET\n")
+                          .arg(c, 0, 'f', 6)
+                          .arg(s, 0, 'f', 6)
+                          .arg(-s, 0, 'f', 6)
+                          .arg(c, 0, 'f', 6)
+                          .toLatin1();
+        const auto document = PdfDocument::fromData(rawPdf({raw}));
+        QVERIFY(document);
+        QCOMPARE(charactersText(*document->page(0)),
+                 read ? QString("Total1.00COPY") : QString("Total1.00"));
     }
 
     // Digits set closer than their width, as some statements set amounts:

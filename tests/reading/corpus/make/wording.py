@@ -2,7 +2,8 @@
 reads today and in the form banks and typesetting print: minus signs and
 dashes other than the hyphen, a second account named by a masked number, a
 card known only by its summary, a statement date in place of a period,
-ligatures in the descriptions and a period printed day first. Set by
+ligatures in the descriptions, a period printed day first and a watermark
+drawn at a slant across the rows. Set by
 reportlab with a TrueType font (for the characters outside Latin-1) and by
 WeasyPrint."""
 
@@ -25,6 +26,7 @@ class Wording:
     def __init__(self, bank):
         self.blocks = [("text", bank, True)]
         self.truth = []
+        self.watermark = None  # text drawn large, faded and slanted over the page
 
     def text(self, *lines, bold=False):
         self.blocks += [("text", line, bold) for line in lines]
@@ -206,6 +208,27 @@ def day_first_period():
     return w
 
 
+def watermark():
+    """A faded word drawn large and slanted across the rows, as a copy of a
+    statement is marked; its letters fall between and over the rows."""
+    w = Wording("Cascade Mutual Credit Union")
+    w.watermark = "ARCHIVE COPY"
+    w.text("Statement Period: 03/01/2026 - 03/31/2026")
+    w.text("Everyday Checking", bold=True)
+    w.text("Account Number: XXXXXX4471")
+    items = [(2, "DIRECT DEP HARBORLINE LOGISTICS PAYROLL", 221540),
+             (3, "DEBIT CARD TRADER JOE'S #552 PORTLAND OR", -6412),
+             (6, "ONLINE PMT PGE ELECTRIC 88120", -14177), (9, "CHECK #3107", -25000),
+             (12, "ZELLE FROM R NAKAMURA", 4500),
+             (17, "DEBIT CARD FRED MEYER #0419 BEAVERTON OR", -8830),
+             (21, "ATM CASH 1201 SW BROADWAY", -10000), (31, "MONTHLY SERVICE FEE", -1200)]
+    opening = 368678
+    closing = opening + sum(c for _, _, c in items)
+    w.text(f"Beginning balance {money(opening)}", f"Ending balance {money(closing)}")
+    w.ledger(opening, dated(2026, 3, [(d, s, s, c) for d, s, c in items], slash), split=True)
+    return w
+
+
 # --- Producers ---------------------------------------------------------------
 
 def reportlab(w, out):
@@ -220,6 +243,15 @@ def reportlab(w, out):
             x = item.x - (width if item.align == "r" else 0)
             c.setFont(font, item.size)
             c.drawString(x, PAGE[1] - item.y, item.text)
+        if w.watermark:
+            c.saveState()
+            c.setFillGray(0.5)
+            c.setFillAlpha(0.2)
+            c.translate(110, 330)
+            c.rotate(35)
+            c.setFont(FONTS[True][0], 60)
+            c.drawString(0, 0, w.watermark)
+            c.restoreState()
         c.showPage()
     c.save()
 
@@ -230,8 +262,10 @@ def weasyprint(w, out, workdir, env):
            "p { margin: 0 0 3pt 0; } p.b { font-weight: bold; margin-top: 6pt; }"
            "table { border-collapse: collapse; margin: 6pt 0 10pt 0; width: 100%; }"
            "th, td { padding: 1pt 8pt 1pt 0; white-space: nowrap; text-align: left; }"
-           ".r { text-align: right; }")
-    body = []
+           ".r { text-align: right; }"
+           ".mark { position: absolute; top: 70mm; left: 5mm; font-size: 54pt; color: #888;"
+           " opacity: 0.18; transform: rotate(-30deg); }")
+    body = [f'<div class="mark">{html.escape(w.watermark)}</div>'] if w.watermark else []
     for block in w.blocks:
         if block[0] == "text":
             body.append(f'<p class="{"b" if block[2] else ""}">{html.escape(block[1])}</p>')
@@ -277,4 +311,6 @@ STATEMENTS = {
     "wp-ligatures": wp(ligatures(True)),
     "rl-day-first-period": rl(day_first_period()),
     "wp-day-first-period": wp(day_first_period()),
+    "wp-watermark": wp(watermark()),
+    "rl-watermark": rl(watermark()),
 }
