@@ -57,7 +57,7 @@ const QHash<QString, Role> &headerPhrases() {
             {Role::ref,
              {"ref", "reference", "ref no", "reference no", "reference number", "check", "check no",
               "check number", "number", "no", "chk no", "serial no", "serial number", "cheque no",
-              "chq no", "check num"}},
+              "chq no", "check num", "account number"}},
         };
         QHash<QString, Role> table;
         for (const auto &[role, list] : lists)

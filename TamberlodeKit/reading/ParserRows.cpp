@@ -71,11 +71,17 @@ bool isTotalLine(QStringView normDesc) {
            normDesc.startsWith(QStringLiteral("subtotal"));
 }
 
-// A reference column proper, whose numbers mean nothing to the reader; a
+// A reference column proper, or the card's account number a card statement
+// prints beside each charge: numbers that mean nothing to the reader; a
 // check or serial number does.
 bool namesReference(const Label &label) {
     const QStringList words = label.text.split(u' ');
-    return words.contains(QStringLiteral("ref")) || words.contains(QStringLiteral("reference"));
+    return words.contains(QStringLiteral("ref")) || words.contains(QStringLiteral("reference")) ||
+           words.contains(QStringLiteral("account"));
+}
+
+bool hasDigit(const QString &text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
 }
 
 // A balance's sign printed after it as a word of its own: "103.64 D" or
@@ -134,16 +140,22 @@ LedgerLine splitLedgerLine(const LedgerWords &input, const QList<Label> &labels,
 
     // Reference numbers never reach the description, but check and serial
     // numbers follow it; of two date columns the transaction date wins over
-    // the posting date.
+    // the posting date. After the description only a reference column is
+    // looked at (a check number there follows the description as it is), and
+    // only its words with a digit: a description running long stays whole.
     QVarLengthArray<qsizetype, 8> trailing;
     const double firstDateX = firstDateLabel(labels).minX;
     for (const Label &label : labels) {
         const bool laterDate = label.role == Role::date && label.minX != firstDateX;
         if (label.role != Role::ref && !laterDate)
             continue;
+        const bool afterDesc = label.minX > dx;
+        if (afterDesc && !(label.role == Role::ref && namesReference(label)))
+            continue;
         const ColumnRange span = columnSpan(labels, label.minX);
         for (qsizetype i = 0; i < words.size(); ++i) {
-            if (used[i] || !leftOfDesc(i) || !span.contains(words[i].minX))
+            if (used[i] || !span.contains(words[i].minX) ||
+                (afterDesc ? leftOfDesc(i) || !hasDigit(words[i].text) : !leftOfDesc(i)))
                 continue;
             if (label.role == Role::ref) {
                 used[i] = true;

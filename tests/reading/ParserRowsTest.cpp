@@ -211,6 +211,38 @@ private slots:
         QCOMPARE(run.txs[0].desc, desc.join(' '));
     }
 
+    void referenceColumnsAfterTheDescription_data() {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("desc");
+        QTest::newRow("reference number") << "Reference Number"
+                                          << "2469216"
+                                          << "Coffee Shop";
+        QTest::newRow("reference of letters and digits") << "Ref"
+                                                         << "24692A7K"
+                                                         << "Coffee Shop";
+        QTest::newRow("card's account number") << "Account Number"
+                                               << "4417"
+                                               << "Coffee Shop";
+        QTest::newRow("check number") << "Check Number"
+                                      << "88123"
+                                      << "Coffee Shop 88123";
+        QTest::newRow("description running on") << "Reference Number"
+                                                << "CA"
+                                                << "Coffee Shop CA";
+    }
+    // Card statements print a reference and the card's account number after
+    // the description; they never reach it, but words without a digit of a
+    // description running long do.
+    void referenceColumnsAfterTheDescription() {
+        QFETCH(QString, column);
+        QFETCH(QString, cell);
+        QFETCH(QString, desc);
+        Run run = runIn("Date@50;Description@100;" + column + "@300;Amount@450");
+        QVERIFY(offer(run, "01/03@50;Coffee Shop@100;" + cell + "@300;4.50@480r", 100));
+        QCOMPARE(run.txs[0].desc, desc);
+    }
+
     void amounts_data() {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("amount"); // cents, "?" without

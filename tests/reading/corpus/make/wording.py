@@ -2,8 +2,9 @@
 reads today and in the form banks and typesetting print: minus signs and
 dashes other than the hyphen, a second account named by a masked number, a
 card known only by its summary, a statement date in place of a period,
-ligatures in the descriptions, a period printed day first and a watermark
-drawn at a slant across the rows. Set by
+ligatures in the descriptions, a period printed day first, a watermark
+drawn at a slant across the rows and a card's reference and account numbers
+printed after the description. Set by
 reportlab with a TrueType font (for the characters outside Latin-1) and by
 WeasyPrint."""
 
@@ -146,6 +147,45 @@ def card_summary(summary):
     return w
 
 
+def card_references(first, account=True):
+    """A card whose rows print a reference number, and (`account`) the
+    card's account number, beside each charge: after the description as
+    card statements print them, or (`first`) the reference before it."""
+    w = Wording("Golden Gate Rewards Visa")
+    w.text("Statement Period: 04/01/2026 - 04/30/2026")
+    w.text("Account Number: XXXX XXXX XXXX 4417")
+    items = [(2, 3, "SQ *BLUE BOTTLE COFFEE OAKLAND CA", "2469216", "4417", -645),
+             (5, 6, "SAFEWAY #1442 BERKELEY CA", "2413746", "4417", -8712),
+             (8, 8, "PAYMENT - THANK YOU", "0000000", "0000", 50000),
+             (11, 12, "UNITED 0162347890123 HOUSTON TX", "2470511", "4417", -41240),
+             (15, 16, "NETFLIX.COM LOS GATOS CA", "2443106", "9031", -1549),
+             (21, 22, "RETURN REI #87 BERKELEY CA", "2405523", "4417", 6995)]
+    previous = 123456
+    new = previous - sum(item[-1] for item in items)
+    w.text(f"Previous Balance {money(previous)}", f"New Balance {money(new)}")
+    w.text("Payment Due Date 05/25/2026", "Minimum Payment Due 35.00")
+    cells = []
+    for trans, post, desc, ref, card, cents in items:
+        dates = [slash(2026, 4, trans), slash(2026, 4, post)]
+        middle = [ref, desc] if first else [desc, ref] + ([card] if account else [])
+        cells.append(dates + middle + [money(-cents)])
+        w.truth.append([f"2026-04-{trans:02d}", desc, f"{cents / 100:.2f}", ""])
+    dates = [("Trans Date", "l"), ("Post Date", "l")]
+    if first:
+        heads = dates + [("Reference Number", "l"), ("Description", "l"), ("Amount", "r")]
+        xs, roles = [54, 118, 182, 290, 558], ["date", "date", "text", "desc", "amount"]
+    elif account:
+        heads = dates + [("Description", "l"), ("Reference Number", "l"),
+                         ("Account Number", "l"), ("Amount", "r")]
+        xs = [54, 112, 170, 370, 460, 558]
+        roles = ["date", "date", "desc", "text", "text", "amount"]
+    else:
+        heads = dates + [("Description", "l"), ("Reference Number", "l"), ("Amount", "r")]
+        xs, roles = [54, 118, 182, 390, 558], ["date", "date", "desc", "text", "amount"]
+    w.blocks.append(("table", heads, cells, roles, xs))
+    return w
+
+
 def statement_date(with_period):
     """Rows dated by month name without a year, across the new year."""
     w = Wording("Harbor Point Credit Union")
@@ -270,7 +310,7 @@ def weasyprint(w, out, workdir, env):
         if block[0] == "text":
             body.append(f'<p class="{"b" if block[2] else ""}">{html.escape(block[1])}</p>')
         else:
-            _, heads, cells, _ = block
+            heads, cells = block[1], block[2]
             rows = ["".join(f'<th class="{a}">{html.escape(t)}</th>' for t, a in heads)]
             rows += ["".join(f'<td class="{a}">{html.escape(cell)}</td>'
                              for cell, (_, a) in zip(row, heads)) for row in cells]
@@ -311,6 +351,9 @@ STATEMENTS = {
     "wp-ligatures": wp(ligatures(True)),
     "rl-day-first-period": rl(day_first_period()),
     "wp-day-first-period": wp(day_first_period()),
+    "wp-card-references": wp(card_references(False)),
+    "rl-card-references": rl(card_references(False, account=False)),
+    "rl-card-references-first": rl(card_references(True)),
     "wp-watermark": wp(watermark()),
     "rl-watermark": rl(watermark()),
 }
