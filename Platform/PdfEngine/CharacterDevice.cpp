@@ -81,6 +81,27 @@ bool isLetter(Unicode u) {
     return u <= 0x10FFFF && QChar::isLetter(char32_t(u));
 }
 
+// The most characters a glyph's text is looked at for swapped bytes: a
+// ligature stands for up to three letters.
+constexpr int maxSwappedLength = 4;
+
+// Ghostscript 10.0 writes the text of a glyph that stands for several
+// characters (a ligature, as HarfBuzz sets "fi") with each UTF-16 unit's bytes
+// swapped: "fi" reads U+6600 U+6900. A text of two or more units all of the
+// form of a printable ASCII character so swapped is read swapped back: no
+// text maps one glyph to two such ideographs. False, with `swapped` not all
+// written, where `u` is left as it is.
+bool swappedBack(const Unicode *u, int uLen, Unicode (&swapped)[maxSwappedLength]) {
+    if (uLen < 2 || uLen > maxSwappedLength)
+        return false;
+    for (int i = 0; i < uLen; ++i) {
+        if ((u[i] & 0xFF) != 0 || u[i] < 0x2100 || u[i] > 0x7E00)
+            return false;
+        swapped[i] = u[i] >> 8;
+    }
+    return true;
+}
+
 } // namespace
 
 void CharacterDevice::Word::settleExtent() {
@@ -377,6 +398,9 @@ void CharacterDevice::measure(GfxState *state, double x, double y, double dx, do
                               CharCode code, const Unicode *u, int uLen) {
     if (m_stopped)
         return;
+    Unicode swapped[maxSwappedLength];
+    if (swappedBack(u, uLen, swapped))
+        u = swapped;
     // The advance without the character and word spacing: that spacing is
     // letter spacing or a word gap, as the run shows.
     double spacing = state->getCharSpace();

@@ -337,6 +337,47 @@ private slots:
             QVERIFY2(qAbs(read[i].box.width() - 14.4) < 0.01, qPrintable(read[i].text));
     }
 
+    // A glyph standing for several characters reads as them, also where the
+    // file swaps each UTF-16 unit's bytes, as Ghostscript 10.0 writes
+    // ligatures; a glyph of one ideograph, or of ideographs no letters swap
+    // to, reads as written.
+    void glyphsOfSeveralCharacters_data() {
+        QTest::addColumn<QByteArray>("unicode");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("as written") << QByteArray("00660069") << QString("Whitfield");
+        QTest::newRow("swapped") << QByteArray("66006900") << QString("Whitfield");
+        QTest::newRow("three swapped") << QByteArray("660066006900") << QString("Whitffield");
+        QTest::newRow("one ideograph") << QByteArray("6600") << QString::fromUtf8("Whit\u6600eld");
+        QTest::newRow("ideographs of no letters")
+            << QByteArray("4E004E01") << QString::fromUtf8("Whit\u4E00\u4E01eld");
+    }
+
+    void glyphsOfSeveralCharacters() {
+        QFETCH(QByteArray, unicode);
+        QFETCH(QString, read);
+        const QByteArray cmap = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+                                "/CMapName /Test def /CMapType 2 def\n"
+                                "1 begincodespacerange <00> <FF> endcodespacerange\n"
+                                "1 beginbfchar <01> <" +
+                                unicode + "> endbfchar\nendcmap end end";
+        const QByteArray content = "BT /F1 12 Tf 72 700 Td (Whit\\001eld) Tj ET";
+        const auto stream = [](const QByteArray &bytes) {
+            return "<< /Length " + QByteArray::number(bytes.size()) + " >>\nstream\n" + bytes +
+                   "\nendstream";
+        };
+        const auto document = PdfDocument::fromData(objectsPdf({
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 6 0 R /Resources "
+            "<< /Font << /F1 4 0 R >> >> >>",
+            "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 5 0 R >>",
+            stream(cmap),
+            stream(content),
+        }));
+        QVERIFY(document);
+        QCOMPARE(charactersText(*document->page(0)), read);
+    }
+
     // Text set at a slant, as a watermark is drawn across a table, is no
     // part of a page's lines; text along or across the page is, and so is a
     // scan's text layer tilted by a few degrees.

@@ -2,7 +2,8 @@
 reads today and in the form banks and typesetting print: minus signs and
 dashes other than the hyphen, a second account named by a masked number, a
 card known only by its summary, a statement date in place of a period,
-ligatures in the descriptions, a period printed day first, a watermark
+ligatures in the descriptions (also as WeasyPrint shapes them, written again
+by Ghostscript), a period printed day first, a watermark
 drawn at a slant across the rows and a card's reference and account numbers
 printed after the description. Set by
 reportlab with a TrueType font (for the characters outside Latin-1) and by
@@ -322,6 +323,16 @@ def weasyprint(w, out, workdir, env):
     subprocess.run(["weasyprint", src, out], env=env, check=True)
 
 
+def ghostscript(w, out, workdir, env):
+    """WeasyPrint's statement written again by Ghostscript's pdfwrite, as
+    printing to a PDF file does."""
+    first = f"{workdir}/typeset.pdf"
+    weasyprint(w, first, workdir, env)
+    subprocess.run(["gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite",
+                    "-dOmitInfoDate", "-dOmitID", "-dOmitXMP", f"-sOutputFile={out}", first],
+                   env=env, check=True)
+
+
 def rl(w):
     return w, lambda out, work, env: reportlab(w, out)
 
@@ -349,6 +360,9 @@ STATEMENTS = {
     "rl-letters": rl(ligatures(False)),
     "rl-ligatures": rl(ligatures(True)),
     "wp-ligatures": wp(ligatures(True)),
+    "wp-letters": wp(ligatures(False)),
+    "gs-wp-letters": (ligatures(False),
+                      lambda out, work, env: ghostscript(ligatures(False), out, work, env)),
     "rl-day-first-period": rl(day_first_period()),
     "wp-day-first-period": wp(day_first_period()),
     "wp-card-references": wp(card_references(False)),
