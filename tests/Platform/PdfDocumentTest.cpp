@@ -321,8 +321,7 @@ private slots:
             "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
             "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>",
             "<< /Type /ExtGState /ca 0.2 /CA 0.2 /SMask /None >>",
-            "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content +
-                "\nendstream",
+            streamObject(content),
         }));
         QVERIFY(document);
         const QList<PdfCharacter> read = document->page(0)->characters().value();
@@ -361,18 +360,14 @@ private slots:
                                 "1 beginbfchar <01> <" +
                                 unicode + "> endbfchar\nendcmap end end";
         const QByteArray content = "BT /F1 12 Tf 72 700 Td (Whit\\001eld) Tj ET";
-        const auto stream = [](const QByteArray &bytes) {
-            return "<< /Length " + QByteArray::number(bytes.size()) + " >>\nstream\n" + bytes +
-                   "\nendstream";
-        };
         const auto document = PdfDocument::fromData(objectsPdf({
             "<< /Type /Catalog /Pages 2 0 R >>",
             "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 6 0 R /Resources "
             "<< /Font << /F1 4 0 R >> >> >>",
             "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 5 0 R >>",
-            stream(cmap),
-            stream(content),
+            streamObject(cmap),
+            streamObject(content),
         }));
         QVERIFY(document);
         QCOMPARE(charactersText(*document->page(0)), read);
